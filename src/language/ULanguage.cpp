@@ -1,0 +1,224 @@
+#include "ULanguage.h"
+
+#include "DefaultStrings.h"
+#include "UComon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+QStringList StringTable;
+int StringTableCapacity = 0;
+
+namespace {
+
+const QChar kPilcrow(0x00B6);
+
+// Blanks and control characters, as the language-file layout trims them.
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString trimLine(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isTrimmed(s.at(b)))
+        ++b;
+    while (e > b && isTrimmed(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Windows-1252 upper half: 0x80..0x9F differ from Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray &bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+bool readWholeNumber(const QString &s, int *value)
+{
+    if (s.isEmpty())
+        return false;
+    qsizetype i = 0;
+    bool negative = false;
+    if (s.at(0) == QLatin1Char('+') || s.at(0) == QLatin1Char('-')) {
+        negative = s.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= s.size())
+        return false;
+    qint64 v = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > 1000000000)
+            return false;
+    }
+    *value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+} // namespace
+
+QStringList defaultStringTable()
+{
+    QStringList t;
+    t.reserve(kStringCount);
+    for (int i = 0; i < kStringCount; ++i)
+        t.append(QString::fromUtf16(defaultString(i)));
+    return t;
+}
+
+QString Str(int index)
+{
+    if (index < 0 || index >= StringTable.size())
+        return QString();
+    return StringTable.at(index);
+}
+
+QString decodeLanguageFile(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder dec(QStringDecoder::Utf16LE);
+        return dec.decode(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(QStringDecoder::Utf16BE);
+        return dec.decode(bytes.mid(2));
+    }
+#ifdef Q_OS_WIN
+    QStringDecoder dec(QStringDecoder::System);
+    return dec.decode(bytes);
+#else
+    return decodeCp1252(bytes);
+#endif
+}
+
+bool parseLanguageLine(const QString &rawLine, int *index, QString *text)
+{
+    const QString line = trimLine(rawLine);
+    if (!line.startsWith(QLatin1String("STR")))
+        return false;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    // The character just before "=" is the layout's blank and never part of the index.
+    const qsizetype indexLength = eq - 1 - 3;
+    if (indexLength <= 0)
+        return false;
+    int idx = 0;
+    if (!readWholeNumber(trimLine(line.mid(3, indexLength)), &idx))
+        return false;
+    if (idx < 0 || idx >= kStringCount)
+        return false;
+    QString t = trimLine(line.mid(eq + 1));
+    if (t.isEmpty())
+        return false;
+    const qsizetype comment = t.indexOf(QLatin1String("/#/"));
+    if (comment >= 0) {
+        t = trimLine(t.left(comment));
+        if (t.isEmpty())
+            return false;
+    }
+    if (t.startsWith(kPilcrow))
+        t.remove(0, 1);
+    const qsizetype p = t.indexOf(kPilcrow);
+    if (p >= 0)
+        t.truncate(p);
+    *index = idx;
+    *text = t;
+    return true;
+}
+
+int applyLanguageText(QStringList &table, const QString &text)
+{
+    int applied = 0;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        int idx = 0;
+        QString value;
+        if (parseLanguageLine(text.mid(start, end - start), &idx, &value) && idx < table.size()) {
+            table[idx] = value;
+            ++applied;
+        }
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
+    return applied;
+}
+
+QString languageFileText(const QStringList &table)
+{
+    QString out;
+    out += QStringLiteral("; Quiltor language file: one line per text, STRn = text.\n"
+                          "; A pilcrow at each end keeps blanks at the ends of a text; a lone pilcrow is an empty text.\n"
+                          "; Anything after /#/ on a line is a note for translators.\n");
+    for (int i = 0; i < table.size(); ++i) {
+        const QString &t = table.at(i);
+        const bool needsProtection = t.isEmpty() || isTrimmed(t.front()) || isTrimmed(t.back())
+                                     || t.front() == kPilcrow;
+        out += QStringLiteral("STR%1 = ").arg(i);
+        if (needsProtection)
+            out += kPilcrow + t + (t.isEmpty() ? QString() : QString(kPilcrow));
+        else
+            out += t;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+void Load_Default_Strings()
+{
+    StringTable = defaultStringTable();
+    StringTableCapacity = kStringCount;
+}
+
+bool Load_Lang_File(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    applyLanguageText(StringTable, decodeLanguageFile(bytes));
+    return true;
+}
+
+void Init_Lang()
+{
+    Load_Default_Strings();
+    const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
+    if (QFileInfo(chosen).isFile()) {
+        Load_Lang_File(chosen);
+        return;
+    }
+    SelectedLanguage = QStringLiteral("English");
+    const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
+    if (QFileInfo(english).isFile())
+        Load_Lang_File(english);
+}

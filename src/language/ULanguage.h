@@ -1,0 +1,36 @@
+#pragma once
+// The numbered string table of every user-visible text, and the language files
+// that override it entry by entry.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+extern QStringList StringTable;   // always 700 entries once filled
+extern int StringTableCapacity;
+
+// Text of entry `index` of the program's table.
+QString Str(int index);
+
+// The 700 English defaults in index order.
+QStringList defaultStringTable();
+
+// Decodes a language file: UTF-8 / UTF-16 LE / BE by byte-order mark, else the
+// workstation's 8-bit code page (Windows-1252 outside Windows).
+QString decodeLanguageFile(const QByteArray &bytes);
+
+// Applies the lines of a language file to `table`; returns how many lines set an entry.
+int applyLanguageText(QStringList &table, const QString &text);
+
+// One line of a language file: the index and text it sets, or false when skipped.
+bool parseLanguageLine(const QString &line, int *index, QString *text);
+
+// Writes `table` as a language file that reads back to the same table.
+QString languageFileText(const QStringList &table);
+
+void Load_Default_Strings();
+// Applies a language file to StringTable; false when it cannot be read (table unchanged).
+bool Load_Lang_File(const QString &path);
+// Defaults, then SelectedLanguage's file, else English.lng; sets SelectedLanguage
+// to "English" when the chosen file is missing.
+void Init_Lang();

@@ -1,0 +1,191 @@
+#include "UComon.h"
+
+#include "XmlDocs.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+
+QString ProgramFolder;
+QString ProjectsFolder;
+QString MasterFolder;
+QString LanguageFolder;
+
+QString ActiveConfigName;
+QString ConfigFolder;
+
+QString ParGenFile;
+QString VarFile;
+QString VarFile896;
+QString RoutingFile;
+QString EnableFunctionsFile;
+
+QString MainTitle;
+const QString SoftwareCode = QStringLiteral("VA42893");
+const QString SoftwareDescription = QStringLiteral("Modbus TCP Slave / Modbus Master - Converter");
+const QString VersionQueryCode = QStringLiteral("VA42893");
+const QString SoftwareVersion = QStringLiteral("2.711");
+
+QString LastIpAddress = QStringLiteral("192.168.2.205");
+QString SelectedLanguage = QStringLiteral("English");
+bool InternetEnabled = false;
+bool UpdateCheckEnabled = false;
+bool TranslateTableEnabled = false;
+
+QString makerSite()
+{
+    return QStringLiteral(QUILTOR_MAKER_SITE);
+}
+
+QString makerBaseUrl()
+{
+    return QStringLiteral("http://") + makerSite();
+}
+
+QString makerHomePageUrl()
+{
+    return makerBaseUrl() + QStringLiteral("/HOME/default.asp?frompg=VA42893");
+}
+
+QString makerDownloadPageUrl()
+{
+    return makerBaseUrl() + QStringLiteral("/Home/download/download.asp#VU42893");
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    QString f = folder;
+    while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QDir::separator())))
+        f.chop(1);
+    return f + QDir::separator() + name;
+}
+
+void Init_Folders(const QString &programFolder)
+{
+    ProgramFolder = QDir::toNativeSeparators(QDir::cleanPath(programFolder));
+    MasterFolder = joinPath(ProgramFolder, QStringLiteral("MASTER"));
+    ProjectsFolder = joinPath(ProgramFolder, QStringLiteral("PROJECTS"));
+    LanguageFolder = joinPath(ProgramFolder, QStringLiteral("LANGUAGE"));
+    QDir dir;
+    for (const QString &f : {MasterFolder, ProjectsFolder, LanguageFolder}) {
+        if (!QFileInfo::exists(f))
+            dir.mkdir(f);
+    }
+}
+
+void Set_Files()
+{
+    ParGenFile = joinPath(ConfigFolder, QStringLiteral("ParGen.xml"));
+    VarFile = joinPath(ConfigFolder, QStringLiteral("var.xml"));
+    VarFile896 = joinPath(ConfigFolder, QStringLiteral("var.xml"));
+    RoutingFile = joinPath(ConfigFolder, QStringLiteral("Routing.xml"));
+    EnableFunctionsFile = joinPath(ConfigFolder, QStringLiteral("EnableFunctions.xml"));
+}
+
+void Set_Active_Config(const QString &name)
+{
+    ActiveConfigName = name;
+    ConfigFolder = name.isEmpty() ? QString() : joinPath(ProjectsFolder, name);
+    Set_Files();
+}
+
+namespace {
+
+// Text of root/group/leaf, or false when the group or the leaf is missing.
+bool groupText(const QDomNode &root, const char *group, const char *leaf, QString *text)
+{
+    const QDomElement g = root.firstChildElement(QLatin1String(group));
+    if (g.isNull())
+        return false;
+    const QDomElement e = g.firstChildElement(QLatin1String(leaf));
+    if (e.isNull())
+        return false;
+    *text = e.text();
+    return true;
+}
+
+} // namespace
+
+Settings readSettingsFile(const QString &path)
+{
+    Settings s;
+    const LoadedDocument loaded = loadXmlDocument(path);
+    if (loaded.status != LoadStatus::Ok)
+        return s;
+    const QDomNode root = firstTopLevelNode(loaded.doc);
+    QString text;
+    if (groupText(root, "lastproj", "projectname", &text))
+        s.projectName = text;
+    if (groupText(root, "lastipadd", "ipaddress", &text))
+        s.ipAddress = text;
+    if (groupText(root, "lastlang", "language", &text))
+        s.language = text;
+    const QDomElement internet = root.firstChildElement(QStringLiteral("lastinternet"));
+    if (!internet.isNull()) {
+        const QDomElement en = internet.firstChildElement(QStringLiteral("enable_internet"));
+        s.internetEnabled = !en.isNull() && en.text() == QLatin1String("1");
+        const QDomElement up = internet.firstChildElement(QStringLiteral("enable_update"));
+        s.updateCheckEnabled = !up.isNull() && up.text() == QLatin1String("1");
+    }
+    return s;
+}
+
+bool writeSettingsFile(const QString &path, const Settings &s, QString *error)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Conf_Settings"));
+    doc.appendChild(root);
+    auto group = [&](const char *g, std::initializer_list<std::pair<const char *, QString>> leaves) {
+        QDomElement ge = doc.createElement(QLatin1String(g));
+        root.appendChild(ge);
+        for (const auto &[name, value] : leaves) {
+            QDomElement le = doc.createElement(QLatin1String(name));
+            le.appendChild(doc.createTextNode(value));
+            ge.appendChild(le);
+        }
+    };
+    group("lastproj", {{"projectname", s.projectName}});
+    group("lastipadd", {{"ipaddress", s.ipAddress}});
+    group("lastlang", {{"language", s.language}});
+    group("lastinternet", {{"enable_internet", s.internetEnabled ? QStringLiteral("1") : QStringLiteral("0")},
+                           {"enable_update", s.updateCheckEnabled ? QStringLiteral("1") : QStringLiteral("0")}});
+    return saveXmlDocument(doc, path, error);
+}
+
+QString settingsFilePath()
+{
+    return joinPath(ProgramFolder, QStringLiteral("Quiltor.xml"));
+}
+
+void Read_Setting()
+{
+    const Settings s = readSettingsFile(settingsFilePath());
+    ActiveConfigName = s.projectName;
+    LastIpAddress = s.ipAddress;
+    SelectedLanguage = s.language;
+    InternetEnabled = s.internetEnabled;
+    UpdateCheckEnabled = s.updateCheckEnabled;
+}
+
+bool Save_Setting(QString *error)
+{
+    Settings s;
+    s.projectName = ActiveConfigName;
+    s.ipAddress = LastIpAddress;
+    s.language = SelectedLanguage;
+    s.internetEnabled = InternetEnabled;
+    s.updateCheckEnabled = UpdateCheckEnabled;
+    QString reason;
+    const bool ok = writeSettingsFile(settingsFilePath(), s, &reason);
+    if (!ok && error)
+        *error = reason;
+    return ok;
+}
+
+WiFiIpRoles Get_WiFi_IP_Roles()
+{
+    WiFiIpRoles r;
+    r.count = 1;
+    r.firstRole = QStringLiteral("Modbus TCP Slave");
+    return r;
+}

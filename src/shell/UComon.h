@@ -1,0 +1,84 @@
+#pragma once
+// Workspace state shared by every window for the whole run: where the program,
+// the configurations, the firmware images and the language files lie, which
+// configuration is active, and the remembered settings.
+
+#include <QString>
+
+extern QString ProgramFolder;
+extern QString ProjectsFolder;
+extern QString MasterFolder;
+extern QString LanguageFolder;
+
+extern QString ActiveConfigName;   // empty when no configuration is active
+extern QString ConfigFolder;       // empty when no configuration is active
+
+extern QString ParGenFile;
+extern QString VarFile;
+extern QString VarFile896;
+extern QString RoutingFile;
+extern QString EnableFunctionsFile;
+
+extern QString MainTitle;
+extern const QString SoftwareCode;          // "VA42893"
+extern const QString SoftwareDescription;   // "Modbus TCP Slave / Modbus Master - Converter"
+extern const QString VersionQueryCode;      // "VA42893"
+extern const QString SoftwareVersion;       // "2.711"
+
+extern QString LastIpAddress;
+extern QString SelectedLanguage;
+extern bool InternetEnabled;
+extern bool UpdateCheckEnabled;
+extern bool TranslateTableEnabled;
+
+// Host name of the maker's site (build-time constant) and the pages built on it.
+QString makerSite();
+QString makerHomePageUrl();      // /HOME/default.asp?frompg=VA42893
+QString makerDownloadPageUrl();  // /Home/download/download.asp#VU42893
+QString makerBaseUrl();          // http://<site>
+
+// Joins a folder and a name with the platform's separator.
+QString joinPath(const QString &folder, const QString &name);
+
+// Sets ProgramFolder and the three folders below it, creating "MASTER",
+// "PROJECTS" and "LANGUAGE" (in that order) when missing. Failures are silent.
+void Init_Folders(const QString &programFolder);
+
+// Recomputes the five document paths from ConfigFolder.
+void Set_Files();
+
+// Makes `name` the active configuration (empty name: none active) and recomputes
+// the document paths.
+void Set_Active_Config(const QString &name);
+
+// The remembered settings as they stand in "Quiltor.xml".
+struct Settings
+{
+    QString projectName;
+    QString ipAddress = QStringLiteral("192.168.2.205");
+    QString language = QStringLiteral("English");
+    bool internetEnabled = false;
+    bool updateCheckEnabled = false;
+    bool operator==(const Settings &) const = default;
+};
+
+// Reads a settings document; a missing or malformed one gives the defaults,
+// a missing group gives that group's default.
+Settings readSettingsFile(const QString &path);
+// Writes a settings document through an atomic save; false and a reason on failure.
+bool writeSettingsFile(const QString &path, const Settings &settings, QString *error);
+
+QString settingsFilePath();  // ProgramFolder + "Quiltor.xml"
+
+// Start-up read of "Quiltor.xml" into the workspace state.
+void Read_Setting();
+// Writes the workspace state to "Quiltor.xml"; false and a reason on failure.
+bool Save_Setting(QString *error = nullptr);
+
+struct WiFiIpRoles
+{
+    int count = 1;
+    QString firstRole;
+    QString secondRole;
+};
+WiFiIpRoles Get_WiFi_IP_Roles();

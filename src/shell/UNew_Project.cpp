@@ -1,0 +1,95 @@
+#include "UNew_Project.h"
+
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool isAcceptableConfigName(const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return false;
+    }
+    return true;
+}
+
+TFNew_Project::TFNew_Project(QWidget *parent)
+    : TDialogFrame(parent)
+{
+    setObjectName(QStringLiteral("FNew_Project"));
+    L_SW_Code->setText(SoftwareCode);
+    setClientSize(331, 162, true);
+
+    Label1 = new QLabel(P_Content);
+    Label1->move(16, 6);
+    E_New_Proj = new QLineEdit(P_Content);
+    E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+    E_New_Proj->setGeometry(16, 24, 297, 24);
+    // Enter in the name field acts as OK.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+
+    Btn_OK = addBandButton(QString(), Glyphs::ok());
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(Str(25));
+    L_SW_Desc->setText(Str(26));
+    Label1->setText(Str(27));
+    Label1->adjustSize();
+    Btn_OK->setText(Str(28));
+    Btn_Cancel->setText(Str(29));
+    setClientSize(width(), height(), true);
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    TDialogFrame::showEvent(event);
+    FormShow();
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const QString name = E_New_Proj->text();
+    if (name.isEmpty()) {
+        showErrorMessage(this, Str(32));
+        return;
+    }
+    // A name must stay one folder below "PROJECTS" and be a folder name on every system.
+    if (!isAcceptableConfigName(name)) {
+        showErrorMessage(this, Str(30));
+        return;
+    }
+    const QString folder = joinPath(ProjectsFolder, name);
+    if (QFileInfo::exists(folder)) {
+        showErrorMessage(this, Str(31));
+        return;
+    }
+    if (!QDir().mkdir(folder)) {
+        showErrorMessage(this, Str(30));
+        return;
+    }
+    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
+    Set_Active_Config(name);
+    accept();
+}

@@ -1,0 +1,478 @@
+#include "UQuiltoreFirmWare.h"
+
+#include "DialogFrame.h"
+#include "Launcher.h"
+#include "MessageBoxes.h"
+#include "OtherModelWindows.h"
+#include "PictureButton.h"
+#include "UAbout.h"
+#include "UBootSer.h"
+#include "UBootTCP.h"
+#include "UBootUSB.h"
+#include "UComon.h"
+#include "UEnableFunctions.h"
+#include "ULanguage.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UParGen2.h"
+#include "USaveBincc.h"
+#include "USoftOptions.h"
+#include "UTranslateTable_893.h"
+#include "VersionCheck.h"
+#include "XmlDocs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+TFQuiltoreFirmWare *FQuiltoreFirmWare = nullptr;
+
+namespace {
+
+constexpr int kFirstTimerInterval = 60000;
+constexpr int kNextTimerInterval = 7200000;
+
+// Whole number as the main window reads "MODE" and "Device_Select": anything else is -1.
+int readWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return (ok && !text.isEmpty() && !text.at(0).isSpace() && !text.back().isSpace()) ? v : -1;
+}
+
+QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
+{
+    auto *l = new QLabel(parent);
+    l->move(x, y);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+} // namespace
+
+TFQuiltoreFirmWare::TFQuiltoreFirmWare(const QString &programFolder, QWidget *parent)
+    : QWidget(parent)
+{
+    FQuiltoreFirmWare = this;
+    FormCreate(programFolder);
+    createWindows();
+}
+
+TFQuiltoreFirmWare::~TFQuiltoreFirmWare()
+{
+    if (FQuiltoreFirmWare == this)
+        FQuiltoreFirmWare = nullptr;
+}
+
+TLbButton *TFQuiltoreFirmWare::makeStepButton(int x, int y, const QIcon &glyph)
+{
+    auto *b = new TLbButton(this);
+    b->setGlyph(glyph);
+    b->setGeometry(x, y, 170, 34);
+    connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+}
+
+void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
+{
+    // 1. Fresh field and an empty table.
+    Version_893Wifi = 0;
+    StringTable.clear();
+
+    // 2. Controls at their places.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, TDialogFrame::backgroundColor());
+    setPalette(pal);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    L_SW_Code = makeLabel(this, 16, 8, true);
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    QFont big = L_SW_Code->font();
+    big.setPointSize(20);
+    L_SW_Code->setFont(big);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    L_SW_Desc = makeLabel(this, 16, 42, true);
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+
+    LL_Update = makeLabel(this, 208, 19, true);
+    LL_Update->setObjectName(QStringLiteral("LL_Update"));
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setOpenExternalLinks(false);
+    connect(LL_Update, &QLabel::linkActivated, this, [this] { LL_UpdateLinkClick(); });
+    LL_Update->hide();
+
+    auto topButton = [this](int x, const QIcon &glyph) {
+        auto *b = new TLbButton(this);
+        b->setGlyph(glyph);
+        b->setIconSize(QSize(28, 28));
+        b->setGeometry(x, 8, 50, 50);
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+        return b;
+    };
+    Btn_Info = topButton(516, Glyphs::info());
+    Btn_Opz = topButton(574, Glyphs::settings());
+    Btn_Close = topButton(632, Glyphs::close());
+
+    L_Begin = makeLabel(this, 16, 84, true);
+    Shape2 = new QFrame(this);
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(170,165,140); background: rgb(255,255,250); }"));
+    Shape2->setGeometry(80, 70, 604, 36);
+    L_Name_Conf = makeLabel(this, 87, 75, false);
+    L_Name_Conf->setObjectName(QStringLiteral("L_Name_Conf"));
+    L_Name_Conf_L2 = makeLabel(this, 87, 88, true);
+    L_Name_Conf_L2->setObjectName(QStringLiteral("L_Name_Conf_L2"));
+    for (int i = 0; i < 8; ++i) {
+        L_Step[i] = makeLabel(this, 16, 128 + 44 * i, true);
+        L_Step[i]->setVisible(i < 5);
+    }
+
+    Btn_New = makeStepButton(80, 112, Glyphs::newDocument());
+    Btn_Open = makeStepButton(258, 112, Glyphs::open());
+    Btn_Prm_Gen = makeStepButton(80, 156, Glyphs::settings());
+    Btn_TranslateTable = makeStepButton(80, 200, Glyphs::table());
+    Btn_Enable_Functions = makeStepButton(80, 244, Glyphs::functions());
+    Btn_CreateBin_UDP = makeStepButton(80, 288, Glyphs::upload());
+    Btn_CreateBin_Serial = makeStepButton(258, 288, Glyphs::upload());
+    Btn_CreateBin_USB = makeStepButton(258, 244, Glyphs::upload());
+    Btn_CreateBin_Serial->hide();
+    Btn_CreateBin_USB->hide();
+    Btn_New->setObjectName(QStringLiteral("Btn_New"));
+    Btn_Open->setObjectName(QStringLiteral("Btn_Open"));
+    Btn_Prm_Gen->setObjectName(QStringLiteral("Btn_Prm_Gen"));
+    Btn_TranslateTable->setObjectName(QStringLiteral("Btn_TranslateTable"));
+    Btn_Enable_Functions->setObjectName(QStringLiteral("Btn_Enable_Functions"));
+    Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
+
+    L_Zentiq = makeLabel(this, 565, 304, false);
+    L_Zentiq->setObjectName(QStringLiteral("L_Zentiq"));
+    L_Zentiq->setCursor(Qt::PointingHandCursor);
+    L_Zentiq->setStyleSheet(QStringLiteral("color: rgb(0,0,200); text-decoration: underline;"));
+    L_Zentiq->setTextFormat(Qt::RichText);
+    connect(L_Zentiq, &QLabel::linkActivated, this, [this] { L_ZentiqClick(); });
+
+    Shape1 = new QFrame(this);
+    Shape1->setGeometry(10, Btn_CreateBin_UDP->y() + 51, 674, 1);
+    Shape1->setStyleSheet(QStringLiteral("background: rgb(170,165,140);"));
+
+    setFixedSize(694, Btn_CreateBin_UDP->y() + 152);
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setSingleShot(false);
+    Timer_Update->setInterval(kFirstTimerInterval);
+    connect(Timer_Update, &QTimer::timeout, this, [this] { Timer_UpdateTimer(); });
+
+    VersionCheckBaseUrl = makerBaseUrl();
+
+    // 3. Folders.
+    Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+
+    // 4. Remembered settings.
+    Read_Setting();
+
+    // 5. Timer.
+    Apply_Timer_State();
+
+    // 6. Titles.
+    MainTitle = makerSite() + QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ");
+    setWindowTitle(MainTitle);
+    L_SW_Code->setText(SoftwareCode);
+    L_SW_Code->adjustSize();
+    L_SW_Desc->setText(SoftwareDescription);
+    L_SW_Desc->adjustSize();
+    L_Zentiq->setText(QStringLiteral("<a href=\"home\" style=\"color: rgb(0,0,200);\">%1</a>").arg(makerSite()));
+    L_Zentiq->adjustSize();
+
+    // 7. Texts.
+    Init_Lang();
+
+    // 8. Remembered configuration, when its folder still exists.
+    if (!ActiveConfigName.isEmpty() && QFileInfo(joinPath(ProjectsFolder, ActiveConfigName)).isDir())
+        ConfigFolder = joinPath(ProjectsFolder, ActiveConfigName);
+    else {
+        ActiveConfigName.clear();
+        ConfigFolder.clear();
+    }
+
+    // 9-11.
+    Set_Lang();
+    Set_Files();
+    TranslateTableEnabled = false;
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFQuiltoreFirmWare::createWindows()
+{
+    FNew_Project = new TFNew_Project(this);
+    FOpenConf = new TFOpenConf(this);
+    FSoftOptions = new TFSoftOptions(this);
+    FAbout = new TFAbout(this);
+    FParGen = new TFParGen(this);
+    FTranslateTable_893 = new TFTranslateTable_893(this);
+    FTranslateTable_896 = new TFTranslateTable_896(this);
+    FRouting_Slave_Address = new TFRouting_Slave_Address(this);
+    FBootSer = new TFBootSer(this);
+    FBootTCP = new TFBootTCP(this);
+    FBootUSB = new TFBootUSB(this);
+    FParGen2 = new TFParGen2(this);
+    FEnableFunctions = new TFEnableFunctions(this);
+}
+
+void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFQuiltoreFirmWare::FormShow()
+{
+    Check_Conf_En_Translate_Table();
+    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+}
+
+void TFQuiltoreFirmWare::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFQuiltoreFirmWare::FormClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    Timer_Update->stop();
+    saveSettingsOrWarn();
+}
+
+void TFQuiltoreFirmWare::saveSettingsOrWarn()
+{
+    QString error;
+    if (!Save_Setting(&error))
+        showErrorMessage(this, QStringLiteral("The settings could not be saved to \"%1\":\n%2")
+                                   .arg(QDir::toNativeSeparators(settingsFilePath()), error));
+}
+
+void TFQuiltoreFirmWare::Apply_Timer_State()
+{
+    if (InternetEnabled && UpdateCheckEnabled) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    } else {
+        Timer_Update->stop();
+    }
+}
+
+void TFQuiltoreFirmWare::Update_Active_Config_Text()
+{
+    if (!ConfigFolder.isEmpty()) {
+        L_Name_Conf->setText(Str(11));
+        L_Name_Conf_L2->setText(ActiveConfigName);
+    } else {
+        L_Name_Conf->setText(Str(9));
+        L_Name_Conf_L2->setText(Str(10));
+    }
+    L_Name_Conf->adjustSize();
+    L_Name_Conf_L2->adjustSize();
+}
+
+void TFQuiltoreFirmWare::Set_Lang()
+{
+    L_Begin->setText(Str(0));
+    L_Begin->adjustSize();
+    for (int i = 0; i < 8; ++i) {
+        L_Step[i]->setText(Str(1 + i));
+        L_Step[i]->adjustSize();
+    }
+    Btn_Info->setToolTip(Str(12));
+    Btn_Opz->setToolTip(Str(13));
+    Btn_Close->setToolTip(Str(14));
+    Btn_New->setText(Str(15));
+    Btn_Open->setText(Str(16));
+    Btn_CreateBin_UDP->setText(Str(17));
+    Btn_Prm_Gen->setText(Str(20));
+    Btn_CreateBin_Serial->setText(Str(21));
+    Btn_TranslateTable->setText(Str(22));
+    Btn_CreateBin_USB->setText(Str(23));
+    Btn_Enable_Functions->setText(Str(24));
+    Update_Active_Config_Text();
+}
+
+void TFQuiltoreFirmWare::Change_Language()
+{
+    Set_Lang();
+    FNew_Project->Set_Lang();
+    FOpenConf->Set_Lang();
+    FParGen->Set_Lang();
+    FSoftOptions->Set_Lang();
+    FBootSer->Set_Lang();
+    FBootTCP->Set_Lang();
+    FBootUSB->Set_Lang();
+    FTranslateTable_893->Set_Lang();
+    FTranslateTable_896->Set_Lang();
+    FRouting_Slave_Address->Set_Lang();
+    FEnableFunctions->Set_Lang();
+}
+
+void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
+{
+    if (button == Btn_New) {
+        Create_New_Project();
+        return;
+    }
+    if (button == Btn_Open) {
+        Open_Project();
+        return;
+    }
+    if (button == Btn_Close) {
+        close();
+        return;
+    }
+    if (button == Btn_Info) {
+        FAbout->exec();
+        return;
+    }
+    if (button == Btn_Opz) {
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            saveSettingsOrWarn();
+            Apply_Timer_State();
+        }
+        return;
+    }
+
+    // Every other step works on the active configuration.
+    if (ConfigFolder.isEmpty()) {
+        showErrorMessage(this, Str(18));
+        return;
+    }
+    if (button == Btn_Prm_Gen) {
+        FParGen2->exec();
+        Check_Conf_En_Translate_Table();
+        Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    } else if (button == Btn_TranslateTable) {
+        FTranslateTable_893->exec();
+    } else if (button == Btn_Enable_Functions) {
+        FEnableFunctions->exec();
+    } else if (button == Btn_CreateBin_UDP) {
+        Update_Device(1);
+    } else if (button == Btn_CreateBin_Serial) {
+        Update_Device(2);
+    } else if (button == Btn_CreateBin_USB) {
+        Update_Device(3);
+    }
+}
+
+void TFQuiltoreFirmWare::Create_New_Project()
+{
+    if (FNew_Project->exec() != QDialog::Accepted)
+        return;
+    Update_Active_Config_Text();
+    TranslateTableEnabled = false;
+    Btn_TranslateTable->setEnabled(false);
+    Version_893Wifi = 0;
+}
+
+void TFQuiltoreFirmWare::Open_Project()
+{
+    if (FOpenConf->exec() != QDialog::Accepted)
+        return;
+    Set_Active_Config(FOpenConf->Name_Conf);
+    Update_Active_Config_Text();
+    Check_Conf_En_Translate_Table();
+    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+}
+
+void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
+{
+    Version_893Wifi = 0;
+    TranslateTableEnabled = false;
+    if (ConfigFolder.isEmpty() || !QFileInfo::exists(ParGenFile))
+        return;
+    const LoadedDocument loaded = loadXmlDocument(ParGenFile);
+    if (loaded.status != LoadStatus::Ok)
+        return;
+    XML1 = loaded.doc;
+    const QDomNode root = firstTopLevelNode(XML1);
+    const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
+    if (!mode.isNull())
+        TranslateTableEnabled = readWholeNumber(mode.text()) == 1;
+    const QDomElement device = root.firstChildElement(QStringLiteral("Device_Select"));
+    if (!device.isNull()) {
+        const int v = readWholeNumber(device.text());
+        Version_893Wifi = (v == 1 || v == 2) ? v : 0;
+    }
+}
+
+void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
+{
+    QString error;
+    if (!BuildConfigurationImages(ConfigFolder, &error)) {
+        showErrorMessage(this, error);
+        return;
+    }
+    if (!WriteBankFiles(ConfigFolder, &error)) {
+        showErrorMessage(this, error);
+        return;
+    }
+    switch (TypeUpdate) {
+    case 1:
+        FBootTCP->exec();
+        break;
+    case 2:
+        FBootSer->exec();
+        break;
+    case 3:
+        FBootUSB->exec();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFQuiltoreFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    if (Check_Version(VersionCheckBaseUrl)) {
+        LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(makerDownloadPageUrl(), Str(19).toHtmlEscaped()));
+        LL_Update->adjustSize();
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(kNextTimerInterval);
+    Timer_Update->start();
+}
+
+void TFQuiltoreFirmWare::LL_UpdateLinkClick()
+{
+    QDesktopServices::openUrl(QUrl(makerDownloadPageUrl()));
+}
+
+void TFQuiltoreFirmWare::L_ZentiqClick()
+{
+    QDesktopServices::openUrl(QUrl(makerHomePageUrl()));
+}
+
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
+{
+    startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs);
+}

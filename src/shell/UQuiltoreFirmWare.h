@@ -1,0 +1,114 @@
+#pragma once
+// The main window: the active configuration and the numbered workflow steps.
+
+#include <QDomDocument>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+class TLbButton;
+class QFrame;
+class TFNew_Project;
+class TFOpenConf;
+class TFSoftOptions;
+class TFAbout;
+class TFParGen;
+class TFTranslateTable_893;
+class TFTranslateTable_896;
+class TFRouting_Slave_Address;
+class TFBootSer;
+class TFBootTCP;
+class TFBootUSB;
+class TFParGen2;
+class TFEnableFunctions;
+
+class TFQuiltoreFirmWare : public QWidget
+{
+    Q_OBJECT
+public:
+    // `programFolder` empty: the folder of the executable.
+    explicit TFQuiltoreFirmWare(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    ~TFQuiltoreFirmWare() override;
+
+    int Version_893Wifi = 0;
+    QDomDocument XML1;
+    QTimer *Timer_Update = nullptr;
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *LL_Update = nullptr;
+    TLbButton *Btn_Info = nullptr;
+    TLbButton *Btn_Opz = nullptr;
+    TLbButton *Btn_Close = nullptr;
+    QLabel *L_Begin = nullptr;
+    QFrame *Shape2 = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *L_Step[8] = {};
+    TLbButton *Btn_New = nullptr;
+    TLbButton *Btn_Open = nullptr;
+    TLbButton *Btn_Prm_Gen = nullptr;
+    TLbButton *Btn_TranslateTable = nullptr;
+    TLbButton *Btn_Enable_Functions = nullptr;
+    TLbButton *Btn_CreateBin_UDP = nullptr;
+    TLbButton *Btn_CreateBin_Serial = nullptr;
+    TLbButton *Btn_CreateBin_USB = nullptr;
+    QLabel *L_Zentiq = nullptr;
+    QFrame *Shape1 = nullptr;
+
+    // Every other window, created once after the main window.
+    TFNew_Project *FNew_Project = nullptr;
+    TFOpenConf *FOpenConf = nullptr;
+    TFSoftOptions *FSoftOptions = nullptr;
+    TFAbout *FAbout = nullptr;
+    TFParGen *FParGen = nullptr;
+    TFTranslateTable_893 *FTranslateTable_893 = nullptr;
+    TFTranslateTable_896 *FTranslateTable_896 = nullptr;
+    TFRouting_Slave_Address *FRouting_Slave_Address = nullptr;
+    TFBootSer *FBootSer = nullptr;
+    TFBootTCP *FBootTCP = nullptr;
+    TFBootUSB *FBootUSB = nullptr;
+    TFParGen2 *FParGen2 = nullptr;
+    TFEnableFunctions *FEnableFunctions = nullptr;
+
+    void Btn_Click(TLbButton *button);
+    void Create_New_Project();
+    void Open_Project();
+    void Check_Conf_En_Translate_Table();
+    void Update_Device(int TypeUpdate);
+    void Set_Lang();
+    void Change_Language();
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick();
+    void L_ZentiqClick();
+    // Starts an updater program and waits until it ends or the limit passes.
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo);
+
+    // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
+    void Apply_Timer_State();
+
+    // Limit of Start_Program's wait (150 s); tests shorten it.
+    int StartProgramLimitMs = 150000;
+
+    // Where the version check asks; tests point it at a local server.
+    QString VersionCheckBaseUrl;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &programFolder);
+    void FormShow();
+    void FormClose();
+    void saveSettingsOrWarn();
+    void createWindows();
+    void Update_Active_Config_Text();
+    TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
+
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+// The one main window of the run.
+extern TFQuiltoreFirmWare *FQuiltoreFirmWare;

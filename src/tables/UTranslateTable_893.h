@@ -1,0 +1,16 @@
+#pragma once
+// Placeholder until this window is built.
+#include "DialogFrame.h"
+#include "ULanguage.h"
+
+class TFTranslateTable_893 : public TDialogFrame
+{
+public:
+    explicit TFTranslateTable_893(QWidget *parent = nullptr)
+        : TDialogFrame(parent)
+    {
+        setClientSize(400, 200, true);
+        Set_Lang();
+    }
+    void Set_Lang() { L_SW_Desc->setText(QStringLiteral("Translate Table")); }
+};
