@@ -3,12 +3,138 @@
 #include "UComon.h"
 
 #include <QDir>
-#include <QDomElement>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+// A document as the loaders see it: the top-level nodes, each element's children in
+// order (comments and processing instructions included), attributes, and text.
+// Built in one pass of the same XML reader the DOM classes use, so the same documents
+// are accepted and the same errors reported, at a fraction of the cost.
+struct ImageXmlNode
+{
+    enum Kind : quint8 { Element, Text, Other };
+    Kind kind = Other;
+    QString name;
+    QString text;
+    QXmlStreamAttributes attributes;
+    std::vector<int> children;
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+struct ImageXmlDocument
+{
+    LoadStatus status = LoadStatus::Missing;
+    QString error;                    // "line L, column C: reason" (or the reason the file cannot be opened)
+    std::vector<ImageXmlNode> nodes;  // nodes[0] is the document
+};
+
+namespace {
+
+const ImageXmlNode kNoNode;
+
+void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes)
+{
+    QXmlStreamReader r(bytes);
+    r.setNamespaceProcessing(false);
+    d.nodes.clear();
+    d.nodes.emplace_back();
+    std::vector<int> open {0};
+    auto add = [&](ImageXmlNode::Kind kind) {
+        const int index = int(d.nodes.size());
+        d.nodes.emplace_back();
+        d.nodes[index].kind = kind;
+        d.nodes[index].line = r.lineNumber();
+        d.nodes[index].column = r.columnNumber();
+        d.nodes[open.back()].children.push_back(index);
+        return index;
+    };
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            if (!r.documentVersion().isEmpty())
+                add(ImageXmlNode::Other);   // the XML declaration is a node of its own
+            break;
+        case QXmlStreamReader::StartElement: {
+            const int i = add(ImageXmlNode::Element);
+            d.nodes[i].name = r.qualifiedName().toString();
+            d.nodes[i].attributes = r.attributes();
+            open.push_back(i);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            // Text made only of white space is not a node (a CDATA section always is).
+            if (r.isCDATA() || !r.isWhitespace())
+                d.nodes[add(ImageXmlNode::Text)].text = r.text().toString();
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            add(ImageXmlNode::Other);
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError()) {
+        d.status = LoadStatus::Malformed;
+        d.error = QStringLiteral("line %1, column %2: %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
+        d.nodes.clear();
+        return;
+    }
+    d.status = LoadStatus::Ok;
+}
+
+void loadImageXml(ImageXmlDocument &d, const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        d.status = LoadStatus::Missing;
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d.status = LoadStatus::Unreadable;
+        d.error = f.errorString();
+        return;
+    }
+    parseImageXml(d, f.readAll());
+}
+
+// Navigation over a parsed document; a null node (index -1) has no children.
+struct XmlView
+{
+    const ImageXmlDocument &doc;
+
+    const ImageXmlNode &node(int i) const { return i < 0 ? kNoNode : doc.nodes[i]; }
+    const std::vector<int> &children(int i) const { return node(i).children; }
+    // The document's first top-level node, whatever it is.
+    int firstTopLevel() const { return doc.nodes.empty() || doc.nodes[0].children.empty() ? -1 : doc.nodes[0].children[0]; }
+    int childElement(int parent, QLatin1StringView name) const
+    {
+        for (int c : children(parent)) {
+            const ImageXmlNode &n = doc.nodes[c];
+            if (n.kind == ImageXmlNode::Element && n.name == name)
+                return c;
+        }
+        return -1;
+    }
+    QStringView attribute(int element, QLatin1StringView name) const
+    {
+        const ImageXmlNode &n = node(element);
+        return n.kind == ImageXmlNode::Element ? n.attributes.value(name) : QStringView();
+    }
+};
+
+} // namespace
 
 ConfigurationImages ProgramImages;
 BankAImageBytes &BankAImage = ProgramImages.BankAImage;
@@ -50,7 +176,7 @@ constexpr int Ip = 15000, Mask = 15004, Gateway = 15008, Port = 15012, SnmpPubli
 const char *const kDocGeneralParameter = "General_Parameter";
 
 // A whole decimal number, optionally signed, with nothing around it.
-bool parseInteger(const QString &text, int *value)
+bool parseInteger(QStringView text, int *value)
 {
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return false;
@@ -61,31 +187,32 @@ bool parseInteger(const QString &text, int *value)
     return ok;
 }
 
-// Text of an element: empty when it has no content, false when it is missing or
-// holds anything but one piece of text.
-bool elementText(const QDomElement &e, QString *text)
-{
-    if (e.isNull())
-        return false;
-    if (!e.hasChildNodes()) {
-        text->clear();
-        return true;
-    }
-    return singleText(e, text);
-}
-
 // Reads the value elements of a parameter document under `root`.
 class ParameterReader
 {
 public:
-    explicit ParameterReader(const QDomNode &root)
-        : m_root(root)
+    ParameterReader(const ImageXmlDocument &doc, int root)
+        : m_view {doc}
+        , m_root(root)
     {
     }
 
+    // Text of an element: empty when it has no content, false when it is missing or
+    // holds anything but one piece of text.
     bool text(const char *name, QString *out) const
     {
-        return elementText(m_root.firstChildElement(QLatin1String(name)), out);
+        const int e = m_view.childElement(m_root, QLatin1StringView(name));
+        if (e < 0)
+            return false;
+        const std::vector<int> &c = m_view.children(e);
+        if (c.empty()) {
+            out->clear();
+            return true;
+        }
+        if (c.size() != 1 || m_view.node(c[0]).kind != ImageXmlNode::Text)
+            return false;
+        *out = m_view.node(c[0]).text;
+        return true;
     }
     QString textOr(const char *name) const
     {
@@ -118,13 +245,21 @@ public:
     }
 
 private:
-    QDomNode m_root;
+    XmlView m_view;
+    int m_root;
 };
 
 // The plain loaders look for the element named General_Parameter at the top level.
-QDomNode generalParameterRoot(const QDomDocument &doc)
+ParameterReader generalParameterReader(const ImageXmlDocument &doc)
 {
-    return doc.firstChildElement(QLatin1String(kDocGeneralParameter));
+    const XmlView v {doc};
+    return ParameterReader(doc, v.childElement(doc.nodes.empty() ? -1 : 0, QLatin1StringView(kDocGeneralParameter)));
+}
+
+// The Wi-Fi loader takes whatever node comes first as the root.
+ParameterReader firstNodeReader(const ImageXmlDocument &doc)
+{
+    return ParameterReader(doc, XmlView {doc}.firstTopLevel());
 }
 
 QString nativePath(const QString &path)
@@ -133,7 +268,7 @@ QString nativePath(const QString &path)
 }
 
 // False with a reason when `loaded` is a document that exists but cannot be read.
-bool documentUsable(const LoadedDocument &loaded, const QString &path, QString *error)
+bool documentUsable(const ImageXmlDocument &loaded, const QString &path, QString *error)
 {
     if (loaded.status == LoadStatus::Ok || loaded.status == LoadStatus::Missing)
         return true;
@@ -164,12 +299,12 @@ constexpr EntryAttribute kEntryAttributes[6] = {
     {"DATA_TYPE", 3}, {"TCP_ADD_DEV", 0}, {"RTU_ADD_DEV", 1}, {"N_POINT", 1}, {"TCP_ADDRESS", 0}, {"RTU_ADDRESS", 0},
 };
 
-void fillEntry(TranslateEntry &e, const QDomElement &row)
+void fillEntry(TranslateEntry &e, const ImageXmlNode &row)
 {
     int v[6];
     for (int a = 0; a < 6; ++a) {
         v[a] = kEntryAttributes[a].fallback;
-        parseInteger(row.attribute(QLatin1String(kEntryAttributes[a].name)), &v[a]);
+        parseInteger(row.attributes.value(QLatin1StringView(kEntryAttributes[a].name)), &v[a]);
     }
     e.DATA_TYPE = quint8(v[0]);
     e.TCP_ADD_DEV = quint8(v[1]);
@@ -186,27 +321,28 @@ bool loadTable(std::array<TranslateEntry, N> &table, ImageDocuments &docs, bool 
                QString *error)
 {
     *rows = 0;
-    const LoadedDocument &loaded = docs.load(docs.VarFile);
+    const ImageXmlDocument &loaded = docs.load(docs.VarFile);
     if (!documentUsable(loaded, docs.VarFile, error))
         return false;
     if (loaded.status == LoadStatus::Missing)
         return true;
-    const QDomNodeList children = firstTopLevelNode(loaded.doc).childNodes();
+    const XmlView view {loaded};
+    const std::vector<int> &children = view.children(view.firstTopLevel());
     const int n = qMin(int(children.size()), kMaxTranslateRows);
     for (int i = 0; i < n; ++i) {
-        const QDomNode child = children.at(i);
-        if (!child.isElement()) {
+        const ImageXmlNode &child = view.node(children[i]);
+        if (child.kind != ImageXmlNode::Element) {
             if (!strictRows)
                 continue;
             if (error)
                 *error = QStringLiteral("Cannot read \"%1\": line %2, column %3: entry %4 of the table is not an element")
                              .arg(nativePath(docs.VarFile))
-                             .arg(child.lineNumber())
-                             .arg(child.columnNumber())
+                             .arg(child.line)
+                             .arg(child.column)
                              .arg(i + 1);
             return false;
         }
-        fillEntry(table[i], child.toElement());
+        fillEntry(table[i], child);
     }
     *rows = n;
     return true;
@@ -246,21 +382,19 @@ ImageDocuments::ImageDocuments(const QString &parGenFile, const QString &varFile
 {
 }
 
-const LoadedDocument &ImageDocuments::load(const QString &path)
+ImageDocuments::~ImageDocuments() = default;
+
+const ImageXmlDocument &ImageDocuments::load(const QString &path)
 {
-    std::optional<LoadedDocument> *slot = nullptr;
+    std::unique_ptr<ImageXmlDocument> *slot = &m_enableFunctions;
     if (path == ParGenFile)
         slot = &m_parGen;
     else if (path == VarFile)
         slot = &m_var;
-    else if (path == EnableFunctionsFile)
-        slot = &m_enableFunctions;
-    if (!slot) {
-        m_uncached = loadXmlDocument(path);
-        return m_uncached;
+    if (!*slot) {
+        *slot = std::make_unique<ImageXmlDocument>();
+        loadImageXml(**slot, path);
     }
-    if (!slot->has_value())
-        *slot = loadXmlDocument(path);
     return **slot;
 }
 
@@ -317,39 +451,40 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
 
     // Translate entries, 7 bytes each; a read that fails ends the whole step.
     int rows = 0;
-    const LoadedDocument &var = docs.load(docs.VarFile);
+    const ImageXmlDocument &var = docs.load(docs.VarFile);
     if (var.status != LoadStatus::Missing) {
         if (var.status != LoadStatus::Ok)
             return;
-        const QDomNodeList children = firstTopLevelNode(var.doc).childNodes();
+        const XmlView view {var};
+        const std::vector<int> &children = view.children(view.firstTopLevel());
         rows = qMin(int(children.size()), kMaxTranslateRows);
         for (int i = 0; i < rows; ++i) {
-            const QDomElement row = children.at(i).toElement();   // null for other nodes: every read fails
+            const int row = children[i];   // a node that is not an element has no attribute: every read fails
             const int at = i * 7;
             int v = 0;
-            if (!parseInteger(row.attribute(QStringLiteral("DATA_TYPE")), &v))
+            if (!parseInteger(view.attribute(row, QLatin1StringView("DATA_TYPE")), &v))
                 return;
             image.put8(at, v);
-            if (!parseInteger(row.attribute(QStringLiteral("TCP_ADDRESS")), &v))
+            if (!parseInteger(view.attribute(row, QLatin1StringView("TCP_ADDRESS")), &v))
                 return;
             image.put16(at + 1, v);
-            if (!parseInteger(row.attribute(QStringLiteral("RTU_ADD_DEV")), &v))
+            if (!parseInteger(view.attribute(row, QLatin1StringView("RTU_ADD_DEV")), &v))
                 return;
             image.put8(at + 3, v);
-            if (!parseInteger(row.attribute(QStringLiteral("RTU_ADDRESS")), &v))
+            if (!parseInteger(view.attribute(row, QLatin1StringView("RTU_ADDRESS")), &v))
                 return;
             image.put16(at + 4, v);
-            if (!parseInteger(row.attribute(QStringLiteral("N_POINT")), &v))
+            if (!parseInteger(view.attribute(row, QLatin1StringView("N_POINT")), &v))
                 return;
             image.put8(at + 6, v);
         }
     }
 
     // The parameter block.
-    const LoadedDocument &par = docs.load(docs.ParGenFile);
+    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
     if (par.status != LoadStatus::Ok)
         return;
-    const ParameterReader p(generalParameterRoot(par.doc));
+    const ParameterReader p = generalParameterReader(par);
     int v = 0;
     auto strict8 = [&](const char *name, int at) {
         if (!p.integer(name, &v))
@@ -396,12 +531,12 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
 
 bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageDocuments &docs, QString *error)
 {
-    const LoadedDocument &par = docs.load(docs.ParGenFile);
+    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
-    const ParameterReader p(generalParameterRoot(par.doc));
+    const ParameterReader p = generalParameterReader(par);
 
     auto both32 = [&](int at, quint32 value) {
         k.put32(at, value);
@@ -523,17 +658,17 @@ bool LoadWiFiEntryTable(WiFiEntryTableArray &table, ImageDocuments &docs, int *r
 bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *error)
 {
     *mask = 0;
-    const LoadedDocument &loaded = docs.load(docs.EnableFunctionsFile);
+    const ImageXmlDocument &loaded = docs.load(docs.EnableFunctionsFile);
     if (!documentUsable(loaded, docs.EnableFunctionsFile, error))
         return false;
     if (loaded.status == LoadStatus::Missing)
         return true;
-    for (QDomNode n = firstTopLevelNode(loaded.doc).firstChild(); !n.isNull(); n = n.nextSibling()) {
-        const QDomElement row = n.toElement();
+    const XmlView view {loaded};
+    for (int row : view.children(view.firstTopLevel())) {
         int fun = 0;
-        if (!parseInteger(row.attribute(QStringLiteral("FunNum")), &fun))
+        if (!parseInteger(view.attribute(row, QLatin1StringView("FunNum")), &fun))
             fun = 0;
-        if (row.attribute(QStringLiteral("Enabled")) == QLatin1String("N") && isMaskFunction(fun))
+        if (view.attribute(row, QLatin1StringView("Enabled")) == QLatin1String("N") && isMaskFunction(fun))
             *mask |= 1u << fun;
     }
     return true;
@@ -542,13 +677,13 @@ bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *erro
 bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
 {
     *variant = 0;
-    const LoadedDocument &par = docs.load(docs.ParGenFile);
+    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
     QString text;
-    if (!ParameterReader(generalParameterRoot(par.doc)).text("Device_Select", &text))
+    if (!generalParameterReader(par).text("Device_Select", &text))
         return true;
     int v = 0;
     if (!parseInteger(text, &v))
@@ -572,13 +707,13 @@ bool FillWiFiRecord(Bank1RecordBytes &r, ImageDocuments &docs, QString *error)
 {
     r.put32(B1::SpeedSlots + 2 * 4, 115200);
     r.put8(B1::OptionFlags, 0);
-    const LoadedDocument &par = docs.load(docs.ParGenFile);
+    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
     // This loader takes whatever node comes first as the root.
-    const ParameterReader p(firstTopLevelNode(par.doc));
+    const ParameterReader p = firstNodeReader(par);
 
     quint32 optionFlags = 0;
     if (p.isOne("MODE"))

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <optional>
+#include <memory>
 
 // A fixed block of bytes holding unsigned little-endian fields at byte offsets.
 template <int N>
@@ -103,6 +103,8 @@ extern BankKRecordBytes &BankKRecord;
 extern EntryTableArray &EntryTable;
 extern WiFiEntryTableArray &WiFiEntryTable;
 
+struct ImageXmlDocument;
+
 // The three documents a build reads. Each file is parsed at most once per build:
 // every loader that reads it sees the same document.
 class ImageDocuments
@@ -110,18 +112,21 @@ class ImageDocuments
 public:
     explicit ImageDocuments(const QString &configFolder);
     ImageDocuments(const QString &parGenFile, const QString &varFile, const QString &enableFunctionsFile);
+    ~ImageDocuments();
+    ImageDocuments(const ImageDocuments &) = delete;
+    ImageDocuments &operator=(const ImageDocuments &) = delete;
 
     QString ParGenFile;
     QString VarFile;
     QString EnableFunctionsFile;
 
-    const LoadedDocument &load(const QString &path);
+    // The parsed document at `path` (one of the three).
+    const ImageXmlDocument &load(const QString &path);
 
 private:
-    std::optional<LoadedDocument> m_parGen;
-    std::optional<LoadedDocument> m_var;
-    std::optional<LoadedDocument> m_enableFunctions;
-    LoadedDocument m_uncached;
+    std::unique_ptr<ImageXmlDocument> m_parGen;
+    std::unique_ptr<ImageXmlDocument> m_var;
+    std::unique_ptr<ImageXmlDocument> m_enableFunctions;
 };
 
 // Serial speed in bits/s for a "BAUD" code: the plain gateway's table (up to

@@ -687,14 +687,15 @@ void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
 
 void TestImage::rootRulesDiffer()
 {
-    // A comment before the root: the plain loaders still find General_Parameter, the
-    // Wi-Fi loader takes the comment as its root and uses every fallback.
+    // A comment or a declaration before the root: the plain loaders still find
+    // General_Parameter, the Wi-Fi loader takes that node as its root and uses every fallback.
+    for (const QByteArray &prefix : {QByteArray("<!--SW_VERSION = 2.711-->\n"), QByteArray("<?xml version=\"1.0\"?>\n")})
     for (const bool wifi : {false, true}) {
         const QString f = folder(QStringLiteral("rootrules"));
         QDir(f).removeRecursively();
         copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
         const QString path = QDir(f).filePath(QStringLiteral("ParGen.xml"));
-        writeFile(path, "<!--SW_VERSION = 2.711-->\n" + readFile(path));
+        writeFile(path, prefix + readFile(path));
         QString error;
         QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
         const auto files = readBin(f);
