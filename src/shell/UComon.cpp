@@ -112,7 +112,8 @@ Settings readSettingsFile(const QString &path)
     const LoadedDocument loaded = loadXmlDocument(path);
     if (loaded.status != LoadStatus::Ok)
         return s;
-    const QDomNode root = firstTopLevelNode(loaded.doc);
+    // The settings root is the document element, whatever its name; a declaration may precede it.
+    const QDomElement root = loaded.doc.documentElement();
     QString text;
     if (groupText(root, "lastproj", "projectname", &text))
         s.projectName = text;
