@@ -24,6 +24,7 @@ private slots:
     void templateReadsBack();
     void cliJsonMatchesTable();
     void cliErrors();
+    void hugeAndHostileFiles();
 };
 
 void TestLanguageRules::defaults()
@@ -222,6 +223,30 @@ void TestLanguageRules::cliErrors()
     QStringList back(700, QString());
     applyLanguageText(back, QString::fromUtf8(cli.readAllStandardOutput()));
     QCOMPARE(back, defaultStringTable());
+}
+
+void TestLanguageRules::hugeAndHostileFiles()
+{
+    // 100000 lines: every one applies in order, the table keeps its 700 entries.
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("STR%1 = line %2\n").arg(i % 800).arg(i);
+    QStringList table = defaultStringTable();
+    applyLanguageText(table, text);
+    QCOMPARE(table.size(), 700);
+    QCOMPARE(table.at(699), QStringLiteral("line 99899"));
+
+    // Binary noise, NUL characters and text outside Latin-1.
+    QByteArray noise(65536, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 24);
+    table = defaultStringTable();
+    applyLanguageText(table, decodeLanguageFile(noise));
+    QCOMPARE(table.size(), 700);
+    applyLanguageText(table, decodeLanguageFile(QByteArray("STR1 = a\0b\nSTR2 = \xEF\xBB\xBF", 22)));
+    table = defaultStringTable();
+    applyLanguageText(table, decodeLanguageFile(QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR3 = Шаг 3 — 步骤\n").toUtf8()));
+    QCOMPARE(table.at(3), QStringLiteral("Шаг 3 — 步骤"));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageRules)

@@ -47,6 +47,7 @@ private slots:
     void modeEnablesTranslateTable_data();
     void modeEnablesTranslateTable();
     void layout();
+    void settingsNotWritable();
 };
 
 void TestMainWindow::firstStart()
@@ -293,6 +294,26 @@ void TestMainWindow::layout()
     for (TLbButton *b : {w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP})
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 16 + 6 + 8 <= b->width(), qPrintable(b->text()));
     w.close();
+}
+
+void TestMainWindow::settingsNotWritable()
+{
+    QTemporaryDir dir;
+    auto *w = new TFQuiltoreFirmWare(dir.path());
+    w->show();
+    {
+        ReadOnlyGuard readOnly(dir.path());
+        if (!readOnly.active())
+            QSKIP("the program folder cannot be made read-only here");
+        BoxAnswerer boxes;
+        QVERIFY(w->close());   // closing still ends the program
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")), qPrintable(boxes.texts.at(0)));
+        QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    }
+    QVERIFY(!w->isVisible());
+    delete w;
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Quiltor.xml"))));
 }
 
 QTEST_MAIN(TestMainWindow)

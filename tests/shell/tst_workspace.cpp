@@ -14,6 +14,8 @@ private slots:
     void readerDefaults();
     void foldersAndPaths();
     void unwritableSettings();
+    void hostileSettingsDocuments_data();
+    void hostileSettingsDocuments();
 };
 
 void TestWorkspace::settingsRoundTrip()
@@ -113,6 +115,38 @@ void TestWorkspace::unwritableSettings()
     QVERIFY(!writeSettingsFile(path, Settings(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestWorkspace::hostileSettingsDocuments_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("project");
+
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919) & 0xFF);
+    QTest::newRow("binary") << binary << "";
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("50 MB not well-formed") << QByteArray("<Conf_Settings><lastproj><projectname>") + QByteArray(50 * 1024 * 1024, 'A') << "";
+    QByteArray many("<Conf_Settings>");
+    for (int i = 0; i < 100000; ++i)
+        many += "<lastproj><projectname>P" + QByteArray::number(i) + "</projectname></lastproj>";
+    many += "</Conf_Settings>";
+    QTest::newRow("100000 groups: the first wins") << many << "P0";
+    QTest::newRow("outside Latin-1") << QStringLiteral("<Conf_Settings><lastproj><projectname>Линия 3 — 東</projectname></lastproj></Conf_Settings>").toUtf8()
+                                     << QStringLiteral("Линия 3 — 東");
+    QTest::newRow("NUL inside") << QByteArray("<Conf_Settings><lastproj><projectname>A\0B</projectname></lastproj></Conf_Settings>", 80) << "";
+}
+
+void TestWorkspace::hostileSettingsDocuments()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quiltor.xml"));
+    QVERIFY(writeFile(path, bytes));
+    const Settings s = readSettingsFile(path);
+    QTEST(s.projectName, "project");
+    QCOMPARE(s.ipAddress.isEmpty(), false);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspace)
