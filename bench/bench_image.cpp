@@ -84,6 +84,20 @@ void BM_BuildAndWriteBankFiles(benchmark::State &state)
     state.counters["bytes_out"] = double(out);
 }
 
+// The build alone, without the files.
+void BM_BuildConfigurationImages(benchmark::State &state)
+{
+    Configuration config;
+    QString error;
+    auto images = std::make_unique<ConfigurationImages>();
+    for (auto _ : state) {
+        if (!buildConfigurationImages(config.folder, *images, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+}
+
 // The same document bytes in, the same files and sizes out, written the same way.
 void BM_FloorCopy(benchmark::State &state)
 {
@@ -113,6 +127,7 @@ void BM_FloorCopy(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
