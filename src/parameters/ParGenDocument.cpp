@@ -2,6 +2,7 @@
 
 #include <QDomComment>
 #include <QDomElement>
+#include <QHash>
 
 namespace Par {
 namespace {
@@ -175,11 +176,15 @@ bool elementValue(const QDomElement &e, QString *text)
 {
     if (e.isNull())
         return false;
-    if (!e.hasChildNodes()) {
+    const QDomNode child = e.firstChild();
+    if (child.isNull()) {
         text->clear();
         return true;
     }
-    return singleText(e, text);
+    if (!child.nextSibling().isNull() || !(child.isText() || child.isCDATASection()))
+        return false;
+    *text = child.nodeValue();
+    return true;
 }
 
 // Applies `text` to element `id`; false when it does not convert.
@@ -227,30 +232,45 @@ bool applyText(ParameterSet &set, Id id, const QString &text)
 
 ParameterSet defaultParameters()
 {
-    ParameterSet set;
-    for (int i = 0; i < kElementCount; ++i)
-        applyDefault(set, Id(i));
-    return set;
+    static const ParameterSet defaults = [] {
+        ParameterSet set;
+        for (int i = 0; i < kElementCount; ++i)
+            applyDefault(set, Id(i));
+        return set;
+    }();
+    return defaults;
 }
 
 ParameterSet readParameters(const QDomDocument &doc)
 {
-    ParameterSet set = defaultParameters();
+    static const QHash<QString, int> ids = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < kElementCount; ++i)
+            h.insert(QString::fromLatin1(element(Id(i)).name), i);
+        return h;
+    }();
+    // One walk over the children: the first element of each name counts.
+    std::array<QDomElement, kElementCount> found;
     const QDomNode root = firstTopLevelNode(doc);
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const auto it = ids.constFind(e.tagName());
+        if (it != ids.constEnd() && found[*it].isNull())
+            found[*it] = e;
+    }
+
+    ParameterSet set = defaultParameters();
     for (int i = 0; i < kElementCount; ++i) {
         const Id id = Id(i);
         if (id == Enable_Delay_From_Last_Byte)
             continue;
         QString text;
-        if (!elementValue(root.firstChildElement(QString::fromLatin1(element(id).name)), &text)
-            || !applyText(set, id, text))
+        if (!elementValue(found[i], &text) || !applyText(set, id, text))
             applyDefault(set, id);
     }
     // A stored "off" wins over the idle time that was kept beside it.
     QString enable;
     qint64 n = 0;
-    if (elementValue(root.firstChildElement(QStringLiteral("Enable_Delay_From_Last_Byte")), &enable)
-        && parseDecimalInteger(enable, &n) && n == 0)
+    if (elementValue(found[Enable_Delay_From_Last_Byte], &enable) && parseDecimalInteger(enable, &n) && n == 0)
         set.setText(Delay_From_Last_Byte, QStringLiteral("0"));
     return set;
 }
