@@ -48,6 +48,7 @@ private slots:
     void okWithBadValue();
     void okWithGoodValues();
     void failedSaveKeepsEditorOpen();
+    void readOnlyDocumentUntouched();
     void malformedDocument();
     void passwordHidden();
     void noFastStartUpBox();
@@ -418,6 +419,23 @@ void TestParGenEditor::failedSaveKeepsEditorOpen()
     m_editor->Btn_OK->click();
     QVERIFY(!m_editor->isVisible());
     QVERIFY(readFile(ParGenFile).contains("<TCP_PORT>1502</TCP_PORT>"));
+}
+
+void TestParGenEditor::readOnlyDocumentUntouched()
+{
+    open("<TCP_PORT>600</TCP_PORT>");
+    const QByteArray before = readFile(ParGenFile);
+    ReadOnlyGuard guard(ParGenFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+    QCOMPARE(readFile(ParGenFile), before);
 }
 
 void TestParGenEditor::malformedDocument()
