@@ -19,5 +19,8 @@ QByteArray rowsDocumentBytes(const QString &rootName, const QList<RowAttributes>
     w.writeEndElement();
     w.writeComment(QLatin1String(kSwVersionComment));
     bytes.append('\n');
+    // The formatter opens with a line break; the root stands first.
+    if (bytes.startsWith('\n'))
+        bytes.remove(0, 1);
     return bytes;
 }

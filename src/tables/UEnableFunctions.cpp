@@ -17,10 +17,7 @@ constexpr int kButtonHeight = 28;
 
 QFont gridFont(bool bold)
 {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    f.setBold(bold);
-    return f;
+    return TGridView::gridFont(bold);
 }
 } // namespace
 

@@ -11,6 +11,8 @@
 TGridView::TGridView(QWidget *parent)
     : QTableView(parent)
 {
+    setFont(gridFont(false));
+    horizontalHeader()->setFont(gridFont(false));
     setRowHeight(21);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
@@ -19,9 +21,24 @@ TGridView::TGridView(QWidget *parent)
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(236,234,220); padding: 0 3px;"
+    setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(236,234,220); padding: 0 2px;"
                                  " border: none; border-right: 1px solid rgb(200,197,180);"
                                  " border-bottom: 1px solid rgb(200,197,180); }"));
+}
+
+QFont TGridView::gridFont(bool bold)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                    QStringLiteral("Arial")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    f.setBold(bold);
+    return f;
 }
 
 void TGridView::setRowHeight(int height)

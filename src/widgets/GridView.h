@@ -16,6 +16,9 @@ public:
     // Every row `height` pixels high, header included; fixed, so that thousands of
     // rows lay out without measuring any of them.
     void setRowHeight(int height);
+    // Tahoma at 11 pixels, the grids' type; where Tahoma is missing a narrow sans
+    // stands in, so that headers sized for Tahoma still fit.
+    static QFont gridFont(bool bold);
     // Colour of the fixed cells (header row and fixed columns).
     static QColor fixedColor() { return QColor(236, 234, 220); }
 
