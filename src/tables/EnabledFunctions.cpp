@@ -50,6 +50,7 @@ void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad 
     out->functions = EnabledFunctions();
     out->nonElementChildren = false;
     const QDomNode root = firstTopLevelNode(doc);
+    out->rootNotElement = !root.isElement();
     for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement()) {
             out->nonElementChildren = true;
@@ -86,6 +87,10 @@ QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &p
     default:
         break;
     }
+    if (load.rootNotElement)
+        return QStringLiteral("The enabled functions document \"%1\" does not begin with its table element, so "
+                              "no row could be read. Every function is shown with its default; OK replaces the file.")
+            .arg(shownPath(path));
     if (load.nonElementChildren)
         return QStringLiteral("The enabled functions document \"%1\" holds entries that are not rows. They were "
                               "skipped and OK replaces the file without them.")
@@ -95,13 +100,15 @@ QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &p
 
 QByteArray enabledFunctionsDocumentBytes(const EnabledFunctions &functions)
 {
-    QList<RowAttributes> rows;
+    RowsDocumentWriter w(QLatin1String("EnabledFunctions"), EnabledFunctions::kCount);
     for (int r = 1; r <= EnabledFunctions::kCount; ++r) {
-        rows.append({{QStringLiteral("FunNum"), QString::number(EnabledFunctions::code(r))},
-                     {QStringLiteral("Enabled"), functions.row(r).enabled ? QStringLiteral("Y") : QStringLiteral("N")},
-                     {QStringLiteral("Mnemonic"), functions.row(r).mnemonic}});
+        w.beginRow();
+        w.attribute(QLatin1String("FunNum"), QString::number(EnabledFunctions::code(r)));
+        w.attribute(QLatin1String("Enabled"), functions.row(r).enabled ? u"Y" : u"N");
+        w.attribute(QLatin1String("Mnemonic"), functions.row(r).mnemonic);
+        w.endRow();
     }
-    return rowsDocumentBytes(QStringLiteral("EnabledFunctions"), rows);
+    return w.finish();
 }
 
 bool saveEnabledFunctions(const EnabledFunctions &functions, const QString &path, QString *error)

@@ -46,9 +46,14 @@ struct EnabledFunctionsLoad
     LoadStatus status = LoadStatus::Missing;
     EnabledFunctions functions;      // defaults for every function the document did not give
     bool nonElementChildren = false;
+    bool rootNotElement = false;     // the first top-level node is a declaration, comment or instruction
     QString error;
 
-    bool failed() const { return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren; }
+    bool failed() const
+    {
+        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren
+            || rootNotElement;
+    }
 };
 
 // Applies the root's element children in order (the first top-level node is the root,

@@ -1,14 +1,28 @@
 #pragma once
 // Writer of the two row documents of a configuration: a root, one empty `row`
 // element per entry with its attributes in a fixed order, the version comment after
-// the root. The DOM keeps attributes unordered, so these documents are streamed.
+// the root. The DOM keeps attributes unordered, so these documents are written
+// here, in one pass.
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
+#include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 
-using RowAttributes = QList<QPair<QString, QString>>;
+class RowsDocumentWriter
+{
+public:
+    RowsDocumentWriter(QLatin1StringView rootName, int rowsHint);
 
-// UTF-8, no XML declaration.
-QByteArray rowsDocumentBytes(const QString &rootName, const QList<RowAttributes> &rows);
+    void beginRow();
+    void attribute(QLatin1StringView name, QStringView value);
+    void endRow();
+
+    // The whole document, UTF-8, without XML declaration.
+    QByteArray finish();
+
+private:
+    QLatin1StringView m_root;
+    QString m_out;
+    int m_rows = 0;
+};

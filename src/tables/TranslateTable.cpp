@@ -4,7 +4,9 @@
 #include "ULanguage.h"
 
 #include <QDir>
-#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
@@ -152,39 +154,105 @@ QString rowFailureMessage(const RowCheckFailure &failure)
     return Str(176) + QString::number(failure.row) + Str(failure.stringIndex);
 }
 
-void readTranslateDocument(const QDomDocument &doc, TranslateTableLoad *out)
+namespace {
+
+void readRow(const QXmlStreamAttributes &attributes, TranslateRow *row)
 {
-    out->table.clear();
-    out->documentRows = 0;
-    out->nonElementChildren = false;
-    const QDomNode root = firstTopLevelNode(doc);
-    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement()) {
-            out->nonElementChildren = true;
-            continue;
+    row->cell(ColDataType) = dataTypeText(translateCellNumber(attributes.value(QLatin1String("DATA_TYPE")).toString()));
+    // An entry without its TCP unit identifier stands for unit 1.
+    row->cell(ColSlaveIdTcp) = attributes.hasAttribute(QLatin1String("TCP_ADD_DEV"))
+        ? attributes.value(QLatin1String("TCP_ADD_DEV")).toString()
+        : QStringLiteral("1");
+    for (int c = ColAddressTcp; c <= ColMnemonic; ++c)
+        row->cell(c) = attributes.value(QLatin1String(kAttributes[c - 1])).toString();
+}
+
+} // namespace
+
+TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
+{
+    TranslateTableLoad out;
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+
+    // The first top-level node: a declaration, comment or instruction before the
+    // root element is itself the "root", and it has no rows.
+    bool haveRoot = false;
+    while (!haveRoot && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            if (!xml.documentVersion().isEmpty())
+                out.rootNotElement = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            out.rootNotElement = true;
+            break;
+        case QXmlStreamReader::StartElement:
+            haveRoot = true;
+            break;
+        default:
+            break;
         }
-        const int r = ++out->documentRows;
-        if (r > TranslateTable::kRows)
-            continue;
-        const QDomElement e = child.toElement();
-        TranslateRow &row = out->table.row(r);
-        row.cell(ColDataType) = dataTypeText(translateCellNumber(e.attribute(QStringLiteral("DATA_TYPE"))));
-        // An entry without its TCP unit identifier stands for unit 1.
-        row.cell(ColSlaveIdTcp) = e.attribute(QStringLiteral("TCP_ADD_DEV"), QStringLiteral("1"));
-        for (int c = ColAddressTcp; c <= ColMnemonic; ++c)
-            row.cell(c) = e.attribute(QLatin1String(kAttributes[c - 1]));
     }
+    const bool readRows = haveRoot && !out.rootNotElement;
+    if (haveRoot) {
+        while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+            switch (xml.tokenType()) {
+            case QXmlStreamReader::StartElement: {
+                const int r = ++out.documentRows;
+                if (readRows && r <= TranslateTable::kRows)
+                    readRow(xml.attributes(), &out.table.row(r));
+                xml.skipCurrentElement();
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                // Blank text between rows is layout, as the DOM reader drops it too.
+                if (xml.isCDATA() || !xml.isWhitespace())
+                    out.nonElementChildren = true;
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+            case QXmlStreamReader::EntityReference:
+                out.nonElementChildren = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // The whole document must be well-formed, after the root too.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || !haveRoot) {
+        out = TranslateTableLoad();
+        out.status = LoadStatus::Malformed;
+        out.error = xml.hasError()
+            ? QStringLiteral("line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
+            : QStringLiteral("line 1, column 1: no root element");
+        return out;
+    }
+    if (!readRows) {
+        out.documentRows = 0;
+        out.nonElementChildren = false;
+    }
+    out.status = LoadStatus::Ok;
+    return out;
 }
 
 TranslateTableLoad loadTranslateTable(const QString &varFile)
 {
-    TranslateTableLoad out;
-    LoadedDocument loaded = loadXmlDocument(varFile);
-    out.status = loaded.status;
-    out.error = loaded.error;
-    if (loaded.status == LoadStatus::Ok)
-        readTranslateDocument(loaded.doc, &out);
-    return out;
+    const QFileInfo info(varFile);
+    if (!info.exists() || info.isDir())
+        return {};
+    QFile f(varFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        TranslateTableLoad out;
+        out.status = LoadStatus::Unreadable;
+        out.error = f.errorString();
+        return out;
+    }
+    return readTranslateDocument(f.readAll());
 }
 
 QString translateTableWarning(const TranslateTableLoad &load, const QString &varFile)
@@ -212,6 +280,10 @@ QString translateTableError(const TranslateTableLoad &load, const QString &varFi
     default:
         break;
     }
+    if (load.rootNotElement)
+        return QStringLiteral("The translate table \"%1\" does not begin with its table element, so no row "
+                              "could be read. The table is shown empty; OK replaces the file.")
+            .arg(shownPath(varFile));
     if (load.nonElementChildren)
         return QStringLiteral("The translate table \"%1\" holds entries that are not rows. They were skipped "
                               "and OK replaces the file without them.")
@@ -221,19 +293,17 @@ QString translateTableError(const TranslateTableLoad &load, const QString &varFi
 
 QByteArray translateDocumentBytes(const TranslateTable &table)
 {
-    QList<RowAttributes> rows;
     const int used = table.usedRows();
-    rows.reserve(used);
+    RowsDocumentWriter w(QLatin1String("TCP_TO_RTU"), used);
     for (int r = 1; r <= used; ++r) {
         const TranslateRow &row = table.row(r);
-        RowAttributes attributes;
-        attributes.reserve(TranslateTable::kDataColumns);
-        attributes.append({QLatin1String(kAttributes[0]), dataTypeCode(row.cell(ColDataType))});
+        w.beginRow();
+        w.attribute(QLatin1String(kAttributes[0]), dataTypeCode(row.cell(ColDataType)));
         for (int c = ColSlaveIdTcp; c <= ColMnemonic; ++c)
-            attributes.append({QLatin1String(kAttributes[c - 1]), row.cell(c)});
-        rows.append(attributes);
+            w.attribute(QLatin1String(kAttributes[c - 1]), row.cell(c));
+        w.endRow();
     }
-    return rowsDocumentBytes(QStringLiteral("TCP_TO_RTU"), rows);
+    return w.finish();
 }
 
 bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QString *error)

@@ -206,14 +206,23 @@ void TestTablesCore::readDocument()
 {
     QFETCH(QString, xml);
     QFETCH(QStringList, row1);
-    TranslateTableLoad load;
-    readTranslateDocument(parseXmlDocument(xml.toUtf8()).doc, &load);
+    const TranslateTableLoad load = readTranslateDocument(xml.toUtf8());
+    QCOMPARE(load.status, LoadStatus::Ok);
     QStringList cells;
     for (int c = 1; c <= 7; ++c)
         cells << load.table.cell(1, c);
     QCOMPARE(cells, row1);
     QVERIFY(load.table.row(2).isEmpty());
     QVERIFY(!load.failed());
+
+    // Layout between rows, a document type and a comment after the root are no fault.
+    const TranslateTableLoad laidOut = readTranslateDocument(
+        "<!DOCTYPE TCP_TO_RTU>\n<TCP_TO_RTU>\n  <row TCP_ADD_DEV=\"7\"><x/></row>\n  <row/>\n</TCP_TO_RTU>\n<!--SW_VERSION = 2.711-->\n");
+    QCOMPARE(laidOut.status, LoadStatus::Ok);
+    QVERIFY(!laidOut.failed());
+    QCOMPARE(laidOut.documentRows, 2);
+    QCOMPARE(laidOut.table.cell(1, ColSlaveIdTcp), QStringLiteral("7"));
+    QCOMPARE(laidOut.table.cell(2, ColSlaveIdTcp), QStringLiteral("1"));
 }
 
 void TestTablesCore::readOverlongDocument()
@@ -244,6 +253,12 @@ void TestTablesCore::readBrokenDocuments_data()
     QTest::newRow("comment among rows") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"1\" TCP_ADD_DEV=\"4\"/><!-- x -->"
                                                       "<row DATA_TYPE=\"2\" TCP_ADD_DEV=\"5\"/></TCP_TO_RTU>")
                                         << 2;
+    QTest::newRow("cdata in root") << QByteArray("<TCP_TO_RTU><![CDATA[ ]]><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
+    QTest::newRow("text after root") << QByteArray("<TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>junk") << 0;
+    // The first top-level node is the root: a declaration or comment before the
+    // table element leaves no rows, and says so.
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
+    QTest::newRow("comment first") << QByteArray("<!-- x --><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
     QTest::newRow("text in root") << QByteArray("<TCP_TO_RTU>text<row DATA_TYPE=\"1\" TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
 }
 
@@ -337,7 +352,8 @@ void TestTablesCore::writeDocument()
 void TestTablesCore::roundTripTexts()
 {
     TranslateTable t = tableOf({{"input register", "07", "0", "247", "65535", "127", "Tank \"A\" & <B>  'level'"},
-                                {"Coil Status", "1", "1", "1", "1", "1", "  two  blanks\tand tab "}});
+                                {"Coil Status", "1", "1", "1", "1", "1", "  two  blanks\tand tab \r\n"},
+                                {"Coil Status", "1", "1", "1", "1", "1", QString::fromUtf16(u"\u00e9\u4e2d\U0001F600")}});
     QTemporaryDir dir;
     const QString path = dir.filePath("var.xml");
     QString error;
@@ -348,6 +364,13 @@ void TestTablesCore::roundTripTexts()
     // Lower-case type saved as code 4 comes back in its list spelling; every other text unchanged.
     t.setCell(1, ColDataType, QStringLiteral("Input Register"));
     QVERIFY(load.table == t);
+
+    // A control character XML cannot carry is left out rather than making the document unreadable.
+    t.setCell(1, ColMnemonic, QStringLiteral("bell\x07 here"));
+    QVERIFY(saveTranslateTable(t, path, &error));
+    const TranslateTableLoad again = loadTranslateTable(path);
+    QVERIFY(!again.failed());
+    QCOMPARE(again.table.cell(1, ColMnemonic), QStringLiteral("bell here"));
 }
 
 void TestTablesCore::saveFailureKeepsOldFile()
@@ -428,6 +451,9 @@ void TestTablesCore::enabledFunctionsRead_data()
                                     << "YYYYYYYYYYY" << m1 << false;
     QTest::newRow("not well-formed") << QByteArray("<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\">") << "YYYYYYYYYYY"
                                      << none << true;
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><EnabledFunctions><row FunNum=\"2\" "
+                                                     "Enabled=\"N\"/></EnabledFunctions>")
+                                       << "YYYYYYYYYYY" << none << true;
     // What can be read is shown; the comment is skipped and reported.
     QTest::newRow("comment in root") << QByteArray("<EnabledFunctions><!-- c --><row FunNum=\"2\" Enabled=\"N\"/>"
                                                    "</EnabledFunctions>")
