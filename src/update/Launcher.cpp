@@ -21,10 +21,8 @@ QList<QProcess *> *abandonedProcesses()
 void abandon(QProcess *process)
 {
     abandonedProcesses()->append(process);
-    QObject::connect(process, &QProcess::finished, process, [process] {
-        abandonedProcesses()->removeOne(process);
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QObject::destroyed, [process] { abandonedProcesses()->removeOne(process); });
 }
 
 LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)

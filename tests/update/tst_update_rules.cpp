@@ -8,7 +8,9 @@
 #include "XmlDocs.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -147,6 +149,7 @@ private slots:
     void serialCommandLine_data();
     void serialCommandLine();
     void portListerWithPseudoTerminal();
+    void echoLoopback_data();
     void echoLoopback();
     void connectionCheckRules_data();
     void connectionCheckRules();
@@ -366,21 +369,71 @@ void TestUpdateRules::portListerWithPseudoTerminal()
 #endif
 }
 
+void TestUpdateRules::echoLoopback_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("automatic") << int(IcmpEchoClient::SocketKind::Automatic);
+    QTest::newRow("raw") << int(IcmpEchoClient::SocketKind::Raw);
+    QTest::newRow("datagram") << int(IcmpEchoClient::SocketKind::Datagram);
+}
+
 void TestUpdateRules::echoLoopback()
 {
-    IcmpEchoClient client;
+    QFETCH(int, kind);
+    const auto socketKind = IcmpEchoClient::SocketKind(kind);
+    const bool inOwnNamespace = qEnvironmentVariableIsSet("QUILTOR_TEST_NETNS");
+    if (socketKind == IcmpEchoClient::SocketKind::Datagram && !inOwnNamespace) {
+        // The datagram socket needs ping_group_range to take our group in; that is changed only in a
+        // network namespace of this test's own, where this test runs again.
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+        char ns[128] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/net", ns, sizeof ns - 1);
+        if (unshare.isEmpty() || ip.isEmpty() || n <= 0)
+            QSKIP("unshare, ip or the namespace link is missing: the datagram socket is not tried");
+        const QString script = QStringLiteral(
+            "[ \"$(readlink /proc/self/ns/net)\" != \"$HOST_NS\" ] || exit 97\n"
+            "\"$IP\" link set lo up || exit 98\n"
+            "echo \"0 2147483647\" > /proc/sys/net/ipv4/ping_group_range || exit 99\n"
+            "exec \"$@\"\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOST_NS"), QString::fromLatin1(ns, int(n)));
+        env.insert(QStringLiteral("IP"), ip);
+        env.insert(QStringLiteral("QUILTOR_TEST_NETNS"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(unshare, {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                          QStringLiteral("sh"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("echoLoopback:datagram")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        if (p.exitCode() >= 97 || output.contains(QLatin1String("unshare:")))
+            QSKIP(qPrintable(QStringLiteral("no network namespace of our own (exit %1): %2")
+                                 .arg(p.exitCode())
+                                 .arg(output.trimmed())));
+        QVERIFY2(p.exitCode() == 0, qPrintable(output));
+        QVERIFY2(!output.contains(QLatin1String("SKIP")), qPrintable(output));
+        return;
+    }
+
+    IcmpEchoClient client(socketKind);
     const EchoResult r = client.echo(0x7F000001, QByteArray(kEchoDataTail), 400);
-    if (r.status == EchoResult::Status::Failed)
+    if (r.status == EchoResult::Status::Failed && !inOwnNamespace)
         QSKIP(qPrintable(QStringLiteral("no ICMP socket may be opened here: %1").arg(r.error)));
     QCOMPARE(r.status, EchoResult::Status::Answered);
     QCOMPARE(r.bytes, int(sizeof kEchoDataTail) - 1);
-    QVERIFY(client.socketKind() != IcmpEchoClient::SocketKind::Automatic);
+    if (socketKind != IcmpEchoClient::SocketKind::Automatic)
+        QCOMPARE(client.socketKind(), socketKind);
+    // A second request on the same socket gets its own answer.
+    QCOMPARE(client.echo(0x7F000001, QByteArray("x") + kEchoDataTail, 400).bytes, int(sizeof kEchoDataTail));
 
     // The whole check: two answers, found at once.
-    const ConnectionCheckResult check = runConnectionCheck(QStringLiteral("127.0.0.1"));
-    QCOMPARE(check.outcome, ConnectionCheckResult::Outcome::Found);
-    QCOMPARE(check.attempts, 2);
-    QCOMPARE(check.answered, 2);
+    if (socketKind == IcmpEchoClient::SocketKind::Automatic) {
+        const ConnectionCheckResult check = runConnectionCheck(QStringLiteral("127.0.0.1"));
+        QCOMPARE(check.outcome, ConnectionCheckResult::Outcome::Found);
+        QCOMPARE(check.attempts, 2);
+        QCOMPARE(check.answered, 2);
+    }
 }
 
 namespace {
