@@ -79,7 +79,7 @@ TFAbout::TFAbout(QWidget *parent)
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 
     const int x = 112;
-    const int valueX = 216;
+    const int valueX = 220;
     Label1 = textLabel(this, x, 10, true);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont big = Label1->font();
@@ -135,6 +135,10 @@ void TFAbout::FormShow()
     L_Doc->setText(QStringLiteral("MN42893"));
     for (QLabel *l : {Label1, Label2, Label3, L_Code, Label5, L_Version, Label6, L_Doc, Label4})
         l->adjustSize();
+    // Values line up just right of the widest caption.
+    const int valueX = Label3->x() + qMax(Label3->width(), qMax(Label5->width(), Label6->width())) + 8;
+    for (QLabel *l : {L_Code, L_Version, L_Doc})
+        l->move(valueX, l->y());
     Label4->move(width() - 12 - Label4->width(), height() - 12 - Label4->height());
     setFixedSize(406, 148);
 }
