@@ -68,6 +68,7 @@ private slots:
     void noLanguageFile();
     void checkUpdateButtonShowsTheAnswer();
     void aboutBox();
+    void timerTickShowsTheLink();
 
 private:
     TFSoftOptions *showOptions();
@@ -385,6 +386,22 @@ void TstOptions::aboutBox()
     QTest::mouseClick(m_main->Btn_Info, Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(about->result(), int(QDialog::Accepted));
+}
+
+void TstOptions::timerTickShowsTheLink()
+{
+    LocalHttpServer server;
+    m_main->VersionCheckBaseUrl = server.baseUrl();
+    server.body = "VER. 2.712";
+    m_main->Timer_UpdateTimer();
+    QVERIFY(m_main->LL_Update->isVisibleTo(m_main));
+    QVERIFY(m_main->LL_Update->text().contains(Str(19)));
+    QCOMPARE(m_main->Timer_Update->interval(), 7200000);
+
+    server.body = "VER. 0.000";
+    m_main->Timer_UpdateTimer();
+    QVERIFY(!m_main->LL_Update->isVisibleTo(m_main));
+    QCOMPARE(server.requests.size(), 2);
 }
 
 QTEST_MAIN(TstOptions)

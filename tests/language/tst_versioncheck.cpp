@@ -140,6 +140,9 @@ void TstVersionCheck::silentServerTimesOutAndKeepsPainting()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int paintsBefore = window.paints;
     QTimer::singleShot(50, &window, [&window] { window.update(); });
+    // A timer that fires while a check waits does not start a second one.
+    bool nested = true;
+    QTimer::singleShot(100, &window, [&nested, &server] { nested = Check_Version(server.baseUrl(), 5000); });
 
     QElapsedTimer clock;
     clock.start();
@@ -147,6 +150,7 @@ void TstVersionCheck::silentServerTimesOutAndKeepsPainting()
     QVERIFY(clock.elapsed() >= 350);
     QCOMPARE(server.requests.size(), 1);
     QVERIFY(window.paints > paintsBefore);
+    QVERIFY(!nested);
 }
 
 QTEST_MAIN(TstVersionCheck)
