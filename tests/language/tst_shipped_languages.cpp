@@ -132,7 +132,10 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
     QVERIFY(dir.isValid());
     const QString langDir = dir.filePath("LANGUAGE");
     QVERIFY(QDir().mkpath(langDir));
-    for (const QString &f : QDir(kShipped).entryList(QDir::Files))
+    QStringList files = {"DefaultFlag.bmp"};
+    for (const QString &l : kLanguages)
+        files << l + ".lng" << l + ".bmp";
+    for (const QString &f : files)
         QVERIFY(QFile::copy(kShipped + "/" + f, langDir + "/" + f));
 
     TFQuiltoreFirmWare main(dir.path());
