@@ -130,6 +130,8 @@ void TstOptions::thirteenLanguagesGiveThreePages()
         QCOMPARE(visibleNames(d), pages[p].names);
         QCOMPARE(d->Btn_Prev->isVisibleTo(d->TS_Language), pages[p].prev);
         QCOMPARE(d->Btn_Next->isVisibleTo(d->TS_Language), pages[p].next);
+        if (p == 1)
+            saveScreenshot(d, QStringLiteral("options_language_page2"));
     }
     // Paging stops at either end.
     d->Btn_NextClick(d->Btn_Next);
