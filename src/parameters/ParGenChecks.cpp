@@ -69,22 +69,8 @@ std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterL
     if (!inRange(v, TCP_PORT, 0, 65535))
         return 140;
 
-    if (v.position(WiFi_Type) == AccessPoint) {
-        if ((f = octets(v, WiFi_IP1, 458)))
-            return f;
-        if ((f = octets(v, WiFi_SM1, 462)))
-            return f;
-        if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1, 466)))
-            return f;
-        if (v.checked(WiFi_EN_DHCP)) {
-            if ((f = octets(v, WiFi_DHCP_First_IP1, 470)))
-                return f;
-            if ((f = octets(v, WiFi_DHCP_SM1, 474)))
-                return f;
-            if (!inRange(v, WiFi_Lease_Time, 1, 99999999))
-                return 478;
-        }
-    } else {
+    // The editor lays out every Type but Station as an Access Point, and checks it so.
+    if (v.position(WiFi_Type) == Station) {
         if (layout.wifiFirstAddressActive) {
             if ((f = octets(v, WiFi_IP1, 479)))
                 return f;
@@ -100,6 +86,21 @@ std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterL
                 return f;
             if (v.checked(WiFi_IP2_EN_Gateway) && (f = octets(v, WiFi_IP2_GAT1, 600)))
                 return f;
+        }
+    } else {
+        if ((f = octets(v, WiFi_IP1, 458)))
+            return f;
+        if ((f = octets(v, WiFi_SM1, 462)))
+            return f;
+        if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1, 466)))
+            return f;
+        if (v.checked(WiFi_EN_DHCP)) {
+            if ((f = octets(v, WiFi_DHCP_First_IP1, 470)))
+                return f;
+            if ((f = octets(v, WiFi_DHCP_SM1, 474)))
+                return f;
+            if (!inRange(v, WiFi_Lease_Time, 1, 99999999))
+                return 478;
         }
     }
 

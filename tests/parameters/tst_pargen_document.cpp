@@ -394,6 +394,8 @@ void TestParGenDocument::checks_data()
         "Error WiFi!! Lease Time must be between 1 and 99999999 seconds");
     row("lease time not examined without DHCP", "WiFi_Lease_Time=0", "");
     row("Access Point never checks the second address", "WiFi_IP2_IP1=999", "", 2);
+    row("a Type outside the list checks as Access Point", "WiFi_Type=-1;WiFi_IP1=999",
+        "Error WiFi!! IP Address 1 must be between 0 and 255");
     // 18 to 23: Station.
     row("18 first address IP 1", "WiFi_Type=1;WiFi_IP1=999",
         "Error WiFi - IP Address 1 !! IP Address 1 must be between 0 and 255");
