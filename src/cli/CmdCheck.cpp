@@ -2,6 +2,7 @@
 
 #include "ParGenChecks.h"
 #include "ParGenDocument.h"
+#include "TranslateTable.h"
 #include "UComon.h"
 #include "ULanguage.h"
 
@@ -49,6 +50,8 @@ int cmdCheck(const QStringList &args, CliStreams io)
         }
         applyLanguageText(table, decodeLanguageFile(f.readAll()));
     }
+    // The messages below are taken from the program's table, as the windows take them.
+    StringTable = table;
 
     // Communication parameters, loaded and laid out as the editor does.
     const QString parGenFile = joinPath(config, QStringLiteral("ParGen.xml"));
@@ -60,12 +63,22 @@ int cmdCheck(const QStringList &args, CliStreams io)
     }
     const ParameterLayout layout = parameterLayout(load.values, Get_WiFi_IP_Roles().count);
     if (const std::optional<int> failure = firstParameterFailure(load.values, layout)) {
-        io.out << table.value(*failure) << "\n";
+        io.out << Str(*failure) << "\n";
         return 1;
     }
 
-    // Translate table checks go here: print the first failure's message in the same
-    // way and return 1.
+    // Translate table, loaded as its editor loads it.
+    const QString varFile = joinPath(config, QStringLiteral("var.xml"));
+    const TranslateTableLoad rows = loadTranslateTable(varFile);
+    if (rows.failed()) {
+        io.err << "quiltor-cli check: " << translateTableError(rows, varFile) << "\n";
+        return 1;
+    }
+    const RowCheckFailure rowFailure = checkTranslateTable(rows.table);
+    if (!rowFailure.ok()) {
+        io.out << rowFailureMessage(rowFailure) << "\n";
+        return 1;
+    }
 
     return 0;
 }

@@ -16,6 +16,8 @@ private slots:
     void language();
     void badInput_data();
     void badInput();
+    void translateTable_data();
+    void translateTable();
 
 private:
     struct Run
@@ -82,6 +84,42 @@ void TestCliCheck::check()
     const Run r = cli({dir.path()});
     QCOMPARE(r.out, out);
     QCOMPARE(r.code, code);
+}
+
+void TestCliCheck::translateTable_data()
+{
+    QTest::addColumn<QByteArray>("parGen");   // null: no document
+    QTest::addColumn<QByteArray>("var");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");   // part of stderr
+
+    const QByteArray good("<row DATA_TYPE=\"3\" TCP_ADD_DEV=\"1\" TCP_ADDRESS=\"0\" RTU_ADD_DEV=\"1\" RTU_ADDRESS=\"0\" N_POINT=\"10\" MNEMONIC=\"m\"/>");
+    const QByteArray badSlave("<row DATA_TYPE=\"3\" TCP_ADD_DEV=\"1\" TCP_ADDRESS=\"0\" RTU_ADD_DEV=\"300\" RTU_ADDRESS=\"0\" N_POINT=\"10\" MNEMONIC=\"m\"/>");
+    QTest::newRow("good table") << QByteArray() << "<TCP_TO_RTU>" + good + good + "</TCP_TO_RTU>" << 0 << "" << "";
+    QTest::newRow("row 2 fails") << QByteArray() << "<TCP_TO_RTU>" + good + badSlave + "</TCP_TO_RTU>" << 1
+                                 << "Error in Row 2!! Slave ID must be between 1 and 247\n" << "";
+    QTest::newRow("parameters fail first")
+        << QByteArray("<General_Parameter><TCP_PORT/></General_Parameter>") << "<TCP_TO_RTU>" + badSlave + "</TCP_TO_RTU>" << 1
+        << "Error  Modbus TCP Slave!! PORT must be between 0 and 65535\n" << "";
+    QTest::newRow("not well-formed var.xml") << QByteArray() << QByteArray("<TCP_TO_RTU><row") << 1 << "" << "var.xml";
+}
+
+void TestCliCheck::translateTable()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(QByteArray, var);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    if (!parGen.isNull())
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("ParGen.xml")), parGen));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("var.xml")), var));
+    const Run r = cli({dir.path()});
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
 }
 
 void TestCliCheck::language()
