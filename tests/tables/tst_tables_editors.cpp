@@ -5,6 +5,7 @@
 #include "TranslateTable.h"
 #include "UComon.h"
 #include "UEnableFunctions.h"
+#include "UQuiltoreFirmWare.h"
 #include "ULanguage.h"
 #include "UTranslateTable_893.h"
 
@@ -97,6 +98,7 @@ private slots:
     void functionsMalformedDocument();
     void functionsSaveFailureStaysOpen();
 
+    void mainWindowStepsOpenEditors();
     void screenshots();
 
 private:
@@ -172,6 +174,14 @@ void TestTablesEditors::translateOkWritesDocument()
     QStringList lower = kDemoRows[1];
     lower[0] = QStringLiteral("input register");
     fillRows(f.Model, {kDemoRows[0], lower, {"", " ", "", "", "", "", ""}, kDemoRows[2]});
+    // Still being typed when OK is pressed: the open cell editor's text counts.
+    f.Model->setData(f.Model->index(0, ColMnemonic), QString());
+    f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
+    QTest::keyClicks(f.Grid, QStringLiteral("B"));
+    auto *editor = f.Grid->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("oiler temperatures"));
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), QString());
 
     BoxAnswerer boxes;
     f.Btn_OK->click();
@@ -429,6 +439,36 @@ void TestTablesEditors::functionsSaveFailureStaysOpen()
     QVERIFY(boxes.texts[0].startsWith(QStringLiteral("The enabled functions could not be saved")));
     QVERIFY(f.isVisible());
     QVERIFY(!f.Model->functions().row(4).enabled);
+}
+
+void TestTablesEditors::mainWindowStepsOpenEditors()
+{
+    const QString programFolder = m_dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder);
+    TFQuiltoreFirmWare main(programFolder);
+    QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant")));
+    Set_Active_Config(QStringLiteral("Plant"));
+    QVERIFY(writeFile(VarFile, demoVarXml(7).toUtf8()));
+
+    int rowsShown = -1;
+    onNextModal("TFTranslateTable_893", [&](QWidget *w) {
+        auto *dlg = static_cast<TFTranslateTable_893 *>(w);
+        rowsShown = dlg->Model->table().usedRows();
+        dlg->Btn_Cancel->click();
+    });
+    main.Btn_Click(main.Btn_TranslateTable);
+    QCOMPARE(rowsShown, 7);
+
+    bool functionsShown = false;
+    onNextModal("TFEnableFunctions", [&](QWidget *w) {
+        auto *dlg = static_cast<TFEnableFunctions *>(w);
+        functionsShown = dlg->Model->rowCount() == 11;
+        dlg->Btn_OK->click();
+    });
+    main.Btn_Click(main.Btn_Enable_Functions);
+    QVERIFY(functionsShown);
+    QCOMPARE(loadEnabledFunctions(EnableFunctionsFile).status, LoadStatus::Ok);
+    Set_Active_Config(QString());
 }
 
 void TestTablesEditors::screenshots()
