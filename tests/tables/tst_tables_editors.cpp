@@ -489,8 +489,10 @@ void TestTablesEditors::screenshots()
     t.Grid->edit(t.Model->index(3, ColDataType));
     QTest::qWait(100);
     saveScreenshot(&t, QStringLiteral("translate_table_list"));
-    if (QWidget *popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        saveScreenshot(popup, QStringLiteral("translate_table_list_popup"));
         popup->close();
+    }
 
     TFEnableFunctions e;
     e.show();
