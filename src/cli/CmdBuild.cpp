@@ -1,9 +1,31 @@
 #include "Commands.h"
 
-// Not available in this build yet.
+#include "USaveBincc.h"
+
+#include <QFileInfo>
+
+// build CONFIG: the bank files of the configuration's device variant into CONFIG/bin,
+// built exactly as the main window's update does.
 int cmdBuild(const QStringList &args, CliStreams io)
 {
-    Q_UNUSED(args);
-    io.err << "quiltor-cli: the build command is not available yet\n";
-    return 1;
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        io.err << "quiltor-cli build: expected one configuration folder\n" << cliUsage();
+        return 2;
+    }
+    const QString folder = args.first();
+    // A mistyped folder must not turn into a new configuration with default banks.
+    if (!QFileInfo(folder).isDir()) {
+        io.err << "quiltor-cli build: \"" << folder << "\" is not a configuration folder\n";
+        return 1;
+    }
+
+    QString error;
+    QStringList written;
+    if (!BuildConfigurationImages(folder, &error) || !WriteBankFiles(folder, &written, &error)) {
+        io.err << "quiltor-cli build: " << error << "\n";
+        return 1;
+    }
+    for (const QString &name : written)
+        io.out << name << ' ' << bankFileBytes(ProgramImages, name).size() << '\n';
+    return 0;
 }

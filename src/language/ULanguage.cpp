@@ -20,7 +20,7 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 0x20;
 }
 
-QString trimLine(const QString &s)
+QStringView trimLine(QStringView s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -30,6 +30,7 @@ QString trimLine(const QString &s)
         --e;
     return s.mid(b, e - b);
 }
+
 
 // Windows-1252 upper half: 0x80..0x9F differ from Latin-1.
 const char16_t kCp1252High[32] = {
@@ -50,7 +51,7 @@ QString decodeCp1252(const QByteArray &bytes)
     return out;
 }
 
-bool readWholeNumber(const QString &s, int *value)
+bool readWholeNumber(QStringView s, int *value)
 {
     if (s.isEmpty())
         return false;
@@ -113,9 +114,11 @@ QString decodeLanguageFile(const QByteArray &bytes)
 #endif
 }
 
-bool parseLanguageLine(const QString &rawLine, int *index, QString *text)
+namespace {
+
+bool parseLine(QStringView rawLine, int *index, QString *text)
 {
-    const QString line = trimLine(rawLine);
+    const QStringView line = trimLine(rawLine);
     if (!line.startsWith(QLatin1String("STR")))
         return false;
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -130,7 +133,7 @@ bool parseLanguageLine(const QString &rawLine, int *index, QString *text)
         return false;
     if (idx < 0 || idx >= kStringCount)
         return false;
-    QString t = trimLine(line.mid(eq + 1));
+    QStringView t = trimLine(line.mid(eq + 1));
     if (t.isEmpty())
         return false;
     const qsizetype comment = t.indexOf(QLatin1String("/#/"));
@@ -140,13 +143,20 @@ bool parseLanguageLine(const QString &rawLine, int *index, QString *text)
             return false;
     }
     if (t.startsWith(kPilcrow))
-        t.remove(0, 1);
+        t = t.mid(1);
     const qsizetype p = t.indexOf(kPilcrow);
     if (p >= 0)
-        t.truncate(p);
+        t = t.left(p);
     *index = idx;
-    *text = t;
+    *text = t.toString();
     return true;
+}
+
+} // namespace
+
+bool parseLanguageLine(const QString &rawLine, int *index, QString *text)
+{
+    return parseLine(rawLine, index, text);
 }
 
 int applyLanguageText(QStringList &table, const QString &text)
@@ -160,7 +170,7 @@ int applyLanguageText(QStringList &table, const QString &text)
             ++end;
         int idx = 0;
         QString value;
-        if (parseLanguageLine(text.mid(start, end - start), &idx, &value) && idx < table.size()) {
+        if (parseLine(QStringView(text).mid(start, end - start), &idx, &value) && idx < table.size()) {
             table[idx] = value;
             ++applied;
         }

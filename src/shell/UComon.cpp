@@ -108,11 +108,21 @@ bool groupText(const QDomNode &root, const char *group, const char *leaf, QStrin
 
 Settings readSettingsFile(const QString &path)
 {
+    return settingsFromDocument(loadXmlDocument(path));
+}
+
+Settings readSettingsBytes(const QByteArray &bytes)
+{
+    return settingsFromDocument(parseXmlDocument(bytes));
+}
+
+Settings settingsFromDocument(const LoadedDocument &loaded)
+{
     Settings s;
-    const LoadedDocument loaded = loadXmlDocument(path);
     if (loaded.status != LoadStatus::Ok)
         return s;
-    const QDomNode root = firstTopLevelNode(loaded.doc);
+    // The settings root is the document element, whatever its name; a declaration may precede it.
+    const QDomElement root = loaded.doc.documentElement();
     QString text;
     if (groupText(root, "lastproj", "projectname", &text))
         s.projectName = text;

@@ -65,6 +65,9 @@ struct Settings
 // Reads a settings document; a missing or malformed one gives the defaults,
 // a missing group gives that group's default.
 Settings readSettingsFile(const QString &path);
+Settings readSettingsBytes(const QByteArray &bytes);
+struct LoadedDocument;
+Settings settingsFromDocument(const LoadedDocument &loaded);
 // Writes a settings document through an atomic save; false and a reason on failure.
 bool writeSettingsFile(const QString &path, const Settings &settings, QString *error);
 

@@ -9,6 +9,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer)
     : m_default(answer)
 {
@@ -87,4 +94,63 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+namespace {
+#ifdef Q_OS_LINUX
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+#endif
+
+// Whether a new file can be created in `folder` (or `path` opened for writing when it is a file).
+bool writable(const QString &path)
+{
+    QFileInfo info(path);
+    if (info.isDir()) {
+        QFile probe(QDir(path).filePath(QStringLiteral(".quiltor-probe")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        return true;
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite | QIODevice::Append);
+}
+} // namespace
+
+ReadOnlyGuard::ReadOnlyGuard(const QString &path)
+    : m_path(path)
+{
+    m_oldPermissions = int(QFile::permissions(path));
+    QFile::setPermissions(path, QFileInfo(path).isDir()
+                                    ? (QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)
+                                    : (QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+#ifdef Q_OS_LINUX
+    if (writable(path))
+        m_immutable = setImmutable(path, true);
+#endif
+    m_active = !writable(path);
+}
+
+ReadOnlyGuard::~ReadOnlyGuard()
+{
+#ifdef Q_OS_LINUX
+    if (m_immutable)
+        setImmutable(m_path, false);
+#endif
+    QFile::setPermissions(m_path, QFileDevice::Permissions(m_oldPermissions));
 }

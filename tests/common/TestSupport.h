@@ -43,3 +43,22 @@ void saveScreenshot(QWidget *w, const QString &name);
 // Writes `bytes` to `path`, creating parent folders; fails the test's QVERIFY on error.
 bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+
+// Makes a file or folder read-only for the life of the guard, for root as well:
+// permissions alone do not stop root, so on Linux the immutable attribute is set too.
+// `active()` is false when neither could be applied (the test should then skip).
+class ReadOnlyGuard
+{
+public:
+    explicit ReadOnlyGuard(const QString &path);
+    ~ReadOnlyGuard();
+    bool active() const { return m_active; }
+    ReadOnlyGuard(const ReadOnlyGuard &) = delete;
+    ReadOnlyGuard &operator=(const ReadOnlyGuard &) = delete;
+
+private:
+    QString m_path;
+    bool m_active = false;
+    bool m_immutable = false;
+    int m_oldPermissions = 0;
+};

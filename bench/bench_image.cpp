@@ -1,0 +1,133 @@
+// Building and writing every bank file of a plain configuration with a full
+// (2000-row) translate table, next to a floor that only reads the same document
+// bytes and writes the same number of bytes into the same files.
+#include "USaveBincc.h"
+#include "XmlDocs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray parameterDocument()
+{
+    static const char *const elements[][2] = {
+        {"Device_Select", "0"}, {"MODE", "1"}, {"SEL_SER", "0"}, {"BAUD", "7"}, {"PARITY", "0"}, {"DATABITS", "0"},
+        {"TIME_OUT", "1000"}, {"StopBit_RS485", "0"}, {"Delay_From_Last_Byte", "0"},
+        {"Enable_Delay_From_Last_Byte", "0"}, {"Time_Between_Byte", "0"}, {"Modbus_Filter", "0"}, {"TCP_IP1", "192"},
+        {"TCP_IP2", "168"}, {"TCP_IP3", "0"}, {"TCP_IP4", "10"}, {"TCP_SUB1", "255"}, {"TCP_SUB2", "255"},
+        {"TCP_SUB3", "255"}, {"TCP_SUB4", "0"}, {"EN_Gateway", "1"}, {"TCP_GAT1", "192"}, {"TCP_GAT2", "168"},
+        {"TCP_GAT3", "0"}, {"TCP_GAT4", "1"}, {"TCP_PORT", "502"}, {"UDP_Port", "0"}, {"Enable_AA55", "0"},
+        {"Cancel_AA55", "0"}, {"NoFrame_RTU_Timeout", "0"}, {"WiFi_Type", "0"}, {"WiFi_SSID", "net"},
+        {"WiFi_PWD", "pw"}, {"WiFi_Lease_Time", "86400"}, {"WiFi_Max_Client", "0"}, {"WiFi_Channel", "1"},
+        {"Eth_Conn_Device_Name", "gw"}, {"Eth_Conn_Enable_DNS", "0"},
+    };
+    QByteArray s = "<General_Parameter>\n";
+    for (const auto &e : elements)
+        s += QByteArray("  <") + e[0] + ">" + e[1] + "</" + e[0] + ">\n";
+    return s + "</General_Parameter>\n<!--SW_VERSION = 2.711-->\n";
+}
+
+QByteArray tableDocument(int rows)
+{
+    QByteArray s = "<TCP_TO_RTU>\n";
+    for (int i = 0; i < rows; ++i)
+        s += QStringLiteral("  <row DATA_TYPE=\"3\" TCP_ADD_DEV=\"%1\" TCP_ADDRESS=\"%2\" RTU_ADD_DEV=\"%3\" "
+                            "RTU_ADDRESS=\"%4\" N_POINT=\"10\" MNEMONIC=\"Register block %5\"/>\n")
+                 .arg(1 + i % 247)
+                 .arg(i * 10)
+                 .arg(1 + i % 200)
+                 .arg(40000 + i)
+                 .arg(i)
+                 .toUtf8();
+    return s + "</TCP_TO_RTU>\n<!--SW_VERSION = 2.711-->\n";
+}
+
+QByteArray functionsDocument()
+{
+    QByteArray s = "<EnabledFunctions>\n";
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 23})
+        s += "  <row FunNum=\"" + QByteArray::number(n) + "\" Enabled=\"" + (n == 16 ? "N" : "Y") + "\" Mnemonic=\"\"/>\n";
+    return s + "</EnabledFunctions>\n<!--SW_VERSION = 2.711-->\n";
+}
+
+struct Configuration
+{
+    QTemporaryDir dir;
+    QString folder;
+    Configuration()
+    {
+        folder = dir.path();
+        QString error;
+        saveFileAtomically(QDir(folder).filePath(QStringLiteral("ParGen.xml")), parameterDocument(), &error);
+        saveFileAtomically(QDir(folder).filePath(QStringLiteral("var.xml")), tableDocument(2000), &error);
+        saveFileAtomically(QDir(folder).filePath(QStringLiteral("EnableFunctions.xml")), functionsDocument(), &error);
+    }
+};
+
+void BM_BuildAndWriteBankFiles(benchmark::State &state)
+{
+    Configuration config;
+    QString error;
+    for (auto _ : state) {
+        if (!BuildConfigurationImages(config.folder, &error) || !WriteBankFiles(config.folder, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    qint64 out = 0;
+    for (const QString &name : bankFileNames(0))
+        out += bankFileBytes(ProgramImages, name).size();
+    state.counters["bytes_out"] = double(out);
+}
+
+// The build alone, without the files.
+void BM_BuildConfigurationImages(benchmark::State &state)
+{
+    Configuration config;
+    QString error;
+    auto images = std::make_unique<ConfigurationImages>();
+    for (auto _ : state) {
+        if (!buildConfigurationImages(config.folder, *images, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+}
+
+// The same document bytes in, the same files and sizes out, written the same way.
+void BM_FloorCopy(benchmark::State &state)
+{
+    Configuration config;
+    const QStringList names = bankFileNames(0);
+    const QList<int> sizes = {16000, 18432, 2048, 16384, 2048, 16384};
+    const QDir folder(config.folder);
+    QDir().mkpath(folder.filePath(QStringLiteral("bin")));
+    qint64 in = 0;
+    for (auto _ : state) {
+        in = 0;
+        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+            QFile f(folder.filePath(QLatin1String(doc)));
+            f.open(QIODevice::ReadOnly);
+            in += f.readAll().size();
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            QSaveFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(sizes[i], '\x5a'));
+            f.commit();
+        }
+    }
+    state.counters["bytes_in"] = double(in);
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

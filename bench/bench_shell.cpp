@@ -1,0 +1,59 @@
+// Start-up cost: creating every window and showing the main window, and applying
+// a full language file.
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UQuiltoreFirmWare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+static void BM_CreateAllWindowsAndShowMain(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        auto *w = new TFQuiltoreFirmWare(dir.path());
+        w->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        w->hide();
+        delete w;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateAllWindowsAndShowMain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BM_InitLangFullFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Init_Folders(dir.path());
+    // A complete 700-line file, every entry changed.
+    QStringList table = defaultStringTable();
+    for (QString &t : table)
+        t = QStringLiteral("Übersetzt: ") + t;
+    QFile f(joinPath(LanguageFolder, QStringLiteral("Deutsch.lng")));
+    f.open(QIODevice::WriteOnly);
+    f.write("\xEF\xBB\xBF");
+    f.write(languageFileText(table).toUtf8());
+    f.close();
+    SelectedLanguage = QStringLiteral("Deutsch");
+    for (auto _ : state) {
+        Init_Lang();
+        benchmark::DoNotOptimize(StringTable.constData());
+    }
+}
+BENCHMARK(BM_InitLangFullFile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

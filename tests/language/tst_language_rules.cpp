@@ -1,0 +1,253 @@
+#include "DefaultStrings.h"
+#include "TestSupport.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLanguageRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaults();
+    void lineRules_data();
+    void lineRules();
+    void laterLineWins();
+    void encodings_data();
+    void encodings();
+    void initLangFallback();
+    void unreadableFileKeepsDefaults();
+    void templateReadsBack();
+    void cliJsonMatchesTable();
+    void cliErrors();
+    void hugeAndHostileFiles();
+};
+
+void TestLanguageRules::defaults()
+{
+    const QStringList t = defaultStringTable();
+    QCOMPARE(t.size(), 700);
+    QCOMPARE(t.at(0), QStringLiteral("Begin"));
+    QCOMPARE(t.at(18), QStringLiteral("Error! Project not Valid"));
+    QCOMPARE(t.at(55), QStringLiteral(" to "));
+    QCOMPARE(t.at(140), QStringLiteral("Error  Modbus TCP Slave!! PORT must be between 0 and 65535"));
+    QCOMPARE(t.at(381), QString());
+    QCOMPARE(t.at(506), QStringLiteral("Mnemonic"));
+    QCOMPARE(t.at(517), QStringLiteral("Function 23 / Read Write Multiple Registers"));
+    QCOMPARE(t.at(611), QStringLiteral("Error Secondary DNS!! DNS 4 must be between 0 and 255"));
+    int fillers = 0;
+    int texts = 0;
+    for (int i = 0; i < 700; ++i) {
+        if (t.at(i) == QLatin1String(" "))
+            ++fillers;
+        else if (!t.at(i).isEmpty())
+            ++texts;
+    }
+    QCOMPARE(fillers, 171);
+    QCOMPARE(texts, 528);
+}
+
+// Each line applied alone to the defaults: which entry changes and to what (-1: nothing changes).
+void TestLanguageRules::lineRules_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+
+    const QString p = QString(QChar(0x00B6));
+    QTest::newRow("plain") << "STR0 = Anfang" << 0 << "Anfang";
+    QTest::newRow("blanks around line") << "   STR0 = Anfang \t " << 0 << "Anfang";
+    QTest::newRow("lower case") << "str0 = Anfang" << -1 << "";
+    QTest::newRow("behind #") << "#STR0 = Anfang" << -1 << "";
+    QTest::newRow("no equals") << "STR0 Anfang" << -1 << "";
+    QTest::newRow("index 700") << "STR700 = x" << -1 << "";
+    QTest::newRow("index -1") << "STR-1 = x" << -1 << "";
+    QTest::newRow("index 699") << "STR699 = last" << 699 << "last";
+    QTest::newRow("second equals in text") << "STR5 = a = b" << 5 << "a = b";
+    QTest::newRow("note") << "STR7 = Schritt 7 /#/ step label" << 7 << "Schritt 7";
+    QTest::newRow("only a note") << "STR7 = /#/ step label" << -1 << "";
+    QTest::newRow("empty text") << "STR7 =" << -1 << "";
+    QTest::newRow("empty text with blank") << "STR7 = " << -1 << "";
+    QTest::newRow("lone pilcrow empties") << "STR7 = " + p << 7 << "";
+    QTest::newRow("pilcrows keep blanks") << "STR55 = " + p + " zu " + p << 55 << " zu ";
+    QTest::newRow("leading pilcrow only") << "STR9 = " + p + "  Keine" << 9 << "  Keine";
+    QTest::newRow("pilcrow inside cuts") << "STR9 = ab" + p + "cd" << 9 << "ab";
+    QTest::newRow("no blank before equals") << "STR12=x" << 1 << "x";
+    QTest::newRow("single digit no blank") << "STR5=x" << -1 << "";
+    QTest::newRow("nothing before equals") << "STR = x" << -1 << "";
+    QTest::newRow("not a number") << "STRa1 = x" << -1 << "";
+    QTest::newRow("blank inside index") << "STR 3 = x" << 3 << "x";
+    QTest::newRow("header line") << "[Deutsch]" << -1 << "";
+}
+
+void TestLanguageRules::lineRules()
+{
+    QFETCH(QString, line);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QStringList table = defaultStringTable();
+    const QStringList before = table;
+    applyLanguageText(table, line);
+    for (int i = 0; i < 700; ++i) {
+        if (i == index)
+            QCOMPARE(table.at(i), text);
+        else
+            QCOMPARE(table.at(i), before.at(i));
+    }
+}
+
+void TestLanguageRules::laterLineWins()
+{
+    QStringList table = defaultStringTable();
+    applyLanguageText(table, QStringLiteral("STR1 = Eins\r\nSTR2 = Zwei\r\n\r\nSTR1 = Uno\n"));
+    QCOMPARE(table.at(1), QStringLiteral("Uno"));
+    QCOMPARE(table.at(2), QStringLiteral("Zwei"));
+    QCOMPARE(table.size(), 700);
+}
+
+void TestLanguageRules::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const QString text = QStringLiteral("STR0 = Café Größe € ¶");
+    const QString expected = QStringLiteral("Café Größe € ");
+    QByteArray le("\xFF\xFE", 2);
+    QByteArray be("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        le.append(char(u & 0xFF)).append(char(u >> 8));
+        be.append(char(u >> 8)).append(char(u & 0xFF));
+    }
+    QTest::newRow("utf-16 le") << le << expected;
+    QTest::newRow("utf-16 be") << be << expected;
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << expected;
+    // Written on a Windows workstation without a byte-order mark: Windows-1252.
+    QTest::newRow("cp1252") << QByteArray("STR0 = Caf\xE9 Gr\xF6\xDF" "e \x80 \xB6") << expected;
+}
+
+void TestLanguageRules::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QStringList table = defaultStringTable();
+    applyLanguageText(table, decodeLanguageFile(bytes));
+    QCOMPARE(table.at(0), expected);
+}
+
+void TestLanguageRules::initLangFallback()
+{
+    QTemporaryDir dir;
+    Init_Folders(dir.path());
+    QVERIFY(writeFile(joinPath(LanguageFolder, QStringLiteral("English.lng")), "STR0 = Start here\n"));
+    QVERIFY(writeFile(joinPath(LanguageFolder, QStringLiteral("Deutsch.lng")), "STR1 = Schritt 1\n"));
+
+    SelectedLanguage = QStringLiteral("Deutsch");
+    Init_Lang();
+    QCOMPARE(SelectedLanguage, QStringLiteral("Deutsch"));
+    QCOMPARE(Str(1), QStringLiteral("Schritt 1"));
+    QCOMPARE(Str(0), QStringLiteral("Begin"));   // defaults first: nothing of another language stays
+
+    SelectedLanguage = QStringLiteral("Klingon");
+    Init_Lang();
+    QCOMPARE(SelectedLanguage, QStringLiteral("English"));
+    QCOMPARE(Str(0), QStringLiteral("Start here"));
+    QCOMPARE(Str(1), QStringLiteral("Step 1"));
+}
+
+void TestLanguageRules::unreadableFileKeepsDefaults()
+{
+    // A "file" that cannot be read (here a folder with the file's name) leaves the table as it was.
+    QTemporaryDir dir;
+    Init_Folders(dir.path());
+    const QString path = joinPath(LanguageFolder, QStringLiteral("Broken.lng"));
+    QVERIFY(QDir().mkpath(path));
+    Load_Default_Strings();
+    QVERIFY(!Load_Lang_File(path));
+    QCOMPARE(StringTable, defaultStringTable());
+}
+
+void TestLanguageRules::templateReadsBack()
+{
+    QStringList table = defaultStringTable();
+    table[3] = QStringLiteral("  two leading");
+    table[4] = QStringLiteral("a = b");
+    const QString text = languageFileText(table);
+    QStringList back(700, QStringLiteral("x"));
+    QCOMPARE(applyLanguageText(back, text), 700);
+    QCOMPARE(back, table);
+}
+
+void TestLanguageRules::cliJsonMatchesTable()
+{
+    QTemporaryDir dir;
+    Init_Folders(dir.path());
+    const QByteArray file = QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR0 = Début\nSTR55 = ¶ à ¶\nSTR381 = Type\n").toUtf8();
+    const QString path = joinPath(LanguageFolder, QStringLiteral("Français.lng"));
+    QVERIFY(writeFile(path, file));
+
+    QProcess cli;
+    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings"), QStringLiteral("--language"), path, QStringLiteral("--json")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QJsonArray arr = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
+
+    SelectedLanguage = QStringLiteral("Français");
+    Init_Lang();
+    QCOMPARE(arr.size(), 700);
+    for (int i = 0; i < 700; ++i)
+        QCOMPARE(arr.at(i).toString(), StringTable.at(i));
+    QCOMPARE(StringTable.at(55), QStringLiteral(" à "));
+}
+
+void TestLanguageRules::cliErrors()
+{
+    QProcess cli;
+    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("/nonexistent/x.lng")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 1);
+    QVERIFY(cli.readAllStandardError().contains("x.lng"));
+
+    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings"), QStringLiteral("--bogus")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 2);
+
+    // The template reads back to the defaults.
+    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    QStringList back(700, QString());
+    applyLanguageText(back, QString::fromUtf8(cli.readAllStandardOutput()));
+    QCOMPARE(back, defaultStringTable());
+}
+
+void TestLanguageRules::hugeAndHostileFiles()
+{
+    // 100000 lines: every one applies in order, the table keeps its 700 entries.
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("STR%1 = line %2\n").arg(i % 800).arg(i);
+    QStringList table = defaultStringTable();
+    applyLanguageText(table, text);
+    QCOMPARE(table.size(), 700);
+    QCOMPARE(table.at(699), QStringLiteral("line 99899"));
+
+    // Binary noise, NUL characters and text outside Latin-1.
+    QByteArray noise(65536, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 24);
+    table = defaultStringTable();
+    applyLanguageText(table, decodeLanguageFile(noise));
+    QCOMPARE(table.size(), 700);
+    applyLanguageText(table, decodeLanguageFile(QByteArray("STR1 = a\0b\nSTR2 = \xEF\xBB\xBF", 22)));
+    table = defaultStringTable();
+    applyLanguageText(table, decodeLanguageFile(QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR3 = Шаг 3 — 步骤\n").toUtf8()));
+    QCOMPARE(table.at(3), QStringLiteral("Шаг 3 — 步骤"));
+}
+
+QTEST_GUILESS_MAIN(TestLanguageRules)
+#include "tst_language_rules.moc"

@@ -1,0 +1,320 @@
+#include "PictureButton.h"
+#include "TestSupport.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UQuiltoreFirmWare.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Runs `steps` inside the next modal dialog of `cls` while `trigger` opens it.
+void drive(const char *cls, const std::function<void()> &trigger, std::function<void(QWidget *)> steps)
+{
+    bool ran = false;
+    onNextModal(cls, [&ran, steps](QWidget *w) {
+        ran = true;
+        steps(w);
+    });
+    trigger();
+    QVERIFY2(ran, cls);
+}
+
+QString settingsOf(const QString &programFolder)
+{
+    return QString::fromUtf8(readFile(QDir(programFolder).filePath(QStringLiteral("Quiltor.xml"))));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStart();
+    void rememberedConfiguration_data();
+    void rememberedConfiguration();
+    void newConfiguration_data();
+    void newConfiguration();
+    void enterCreatesConfiguration();
+    void openPreselection_data();
+    void openPreselection();
+    void modeEnablesTranslateTable_data();
+    void modeEnablesTranslateTable();
+    void layout();
+    void settingsNotWritable();
+};
+
+void TestMainWindow::firstStart()
+{
+    QTemporaryDir dir;
+    {
+        TFQuiltoreFirmWare w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
+            QVERIFY(QFileInfo(dir.filePath(QLatin1String(f))).isDir());
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
+        QVERIFY(!w.Timer_Update->isActive());
+
+        BoxAnswerer boxes;
+        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP})
+            QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList(3, QStringLiteral("Error! Project not Valid")));
+        QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
+        saveScreenshot(&w, QStringLiteral("main-window"));
+        w.close();
+    }
+    const QString xml = settingsOf(dir.path());
+    QVERIFY(xml.contains(QStringLiteral("<projectname></projectname>")) || xml.contains(QStringLiteral("<projectname/>")));
+    QVERIFY(xml.contains(QStringLiteral("<ipaddress>192.168.2.205</ipaddress>")));
+    QVERIFY(xml.contains(QStringLiteral("<language>English</language>")));
+    QVERIFY(xml.contains(QStringLiteral("<enable_internet>0</enable_internet>")));
+}
+
+void TestMainWindow::rememberedConfiguration_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("folder still there") << true;
+    QTest::newRow("folder deleted") << false;
+}
+
+void TestMainWindow::rememberedConfiguration()
+{
+    QFETCH(bool, folderExists);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
+                      "<Conf_Settings><lastproj><projectname>Boiler 2</projectname></lastproj>"
+                      "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update></lastinternet>"
+                      "</Conf_Settings>"));
+    if (folderExists)
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Boiler 2/bin"))));
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    QVERIFY(w.Timer_Update->isActive());
+    QCOMPARE(w.Timer_Update->interval(), 60000);
+    if (folderExists) {
+        QCOMPARE(ActiveConfigName, QStringLiteral("Boiler 2"));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Boiler 2"));
+    } else {
+        QVERIFY(ActiveConfigName.isEmpty());
+        QVERIFY(ConfigFolder.isEmpty());
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+    }
+    w.close();
+}
+
+void TestMainWindow::newConfiguration_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");   // empty: created
+
+    QTest::newRow("empty") << "" << "Error! Name Project is not valid";
+    QTest::newRow("existing") << "Pump Station" << "Error! Name project is not valid because directory already exists";
+    QTest::newRow("separator") << "a/b" << "Error! Name project is not valid";
+    QTest::newRow("backslash") << "..\\evil" << "Error! Name project is not valid";
+    QTest::newRow("dot dot") << ".." << "Error! Name project is not valid";
+    QTest::newRow("colon") << "Line:3" << "Error! Name project is not valid";
+    QTest::newRow("question mark") << "Line?" << "Error! Name project is not valid";
+    QTest::newRow("valid") << "Line 3 (north)" << "";
+    QTest::newRow("valid, blanks kept") << " Kiln " << "";
+}
+
+void TestMainWindow::newConfiguration()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Pump Station/bin"))));
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    const QStringList before = QDir(ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    BoxAnswerer boxes;
+    drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFNew_Project *>(d);
+        QVERIFY(dlg->E_New_Proj->text().isEmpty());
+        QTest::keyClicks(dlg->E_New_Proj, name);
+        QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
+        if (dlg->isVisible()) {
+            QCOMPARE(dlg->E_New_Proj->text(), name);   // the typed name stays
+            QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
+        }
+    });
+
+    if (error.isEmpty()) {
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(ActiveConfigName, name);
+        QVERIFY(QFileInfo(joinPath(ConfigFolder, QStringLiteral("bin"))).isDir());
+        QCOMPARE(w.L_Name_Conf_L2->text(), name);
+        QVERIFY(!w.Btn_TranslateTable->isEnabled());
+        QCOMPARE(w.Version_893Wifi, 0);
+    } else {
+        QCOMPARE(boxes.texts, QStringList {error});
+        QVERIFY(ActiveConfigName.isEmpty());
+        // Nothing was created, not even outside PROJECTS.
+        QCOMPARE(QDir(ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
+    }
+    w.close();
+}
+
+void TestMainWindow::enterCreatesConfiguration()
+{
+    QTemporaryDir dir;
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFNew_Project *>(d);
+        QTest::keyClicks(dlg->E_New_Proj, QStringLiteral("Dryer"));
+        QTest::keyClick(dlg->E_New_Proj, Qt::Key_Return);
+    });
+    QCOMPARE(ActiveConfigName, QStringLiteral("Dryer"));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Dryer/bin"))).isDir());
+    w.close();
+    // Closing remembers it; the next start reopens it.
+    QVERIFY(settingsOf(dir.path()).contains(QStringLiteral("<projectname>Dryer</projectname>")));
+    TFQuiltoreFirmWare again(dir.path());
+    QCOMPARE(ActiveConfigName, QStringLiteral("Dryer"));
+}
+
+void TestMainWindow::openPreselection_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("opened");   // after OK
+
+    QTest::newRow("case-insensitive match") << QStringList {"A", "B", "C"} << "b" << 1 << "B";
+    QTest::newRow("none active: first line") << QStringList {"A", "B", "C"} << "" << 0 << "A";
+    QTest::newRow("active not listed: first line") << QStringList {"A", "B"} << "Zed" << 0 << "A";
+    QTest::newRow("empty list") << QStringList {} << "" << -1 << "";
+}
+
+void TestMainWindow::openPreselection()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, active);
+    QFETCH(int, selected);
+    QFETCH(QString, opened);
+    QTemporaryDir dir;
+    for (const QString &f : folders)
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/") + f)));
+    // A file in PROJECTS is not a configuration.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("PROJECTS/notes.txt")), "x"));
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    Set_Active_Config(active);
+
+    drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFOpenConf *>(d);
+        QCOMPARE(dlg->SL, folders);
+        QCOMPARE(dlg->ListBox1->currentRow(), selected);
+        saveScreenshot(dlg, QStringLiteral("open-configuration"));
+        QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
+    });
+    QCOMPARE(ActiveConfigName, opened);
+    QCOMPARE(ConfigFolder.isEmpty(), opened.isEmpty());
+    QCOMPARE(w.L_Name_Conf_L2->text(), opened.isEmpty() ? Str(10) : opened);
+    w.close();
+}
+
+void TestMainWindow::modeEnablesTranslateTable_data()
+{
+    QTest::addColumn<QByteArray>("pargen");   // empty: no document
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("wifi");
+
+    QTest::newRow("MODE 1") << QByteArray("<General_Parameter><MODE>1</MODE><Device_Select>1</Device_Select></General_Parameter>") << true << 1;
+    QTest::newRow("MODE 2") << QByteArray("<General_Parameter><MODE>2</MODE><Device_Select>2</Device_Select></General_Parameter>") << false << 2;
+    QTest::newRow("MODE missing") << QByteArray("<General_Parameter><Device_Select>0</Device_Select></General_Parameter>") << false << 0;
+    QTest::newRow("Device_Select 3") << QByteArray("<General_Parameter><MODE>1</MODE><Device_Select>3</Device_Select></General_Parameter>") << true << 0;
+    QTest::newRow("MODE not a number") << QByteArray("<General_Parameter><MODE>one</MODE></General_Parameter>") << false << 0;
+    QTest::newRow("no document") << QByteArray() << false << 0;
+    QTest::newRow("not well-formed") << QByteArray("<General_Parameter><MODE>1</MODE>") << false << 0;
+}
+
+void TestMainWindow::modeEnablesTranslateTable()
+{
+    QFETCH(QByteArray, pargen);
+    QFETCH(bool, enabled);
+    QFETCH(int, wifi);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/A/bin"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("PROJECTS/A/ParGen.xml")),
+                      "<General_Parameter><MODE>1</MODE><Device_Select>1</Device_Select></General_Parameter>"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/B/bin"))));
+    if (!pargen.isEmpty())
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("PROJECTS/B/ParGen.xml")), pargen));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
+                      "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>"));
+
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    QVERIFY(w.Btn_TranslateTable->isEnabled());   // A has MODE 1
+    QCOMPARE(w.Version_893Wifi, 1);
+
+    drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFOpenConf *>(d);
+        dlg->ListBox1->setCurrentRow(1);
+        QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
+    });
+    QCOMPARE(ActiveConfigName, QStringLiteral("B"));
+    QCOMPARE(w.Btn_TranslateTable->isEnabled(), enabled);
+    QCOMPARE(TranslateTableEnabled, enabled);
+    QCOMPARE(w.Version_893Wifi, wifi);
+    w.close();
+}
+
+void TestMainWindow::layout()
+{
+    QTemporaryDir dir;
+    TFQuiltoreFirmWare w(dir.path());
+    w.show();
+    QCOMPARE(w.size(), QSize(694, 440));
+    QCOMPARE(w.Btn_New->pos(), QPoint(80, 112));
+    QCOMPARE(w.Btn_Open->pos(), QPoint(258, 112));
+    QCOMPARE(w.Btn_CreateBin_UDP->pos(), QPoint(80, 288));
+    QCOMPARE(w.Btn_Close->pos(), QPoint(632, 8));
+    QCOMPARE(w.L_Step[4]->pos(), QPoint(16, 128 + 44 * 4));
+    QVERIFY(w.L_Step[4]->isVisible());
+    QVERIFY(!w.L_Step[5]->isVisible());
+    QVERIFY(!w.Btn_CreateBin_Serial->isVisible());
+    QVERIFY(!w.Btn_CreateBin_USB->isVisible());
+    QVERIFY(!w.LL_Update->isVisible());
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ")));
+    // Captions fit their buttons.
+    for (TLbButton *b : {w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP})
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 16 + 6 + 8 <= b->width(), qPrintable(b->text()));
+    w.close();
+}
+
+void TestMainWindow::settingsNotWritable()
+{
+    QTemporaryDir dir;
+    auto *w = new TFQuiltoreFirmWare(dir.path());
+    w->show();
+    {
+        ReadOnlyGuard readOnly(dir.path());
+        if (!readOnly.active())
+            QSKIP("the program folder cannot be made read-only here");
+        BoxAnswerer boxes;
+        QVERIFY(w->close());   // closing still ends the program
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")), qPrintable(boxes.texts.at(0)));
+        QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    }
+    QVERIFY(!w->isVisible());
+    delete w;
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Quiltor.xml"))));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
