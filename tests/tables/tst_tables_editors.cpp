@@ -91,12 +91,14 @@ private slots:
     void translateOverlongDocumentWarnsFirst();
     void translateMalformedDocument();
     void translateSaveFailureKeepsEdits();
+    void translateSaveFailureOldFileUntouched();
 
     void functionsLayout();
     void functionsToggleWithMouseAndSpace();
     void functionsCancelWritesNothing();
     void functionsMalformedDocument();
     void functionsSaveFailureStaysOpen();
+    void functionsSaveFailureOldFileUntouched();
 
     void mainWindowStepsOpenEditors();
     void screenshots();
@@ -331,6 +333,25 @@ void TestTablesEditors::translateSaveFailureKeepsEdits()
     QVERIFY(!QFile::exists(VarFile));
 }
 
+void TestTablesEditors::translateSaveFailureOldFileUntouched()
+{
+    const QByteArray original = demoVarXml(2).toUtf8();
+    QVERIFY(writeFile(VarFile, original));
+    TFTranslateTable_893 f;
+    f.show();
+    ReadOnlyGuard guard(VarFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("edited"));
+    BoxAnswerer boxes;
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("edited"));
+    QCOMPARE(readFile(VarFile), original);
+}
+
 void TestTablesEditors::functionsLayout()
 {
     TFEnableFunctions f;
@@ -439,6 +460,25 @@ void TestTablesEditors::functionsSaveFailureStaysOpen()
     QVERIFY(boxes.texts[0].startsWith(QStringLiteral("The enabled functions could not be saved")));
     QVERIFY(f.isVisible());
     QVERIFY(!f.Model->functions().row(4).enabled);
+}
+
+void TestTablesEditors::functionsSaveFailureOldFileUntouched()
+{
+    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    const QByteArray original = readFile(EnableFunctionsFile);
+    TFEnableFunctions f;
+    f.show();
+    ReadOnlyGuard guard(EnableFunctionsFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    f.Model->setData(f.Model->index(0, 1), Qt::Checked, Qt::CheckStateRole);
+    BoxAnswerer boxes;
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(f.isVisible());
+    QVERIFY(f.Model->functions().row(1).enabled);
+    QCOMPARE(readFile(EnableFunctionsFile), original);
 }
 
 void TestTablesEditors::mainWindowStepsOpenEditors()
