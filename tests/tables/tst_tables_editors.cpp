@@ -375,6 +375,12 @@ void TestTablesEditors::functionsLayout()
     QCOMPARE(f.P_Buttons->width() - f.Btn_Cancel->x(), 125);
     QCOMPARE(f.Btn_OK->size(), QSize(110, 28));
     QCOMPARE(f.sga->height(), 500 - 69 - 40);
+
+    StringTable[505] = QStringLiteral("Aktiv");
+    StringTable[517] = QStringLiteral("Funktion 23");
+    f.Set_Lang();
+    QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aktiv"));
+    QCOMPARE(f.Model->data(f.Model->index(10, 0)).toString(), QStringLiteral("Funktion 23"));
 }
 
 void TestTablesEditors::functionsToggleWithMouseAndSpace()
