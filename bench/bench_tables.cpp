@@ -68,6 +68,22 @@ void BM_CheckAndSave2000Rows(benchmark::State &state)
 }
 BENCHMARK(BM_CheckAndSave2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// The same without the disk: what is left is the file system's write and sync.
+void BM_CheckAndSerialise2000Rows(benchmark::State &state)
+{
+    const TranslateTable table = fullTable();
+    for (auto _ : state) {
+        const RowCheckFailure failure = checkTranslateTable(table);
+        QByteArray bytes = translateDocumentBytes(table);
+        benchmark::DoNotOptimize(bytes);
+        if (!failure.ok()) {
+            state.SkipWithError("check failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
 void BM_InsertRowAtTop(benchmark::State &state)
 {
     TFTranslateTable_893 editor;

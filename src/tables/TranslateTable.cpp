@@ -149,6 +149,11 @@ RowCheckFailure checkTranslateTable(const TranslateTable &table)
     return {};
 }
 
+QString rowFailureMessage(const RowCheckFailure &failure, const QStringList &strings)
+{
+    return strings.value(176) + QString::number(failure.row) + strings.value(failure.stringIndex);
+}
+
 QString rowFailureMessage(const RowCheckFailure &failure)
 {
     return Str(176) + QString::number(failure.row) + Str(failure.stringIndex);
@@ -316,7 +321,7 @@ QString translateTableSaveError(const QString &varFile, const QString &reason)
     return QStringLiteral("The translate table could not be saved to \"%1\":\n%2").arg(shownPath(varFile), reason);
 }
 
-bool checkTranslateTableFile(const QString &varFile, QString *message)
+bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message)
 {
     const TranslateTableLoad load = loadTranslateTable(varFile);
     QString text;
@@ -325,9 +330,14 @@ bool checkTranslateTableFile(const QString &varFile, QString *message)
     } else {
         const RowCheckFailure failure = checkTranslateTable(load.table);
         if (!failure.ok())
-            text = rowFailureMessage(failure);
+            text = rowFailureMessage(failure, strings);
     }
     if (message)
         *message = text;
     return text.isEmpty();
+}
+
+bool checkTranslateTableFile(const QString &varFile, QString *message)
+{
+    return checkTranslateTableFile(varFile, StringTable, message);
 }

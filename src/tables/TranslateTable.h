@@ -86,7 +86,9 @@ struct RowCheckFailure
 
 RowCheckFailure checkTranslateTable(const TranslateTable &table);
 
-// The message the editor shows for a failure: string 176, the row, the error's string.
+// The message the editor shows for a failure: string 176, the row, the error's string,
+// from `strings` (a whole string table) or from the program's table.
+QString rowFailureMessage(const RowCheckFailure &failure, const QStringList &strings);
 QString rowFailureMessage(const RowCheckFailure &failure);
 
 // What reading "var.xml" gave.
@@ -131,7 +133,9 @@ bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QSt
 QString translateTableSaveError(const QString &varFile, const QString &reason);
 
 // Loads `varFile` as the editor does and runs its checks. True when the table passes
-// (a missing file is an empty table). Else false and `message` holds what the editor
-// would show: the row failure (176 + row + error), or the error for a document that
-// could not be read whole.
+// (a missing file is an empty table; more than 2000 rows check the first 2000). Else
+// false and `message` holds what the editor would show: the row failure (176 + row +
+// error, texts from `strings` or the program's table), or the error for a document
+// that could not be read whole.
+bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message);
 bool checkTranslateTableFile(const QString &varFile, QString *message);

@@ -142,7 +142,7 @@ TFTranslateTable_893::TFTranslateTable_893(QWidget *parent)
     Btn_InsRow = new TLbButton(P_Buttons);
     Btn_InsRow->setObjectName(QStringLiteral("Btn_InsRow"));
     Btn_InsRow->setGlyph(Glyphs::insertRow());
-    Btn_OK->setDefault(false);
+    // Return belongs to the cell editors, not to a default button.
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
     Btn_DelRow->setAutoDefault(false);

@@ -417,6 +417,14 @@ void TestTablesCore::checkFile()
     QString text = QStringLiteral("untouched");
     QCOMPARE(checkTranslateTableFile(path, &text), ok);
     QCOMPARE(text, message);
+
+    // With a table of its own (the command line's language): the row message in its texts.
+    QStringList strings = defaultStringTable();
+    strings[176] = QStringLiteral("Zeile ");
+    QCOMPARE(checkTranslateTableFile(path, strings, &text), ok);
+    QCOMPARE(text.isEmpty(), message.isEmpty());
+    if (message.startsWith(QLatin1String("Error in Row ")))
+        QCOMPARE(text, QStringLiteral("Zeile ") + message.mid(13));
 }
 
 void TestTablesCore::enabledFunctionsRead_data()

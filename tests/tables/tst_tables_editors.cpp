@@ -5,6 +5,7 @@
 #include "TranslateTable.h"
 #include "UComon.h"
 #include "UEnableFunctions.h"
+#include "UQuiltoreFirmWare.h"
 #include "ULanguage.h"
 #include "UTranslateTable_893.h"
 
@@ -90,13 +91,16 @@ private slots:
     void translateOverlongDocumentWarnsFirst();
     void translateMalformedDocument();
     void translateSaveFailureKeepsEdits();
+    void translateSaveFailureOldFileUntouched();
 
     void functionsLayout();
     void functionsToggleWithMouseAndSpace();
     void functionsCancelWritesNothing();
     void functionsMalformedDocument();
     void functionsSaveFailureStaysOpen();
+    void functionsSaveFailureOldFileUntouched();
 
+    void mainWindowStepsOpenEditors();
     void screenshots();
 
 private:
@@ -172,6 +176,14 @@ void TestTablesEditors::translateOkWritesDocument()
     QStringList lower = kDemoRows[1];
     lower[0] = QStringLiteral("input register");
     fillRows(f.Model, {kDemoRows[0], lower, {"", " ", "", "", "", "", ""}, kDemoRows[2]});
+    // Still being typed when OK is pressed: the open cell editor's text counts.
+    f.Model->setData(f.Model->index(0, ColMnemonic), QString());
+    f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
+    QTest::keyClicks(f.Grid, QStringLiteral("B"));
+    auto *editor = f.Grid->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("oiler temperatures"));
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), QString());
 
     BoxAnswerer boxes;
     f.Btn_OK->click();
@@ -321,6 +333,25 @@ void TestTablesEditors::translateSaveFailureKeepsEdits()
     QVERIFY(!QFile::exists(VarFile));
 }
 
+void TestTablesEditors::translateSaveFailureOldFileUntouched()
+{
+    const QByteArray original = demoVarXml(2).toUtf8();
+    QVERIFY(writeFile(VarFile, original));
+    TFTranslateTable_893 f;
+    f.show();
+    ReadOnlyGuard guard(VarFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("edited"));
+    BoxAnswerer boxes;
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("edited"));
+    QCOMPARE(readFile(VarFile), original);
+}
+
 void TestTablesEditors::functionsLayout()
 {
     TFEnableFunctions f;
@@ -344,6 +375,12 @@ void TestTablesEditors::functionsLayout()
     QCOMPARE(f.P_Buttons->width() - f.Btn_Cancel->x(), 125);
     QCOMPARE(f.Btn_OK->size(), QSize(110, 28));
     QCOMPARE(f.sga->height(), 500 - 69 - 40);
+
+    StringTable[505] = QStringLiteral("Aktiv");
+    StringTable[517] = QStringLiteral("Funktion 23");
+    f.Set_Lang();
+    QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aktiv"));
+    QCOMPARE(f.Model->data(f.Model->index(10, 0)).toString(), QStringLiteral("Funktion 23"));
 }
 
 void TestTablesEditors::functionsToggleWithMouseAndSpace()
@@ -431,6 +468,55 @@ void TestTablesEditors::functionsSaveFailureStaysOpen()
     QVERIFY(!f.Model->functions().row(4).enabled);
 }
 
+void TestTablesEditors::functionsSaveFailureOldFileUntouched()
+{
+    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    const QByteArray original = readFile(EnableFunctionsFile);
+    TFEnableFunctions f;
+    f.show();
+    ReadOnlyGuard guard(EnableFunctionsFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    f.Model->setData(f.Model->index(0, 1), Qt::Checked, Qt::CheckStateRole);
+    BoxAnswerer boxes;
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(f.isVisible());
+    QVERIFY(f.Model->functions().row(1).enabled);
+    QCOMPARE(readFile(EnableFunctionsFile), original);
+}
+
+void TestTablesEditors::mainWindowStepsOpenEditors()
+{
+    const QString programFolder = m_dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder);
+    TFQuiltoreFirmWare main(programFolder);
+    QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant")));
+    Set_Active_Config(QStringLiteral("Plant"));
+    QVERIFY(writeFile(VarFile, demoVarXml(7).toUtf8()));
+
+    int rowsShown = -1;
+    onNextModal("TFTranslateTable_893", [&](QWidget *w) {
+        auto *dlg = static_cast<TFTranslateTable_893 *>(w);
+        rowsShown = dlg->Model->table().usedRows();
+        dlg->Btn_Cancel->click();
+    });
+    main.Btn_Click(main.Btn_TranslateTable);
+    QCOMPARE(rowsShown, 7);
+
+    bool functionsShown = false;
+    onNextModal("TFEnableFunctions", [&](QWidget *w) {
+        auto *dlg = static_cast<TFEnableFunctions *>(w);
+        functionsShown = dlg->Model->rowCount() == 11;
+        dlg->Btn_OK->click();
+    });
+    main.Btn_Click(main.Btn_Enable_Functions);
+    QVERIFY(functionsShown);
+    QCOMPARE(loadEnabledFunctions(EnableFunctionsFile).status, LoadStatus::Ok);
+    Set_Active_Config(QString());
+}
+
 void TestTablesEditors::screenshots()
 {
     QVERIFY(writeFile(VarFile, demoVarXml(40).toUtf8()));
@@ -449,8 +535,10 @@ void TestTablesEditors::screenshots()
     t.Grid->edit(t.Model->index(3, ColDataType));
     QTest::qWait(100);
     saveScreenshot(&t, QStringLiteral("translate_table_list"));
-    if (QWidget *popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        saveScreenshot(popup, QStringLiteral("translate_table_list_popup"));
         popup->close();
+    }
 
     TFEnableFunctions e;
     e.show();
