@@ -186,8 +186,7 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
             if (b->isVisibleTo(frame) && !b->text().isEmpty())
                 QVERIFY2(captionFits(b), qPrintable(language + ": " + frame->metaObject()->className() + ": " + b->text()));
         }
-        if (language == QLatin1String("Deutsch"))
-            saveScreenshot(frame, QStringLiteral("Deutsch_") + QString::fromLatin1(frame->metaObject()->className()));
+        saveScreenshot(frame, language + QLatin1Char('_') + QString::fromLatin1(frame->metaObject()->className()));
         frame->hide();
     }
 
