@@ -98,7 +98,7 @@ void BM_BuildConfigurationImages(benchmark::State &state)
     }
 }
 
-// The same document bytes in, the same files and sizes out, written the same way.
+// The same document bytes in, the same files and sizes out, written the same way (atomically).
 void BM_FloorCopy(benchmark::State &state)
 {
     Configuration config;
@@ -124,10 +124,34 @@ void BM_FloorCopy(benchmark::State &state)
     state.counters["bytes_in"] = double(in);
 }
 
+// A raw copy: the same bytes in and out through plain files, without the atomic
+// replacement (and its flush to disk) that the bank files get.
+void BM_FloorRawCopy(benchmark::State &state)
+{
+    Configuration config;
+    const QStringList names = bankFileNames(0);
+    const QList<int> sizes = {16000, 18432, 2048, 16384, 2048, 16384};
+    const QDir folder(config.folder);
+    QDir().mkpath(folder.filePath(QStringLiteral("bin")));
+    for (auto _ : state) {
+        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+            QFile f(folder.filePath(QLatin1String(doc)));
+            f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            QFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(QByteArray(sizes[i], '\x5a'));
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorRawCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

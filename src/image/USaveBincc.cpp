@@ -925,7 +925,7 @@ bool BuildConfigurationImages(const QString &configFolder, QString *error)
 
 QStringList bankFileNames(int deviceVariant)
 {
-    if (deviceVariant == 1)
+    if (deviceVariant >= 1)
         return {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
     return {QStringLiteral("bank_A.bin"),       QStringLiteral("bank_k.bin"),
             QStringLiteral("bank1.bin"),        QStringLiteral("bank2.bin"),
@@ -971,10 +971,13 @@ bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const 
         return false;
     }
     const QString bin = bankFolder(configFolder);
+    // Only "bin" is created: a configuration folder that vanished is not made up again.
+    if (!QFileInfo(configFolder).isDir())
+        return fail(bin, QStringLiteral("the configuration folder does not exist"));
     const QFileInfo binInfo(bin);
     if (binInfo.exists() && !binInfo.isDir())
         return fail(bin, QStringLiteral("a file of that name is in the way of the folder"));
-    if (!binInfo.exists() && !QDir().mkpath(bin))
+    if (!binInfo.exists() && !QDir(configFolder).mkdir(QStringLiteral("bin")))
         return fail(bin, QStringLiteral("the folder cannot be created"));
 
     // Every file to a temporary one first: the old files are replaced only when all were written.

@@ -799,6 +799,12 @@ void TestImage::unwritableBin()
     QVERIFY(!WriteBankFiles(f, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin)), qPrintable(error));
     QCOMPARE(readFile(bin), QByteArray("not a folder"));
+
+    // A configuration folder that vanished after the build is not made up again.
+    QVERIFY(QDir(f).removeRecursively());
+    QVERIFY(!WriteBankFiles(f, &error));
+    QVERIFY2(error.contains(QStringLiteral("does not exist")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(f));
 }
 
 void TestImage::failedWriteKeepsOldFiles()
