@@ -800,6 +800,25 @@ void TestImage::unwritableBin()
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin)), qPrintable(error));
     QCOMPARE(readFile(bin), QByteArray("not a folder"));
 
+    // A read-only "bin" that holds the files of an earlier update: they stay as they were.
+    const QString g = folder(QStringLiteral("binreadonly"));
+    copyFolder(fixture(QStringLiteral("wifi")), g);
+    QVERIFY(buildAndWrite(g, &error));
+    const auto before = readBin(g);
+    const QString par = QDir(g).filePath(QStringLiteral("ParGen.xml"));
+    writeFile(par, readFile(par).replace("<TIME_OUT>", "<TIME_OUT>9"));
+    {
+        ReadOnlyGuard guard(QDir(g).filePath(QStringLiteral("bin")));
+        if (guard.active()) {
+            QVERIFY(BuildConfigurationImages(g, &error));
+            QVERIFY(!WriteBankFiles(g, &error));
+            QVERIFY2(error.contains(QStringLiteral("bank1.bin")), qPrintable(error));
+            QCOMPARE(readBin(g), before);
+        } else {
+            qWarning("cannot make a folder read-only here: that case is not checked");
+        }
+    }
+
     // A configuration folder that vanished after the build is not made up again.
     QVERIFY(QDir(f).removeRecursively());
     QVERIFY(!WriteBankFiles(f, &error));
@@ -934,6 +953,15 @@ void TestImage::mainWindowShowsBuildError()
             static_cast<QDialog *>(dialog)->reject();
         },
         500);
+    QTimer shot;
+    shot.setInterval(0);
+    connect(&shot, &QTimer::timeout, this, [&shot] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            saveScreenshot(box, QStringLiteral("image_build_error"));
+            shot.stop();
+        }
+    });
+    shot.start();
     BoxAnswerer boxes;
     window.Update_Device(1);
     QTest::qWait(700);
