@@ -1,6 +1,7 @@
 #include "USaveBincc.h"
 
 #include "UComon.h"
+#include "XmlDocs.h"
 
 #include <QDir>
 #include <QFile>

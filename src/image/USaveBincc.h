@@ -7,8 +7,6 @@
 // arguments, so tests, the benchmark and quiltor-cli can build without the
 // program-wide images; BuildConfigurationImages / WriteBankFiles work on those.
 
-#include "XmlDocs.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
