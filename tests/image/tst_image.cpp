@@ -207,6 +207,8 @@ private slots:
     void rowLimit();
     void disabledFunctionMask_data();
     void disabledFunctionMask();
+    void readDeviceVariant_data();
+    void readDeviceVariant();
     void deviceSelectTwoWritesOnlyWiFiFiles();
     void rootRulesDiffer();
     void nonElementRow();
@@ -658,6 +660,37 @@ void TestImage::disabledFunctionMask()
     QCOMPARE(fieldAt(files["bank1.bin"], 0x734, 4), mask);
     QCOMPARE(fieldAt(files["bank_ESP32_1.bin"], 0x734, 4), mask);
     QCOMPARE(fieldAt(files["bank_k.bin"], 0x294, 4), mask);
+}
+
+void TestImage::readDeviceVariant_data()
+{
+    QTest::addColumn<QByteArray>("document");   // empty: no file
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("no document") << QByteArray() << 0 << false;
+    QTest::newRow("0") << parGenXml({{"Device_Select", "0"}}) << 0 << false;
+    QTest::newRow("1") << parGenXml({{"Device_Select", "1"}}) << 1 << false;
+    QTest::newRow("2") << parGenXml({{"Device_Select", "2"}}) << 1 << false;
+    QTest::newRow("negative") << parGenXml({{"Device_Select", "-3"}}) << -3 << false;
+    QTest::newRow("not a number") << parGenXml({{"Device_Select", "Wi-Fi"}}) << 0 << false;
+    QTest::newRow("missing") << parGenXml({{"MODE", "1"}}) << 0 << false;
+    QTest::newRow("other root name") << QByteArray("<Parameters><Device_Select>1</Device_Select></Parameters>") << 0 << false;
+    QTest::newRow("comment first") << "<!-- x -->" + parGenXml({{"Device_Select", "1"}}) << 1 << false;
+    QTest::newRow("malformed") << QByteArray("<General_Parameter><Device_Select>1</General_Parameter>") << 0 << true;
+}
+
+void TestImage::readDeviceVariant()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, variant);
+    QFETCH(bool, fails);
+    const QString path = folder(QStringLiteral("variant/ParGen.xml"));
+    QFile::remove(path);
+    if (!document.isEmpty())
+        writeFile(path, document);
+    QString error = QStringLiteral("left over");
+    QCOMPARE(ReadDeviceVariant(path, &error), variant);
+    QCOMPARE(!error.isEmpty(), fails);
 }
 
 void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
