@@ -13,6 +13,8 @@ QString cliUsage()
         "  check CONFIG [--language FILE]       check a configuration's documents as the editors do\n"
         "  build CONFIG                         write the bank files of a configuration into CONFIG/bin\n"
         "  update CONFIG --ip ADDRESS [...]     build, check the connection and start the network updater\n"
+        "      [--program-folder DIR] [--no-firmware] [--no-configuration] [--no-read-firmware]\n"
+        "      [--no-read-configuration] [--skip-ping] [--timeout SECONDS (150)]\n"
         "\n"
         "Exit codes: 0 success, 1 failure, 2 usage error.\n");
 }

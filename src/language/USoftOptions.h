@@ -1,16 +1,67 @@
 #pragma once
-// Placeholder until this window is built.
+// Software options: the language of the texts (six flags a page), the two
+// internet options and an immediate check for a newer version.
+
 #include "DialogFrame.h"
-#include "ULanguage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStringList>
+#include <QTabWidget>
+
+class TLbButton;
 
 class TFSoftOptions : public TDialogFrame
 {
+    Q_OBJECT
 public:
-    explicit TFSoftOptions(QWidget *parent = nullptr)
-        : TDialogFrame(parent)
-    {
-        setClientSize(400, 200, true);
-        Set_Lang();
-    }
-    void Set_Lang() { L_SW_Desc->setText(QStringLiteral("Software Options")); }
+    explicit TFSoftOptions(QWidget *parent = nullptr);
+
+    static constexpr int kSlots = 6;
+
+    QTabWidget *PC_Options = nullptr;
+    QWidget *TS_Language = nullptr;
+    QWidget *TS_Con_Options = nullptr;
+    QLabel *L_Sel_Lang = nullptr;
+    QLabel *I_L[kSlots] = {};  // I_L1 ... I_L6
+    QLabel *L_L[kSlots] = {};  // L_L1 ... L_L6
+    QLabel *L_Page_Lang = nullptr;
+    TLbButton *Btn_Prev = nullptr;
+    TLbButton *Btn_Next = nullptr;
+    QCheckBox *CB_En_Con = nullptr;
+    QCheckBox *CB_Update = nullptr;
+    TLbButton *Btn_Check_Update = nullptr;
+    QLabel *LL_Check_Update = nullptr;
+    TLbButton *Btn_OK = nullptr;
+    TLbButton *Btn_Cancel = nullptr;
+
+    QStringList SL_Languages;  // file names of the language files, sorted
+    int Show_Page = 1;
+    QString Language_In_Use;
+
+    void Set_Lang();
+    void Create_Lang_List();
+    void Update_Lang_Page(int Num_Page);
+    int pageCount() const { return (static_cast<int>(SL_Languages.size()) + kSlots - 1) / kSlots; }
+    void Btn_NextClick(TLbButton *sender);
+    // Slot `slot` (0 to 5) of the page shown.
+    void LangClick(int slot);
+    void Update_CheckBox();
+    void CB_En_ConClick();
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString &link);
+    void Btn_OKClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void refreshPageTexts();
 };
+
+// File names of the language files in `folder` ("*.lng", plain files that are not
+// read-only), sorted without regard to case.
+QStringList listLanguageFiles(const QString &folder);

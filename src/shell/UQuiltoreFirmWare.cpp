@@ -14,6 +14,7 @@
 #include "ULanguage.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
+#include "UpdaterRunning.h"
 #include "UParGen2.h"
 #include "USaveBincc.h"
 #include "USoftOptions.h"
@@ -472,7 +473,18 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
     QDesktopServices::openUrl(QUrl(makerHomePageUrl()));
 }
 
+// The wait keeps every window painted behind a modal "updater running" window,
+// which takes no input; it returns at the same moments as a blocking wait.
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
 {
-    startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs);
+    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
+        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick);
+    });
+}
+
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)
+{
+    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
+        return startProgramWithArguments(NomeSW, Arguments, tipo, StartProgramLimitMs, tick);
+    });
 }

@@ -83,6 +83,8 @@ public:
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes.
     void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo);
+    // The same with the parameters already split into arguments (no command line to parse).
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo);
 
     // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
     void Apply_Timer_State();

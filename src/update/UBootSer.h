@@ -1,16 +1,16 @@
 #pragma once
-// Placeholder until this window is built.
-#include "DialogFrame.h"
-#include "ULanguage.h"
+// Update through the serial port.
 
-class TFBootSer : public TDialogFrame
+#include "UBootPort.h"
+
+class TFBootSer : public TFBootPort
 {
+    Q_OBJECT
 public:
     explicit TFBootSer(QWidget *parent = nullptr)
-        : TDialogFrame(parent)
+        : TFBootPort(parent, {73, 74, {75, 76, 77, 78, 79}, 80, 81, 82, 83, 84, 85, 86, 87, 88, 224,
+                              "Ser_42893_Update.exe"})
     {
-        setClientSize(400, 200, true);
-        Set_Lang();
+        setObjectName(QStringLiteral("FBootSer"));
     }
-    void Set_Lang() { L_SW_Desc->setText(QStringLiteral("Update via Serial")); }
 };

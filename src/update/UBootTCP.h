@@ -1,16 +1,77 @@
 #pragma once
-// Placeholder until this window is built.
+// The network update dialog: asks for the device's address, checks with ICMP
+// echo that a device answers there, lets the user choose what to write and read
+// back, writes the network updater's parameter document and starts the updater.
+
 #include "DialogFrame.h"
-#include "ULanguage.h"
+#include "IcmpEcho.h"
+
+#include <QCheckBox>
+#include <QDomDocument>
+#include <QLabel>
+#include <QLineEdit>
+
+class TLbButton;
 
 class TFBootTCP : public TDialogFrame
 {
+    Q_OBJECT
 public:
-    explicit TFBootTCP(QWidget *parent = nullptr)
-        : TDialogFrame(parent)
-    {
-        setClientSize(400, 200, true);
-        Set_Lang();
-    }
-    void Set_Lang() { L_SW_Desc->setText(QStringLiteral("Update via UDP")); }
+    explicit TFBootTCP(QWidget *parent = nullptr);
+
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *L_Ping = nullptr;
+    TLbButton *Btn_Ping = nullptr;
+    QLabel *LPing = nullptr;
+    QLabel *L_Options = nullptr;
+    QCheckBox *CB_Firmware = nullptr;
+    QCheckBox *CB_Read_Firm = nullptr;
+    QCheckBox *CB_Conf = nullptr;
+    QCheckBox *CB_Read_Conf = nullptr;
+    TLbButton *Btn_Cancel = nullptr;
+    TLbButton *Btn_Next = nullptr;
+    TLbButton *Btn_Update = nullptr;
+    QDomDocument XML1;
+
+    // Outcome of the latest echo request: 0 none yet, 1 answered with data, 2 not.
+    int ping_ = 0;
+    // The latest connection check found the device.
+    bool Esegui_Ping = false;
+
+    // Echo client of the check; null: the system's ICMP client. Tests inject their own.
+    Pinger *Ping = nullptr;
+    ConnectionCheckTiming PingTiming;
+
+    void Set_Lang();
+    void FormShow();
+    void LbButton1Click();   // Btn_Ping: the connection check
+    void PingReply(const EchoResult &reply);
+    void LbButton2Click();   // Btn_Next
+    void LbButton4Click();   // Btn_Update
+    bool Compile_XML_Parameter_New_Boot(QString *error);
+    bool Compile_XML_Parameter_893(QString *error);
+
+    bool checkRunning() const { return m_checking; }
+    // The host the check and the updater get: the four fields joined by ".".
+    QString typedAddress() const;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showPage(int page);
+    bool compileDocument(int form, QString *error);
+    bool m_checking = false;
 };

@@ -1,16 +1,16 @@
 #pragma once
-// Placeholder until this window is built.
-#include "DialogFrame.h"
-#include "ULanguage.h"
+// Update through the USB port.
 
-class TFBootUSB : public TDialogFrame
+#include "UBootPort.h"
+
+class TFBootUSB : public TFBootPort
 {
+    Q_OBJECT
 public:
     explicit TFBootUSB(QWidget *parent = nullptr)
-        : TDialogFrame(parent)
+        : TFBootPort(parent, {227, 228, {229, 230, 231, 232, 233}, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243,
+                              "USB_42895_Update.exe"})
     {
-        setClientSize(400, 200, true);
-        Set_Lang();
+        setObjectName(QStringLiteral("FBootUSB"));
     }
-    void Set_Lang() { L_SW_Desc->setText(QStringLiteral("Update via USB")); }
 };

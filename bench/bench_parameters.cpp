@@ -1,0 +1,114 @@
+// Parameter document read and write, the checks, and the editor's showing.
+#include "ParGenChecks.h"
+#include "ParGenDocument.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UParGen2.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A full document with every element set away from its default.
+ParameterSet busySet()
+{
+    ParameterSet set = defaultParameters();
+    set.setPosition(Par::Device_Select, 1);
+    set.setPosition(Par::MODE, 1);
+    set.setChecked(Par::Eth_Conn_Enable_DNS, true);
+    set.setChecked(Par::EN_Gateway, true);
+    set.setChecked(Par::WiFi_EN_Gateway, true);
+    set.setChecked(Par::WiFi_EN_DHCP, true);
+    set.setText(Par::WiFi_SSID, QStringLiteral("Hall 3 network"));
+    set.setText(Par::WiFi_PWD, QStringLiteral("a long pass phrase"));
+    set.setText(Par::Eth_Conn_Device_Name, QStringLiteral("gateway-hall-3"));
+    return set;
+}
+
+QTemporaryDir *tempDir()
+{
+    static QTemporaryDir dir;
+    return &dir;
+}
+
+void BM_ReadDocumentFile(benchmark::State &state)
+{
+    const QString path = tempDir()->filePath(QStringLiteral("read.xml"));
+    saveParameterFile(busySet(), path, nullptr);
+    for (auto _ : state) {
+        ParameterLoad load = loadParameterFile(path);
+        benchmark::DoNotOptimize(load);
+    }
+}
+BENCHMARK(BM_ReadDocumentFile)->Unit(benchmark::kMicrosecond);
+
+// Includes the atomic save's flush to disk, which dominates on a busy disk.
+void BM_WriteDocumentFile(benchmark::State &state)
+{
+    const QString path = tempDir()->filePath(QStringLiteral("write.xml"));
+    const ParameterSet set = busySet();
+    for (auto _ : state) {
+        QString error;
+        benchmark::DoNotOptimize(saveParameterFile(set, path, &error));
+    }
+}
+BENCHMARK(BM_WriteDocumentFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadDocument(benchmark::State &state)
+{
+    const QByteArray bytes = parameterFileBytes(busySet());
+    for (auto _ : state) {
+        ParameterSet set = readParameters(parseXmlDocument(bytes).doc);
+        benchmark::DoNotOptimize(set);
+    }
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDocument(benchmark::State &state)
+{
+    const ParameterSet set = busySet();
+    for (auto _ : state) {
+        QByteArray out = parameterFileBytes(set);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_Checks(benchmark::State &state)
+{
+    const ParameterSet set = busySet();
+    const ParameterLayout layout = parameterLayout(set, 1);
+    for (auto _ : state) {
+        auto failure = firstParameterFailure(set, layout);
+        benchmark::DoNotOptimize(failure);
+    }
+}
+BENCHMARK(BM_Checks)->Unit(benchmark::kMicrosecond);
+
+void BM_FormShow(benchmark::State &state)
+{
+    ParGenFile = tempDir()->filePath(QStringLiteral("ParGen.xml"));
+    saveParameterFile(busySet(), ParGenFile, nullptr);
+    TFParGen2 editor;
+    for (auto _ : state) {
+        editor.FormShow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Load_Default_Strings();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

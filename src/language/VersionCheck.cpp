@@ -1,0 +1,282 @@
+#include "VersionCheck.h"
+
+#include "UComon.h"
+
+#include <QEventLoop>
+#include <QSslSocket>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+const char kVersionQueryAccept[] = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+
+namespace {
+
+// An answer is a few words; anything this large is not one.
+constexpr qsizetype kMaxResponseBytes = 64 * 1024;
+
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isTrimmed(s.at(b)))
+        ++b;
+    while (e > b && isTrimmed(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
+
+struct HttpReply
+{
+    bool complete = false;  // status line and headers read, body whole
+    int status = 0;
+    QByteArray body;
+    QByteArray charset;
+};
+
+bool decodeChunked(const QByteArray &raw, QByteArray *out)
+{
+    qsizetype pos = 0;
+    out->clear();
+    while (true) {
+        const qsizetype eol = raw.indexOf("\r\n", pos);
+        if (eol < 0)
+            return false;
+        QByteArray sizeText = raw.mid(pos, eol - pos);
+        const qsizetype semi = sizeText.indexOf(';');
+        if (semi >= 0)
+            sizeText.truncate(semi);
+        bool ok = false;
+        const qlonglong size = sizeText.trimmed().toLongLong(&ok, 16);
+        if (!ok || size < 0 || size > kMaxResponseBytes)
+            return false;
+        pos = eol + 2;
+        if (size == 0)
+            return true;
+        if (pos + size > raw.size())
+            return false;
+        out->append(raw.mid(pos, size));
+        pos += size + 2;
+    }
+}
+
+// Parses what the server sent so far. `closed`: the server ended the connection.
+HttpReply parseReply(const QByteArray &data, bool closed)
+{
+    HttpReply r;
+    qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    qsizetype bodyStart = headerEnd + 4;
+    if (headerEnd < 0) {
+        headerEnd = data.indexOf("\n\n");
+        bodyStart = headerEnd + 2;
+    }
+    if (headerEnd < 0)
+        return r;
+    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    const QList<QByteArray> statusParts = lines.value(0).trimmed().split(' ');
+    if (statusParts.size() < 2 || !statusParts.at(0).startsWith("HTTP/"))
+        return r;
+    bool ok = false;
+    r.status = statusParts.at(1).toInt(&ok);
+    if (!ok)
+        return r;
+
+    qlonglong contentLength = -1;
+    bool chunked = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            contentLength = value.toLongLong(&ok);
+            if (!ok)
+                contentLength = -1;
+        } else if (name == "transfer-encoding") {
+            chunked = value.toLower().contains("chunked");
+        } else if (name == "content-type") {
+            const qsizetype cs = value.toLower().indexOf("charset=");
+            if (cs >= 0)
+                r.charset = value.mid(cs + 8).trimmed().toLower().replace('"', "");
+        }
+    }
+
+    const QByteArray raw = data.mid(bodyStart);
+    if (chunked) {
+        r.complete = decodeChunked(raw, &r.body);
+    } else if (contentLength >= 0) {
+        if (raw.size() >= contentLength) {
+            r.body = raw.left(contentLength);
+            r.complete = true;
+        }
+    } else if (closed) {
+        r.body = raw;
+        r.complete = true;
+    }
+    return r;
+}
+
+QString decodeBody(const HttpReply &r)
+{
+    if (r.charset == "utf-8" || r.charset == "utf8")
+        return QString::fromUtf8(r.body);
+    return QString::fromLatin1(r.body);
+}
+
+// Only one question at a time: a timer firing while the options dialog waits must not nest another.
+bool g_checkRunning = false;
+
+} // namespace
+
+QString versionQueryPath()
+{
+    return QStringLiteral("/home/download/GetversionSW.asp?nomesw=") + VersionQueryCode;
+}
+
+int Conv_Version(const QString &Ver_str)
+{
+    const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
+    const QString v = trimBlanks(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str);
+    if (v.size() < 5)
+        return -1;
+    const QString digits = QString(v.at(0)) + v.at(2) + v.at(3) + v.at(4);
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+bool isNewerVersionAnswer(const QString &answer, const QString &ownVersion)
+{
+    const QString trimmed = trimBlanks(answer);
+    const QString upper = trimmed.toUpper();
+    if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
+        return false;
+    const int mine = Conv_Version(ownVersion);
+    const int theirs = Conv_Version(trimmed);
+    return mine != -1 && theirs != -1 && theirs > mine;
+}
+
+TVersionCheck::TVersionCheck(const QString &baseUrl, int timeoutMs)
+    : m_baseUrl(baseUrl)
+    , m_timeoutMs(timeoutMs)
+{
+}
+
+bool TVersionCheck::Check_Version()
+{
+    m_answer.clear();
+    if (g_checkRunning)
+        return false;
+
+    const QUrl base(m_baseUrl);
+    const QString scheme = base.scheme().toLower();
+    const bool tls = scheme == QLatin1String("https");
+    if (!base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls))
+        return false;
+    if (tls && !QSslSocket::supportsSsl())
+        return false;
+
+    g_checkRunning = true;
+    const quint16 port = static_cast<quint16>(base.port(tls ? 443 : 80));
+    QString path = base.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    path += versionQueryPath();
+    QString hostHeader = base.host(QUrl::FullyEncoded);
+    if (base.port() != -1)
+        hostHeader += QLatin1Char(':') + QString::number(port);
+
+    const QByteArray request = "GET " + path.toLatin1() + " HTTP/1.0\r\n"
+                               "Host: " + hostHeader.toLatin1() + "\r\n"
+                               "Accept: " + QByteArray(kVersionQueryAccept) + "\r\n"
+                               "User-Agent: Quiltor/" + SoftwareVersion.toLatin1() + "\r\n"
+                               "\r\n";
+
+    std::unique_ptr<QTcpSocket> owned(tls ? new QSslSocket : new QTcpSocket);
+    QTcpSocket &socket = *owned;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QByteArray received;
+    bool failed = false;
+    bool closed = false;
+    bool done = false;
+    auto finish = [&] {
+        done = true;
+        loop.quit();
+    };
+
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        failed = true;
+        finish();
+    });
+    auto onConnected = [&] { socket.write(request); };
+    if (tls)
+        QObject::connect(static_cast<QSslSocket *>(&socket), &QSslSocket::encrypted, &loop, onConnected);
+    else
+        QObject::connect(&socket, &QAbstractSocket::connected, &loop, onConnected);
+    QObject::connect(&socket, &QIODevice::readyRead, &loop, [&] {
+        received += socket.readAll();
+        if (received.size() > kMaxResponseBytes) {
+            failed = true;
+            finish();
+        } else if (parseReply(received, false).complete) {
+            finish();
+        }
+    });
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, [&] {
+        closed = true;
+        finish();
+    });
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError) {
+            closed = true;
+        } else {
+            failed = true;
+        }
+        finish();
+    });
+
+    deadline.start(m_timeoutMs);
+    if (tls)
+        static_cast<QSslSocket &>(socket).connectToHostEncrypted(base.host(), port);
+    else
+        socket.connectToHost(base.host(), port);
+    // Windows keep painting while we wait; clicks and keys wait for the answer.
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.stop();
+    socket.disconnect(&loop);
+    if (!failed)
+        received += socket.readAll();
+    socket.abort();
+    g_checkRunning = false;
+
+    if (failed)
+        return false;
+    const HttpReply reply = parseReply(received, closed);
+    if (!reply.complete || reply.status < 200 || reply.status > 299)
+        return false;
+    m_answer = decodeBody(reply);
+    return isNewerVersionAnswer(m_answer, SoftwareVersion);
+}
+
+bool Check_Version(const QString &baseUrl, int timeoutMs)
+{
+    TVersionCheck check(baseUrl, timeoutMs);
+    return check.Check_Version();
+}

@@ -1,0 +1,845 @@
+#include "UParGen2.h"
+
+#include "CollapsibleSections.h"
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
+
+using namespace Par;
+
+namespace {
+
+constexpr int kRowStep = 28;
+constexpr int kCaptionX = 14;
+constexpr int kValueX = 191;
+constexpr int kValueWidth = 238;
+constexpr int kOctetWidth = 55;
+constexpr int kOctetPitch = 61;  // 191, 252, 313, 374
+constexpr int kEditHeight = 21;
+constexpr int kComboHeight = 22;
+constexpr int kCheckHeight = 17;
+constexpr int kCheckWidth = kValueX + kValueWidth - kCaptionX;
+
+const char *const kBaudRates[16] = {"1200",   "2400",   "4800",    "9600",    "19200",   "38400",
+                                    "57600",  "115200", "230400",  "460800",  "921600",  "1000000",
+                                    "1500000", "3000000", "6000000", "12000000"};
+
+QIcon eyeGlyph()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 84, 60), 1.3));
+    QPainterPath eye;
+    eye.moveTo(1.5, 8);
+    eye.quadTo(8, 1.5, 14.5, 8);
+    eye.quadTo(8, 14.5, 1.5, 8);
+    p.drawPath(eye);
+    p.setBrush(QColor(90, 84, 60));
+    p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
+    return QIcon(pm);
+}
+
+} // namespace
+
+// One row of a section: widgets placed at fixed offsets from the row's top, moving
+// and showing together.
+struct TFParGen2::Row
+{
+    QList<QPair<QWidget *, QPoint>> items;
+    int top = 0;
+    void add(QWidget *w, int x, int dy) { items.append({w, QPoint(x, dy)}); }
+    void place(int y)
+    {
+        top = y;
+        for (const auto &it : std::as_const(items))
+            it.first->move(it.second.x(), y + it.second.y());
+    }
+    void setShown(bool shown)
+    {
+        for (const auto &it : std::as_const(items))
+            it.first->setVisible(shown);
+    }
+};
+
+TFParGen2::TFParGen2(QWidget *parent)
+    : TDialogFrame(parent)
+{
+    setObjectName(QStringLiteral("FParGen2"));
+    FormCreate();
+}
+
+TFParGen2::~TFParGen2()
+{
+    if (m_wheelFilter)
+        qApp->removeEventFilter(this);
+    qDeleteAll(m_rows);
+}
+
+void TFParGen2::FormCreate()
+{
+    L_SW_Code->setText(SoftwareCode);
+    setClientSize(460, 600, true);
+
+    Btn_OK = addBandButton(QString(), Glyphs::ok());
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    // Enter and Escape mean nothing here: neither button is a default.
+    for (TLbButton *b : {Btn_OK, Btn_Cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { Btn_CancelClick(); });
+
+    CPG = new TCategoryPanelGroup(P_Content);
+    CPG->setGeometry(0, 0, 460, 600 - kTitleBandHeight - kButtonBandHeight);
+
+    createControls();
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen2::createControls()
+{
+    auto section = [this](const char *name) {
+        TCategoryPanel *p = CPG->addPanel(QString());
+        p->setObjectName(QLatin1String(name));
+        return p;
+    };
+    CP_Select_Device_New = section("CP_Select_Device_New");
+    CP_Ethernet_Connection = section("CP_Ethernet_Connection");
+    CP_Operation_Mode_893 = section("CP_Operation_Mode_893");
+    CP_Modbus_Master = section("CP_Modbus_Master");
+    CP_Modbus_TCP_Slave = section("CP_Modbus_TCP_Slave");
+    CP_WiFi2 = section("CP_WiFi2");
+
+    auto label = [](TCategoryPanel *s, const QString &name) {
+        auto *l = new QLabel(s->content());
+        l->setObjectName(name);
+        l->resize(kValueX - kCaptionX - 4, 17);
+        return l;
+    };
+    auto edit = [this](TCategoryPanel *s, const QString &name, int width = kValueWidth) {
+        auto *e = new QLineEdit(s->content());
+        e->setObjectName(name);
+        e->resize(width, kEditHeight);
+        connect(e, &QLineEdit::textChanged, this, [this, e] { On_Change(e); });
+        return e;
+    };
+    auto combo = [this](TCategoryPanel *s, const QString &name, const QStringList &fixed = {}) {
+        auto *c = new QComboBox(s->content());
+        c->setObjectName(name);
+        c->setEditable(false);
+        c->resize(kValueWidth, kComboHeight);
+        c->addItems(fixed);
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { On_Change(c); });
+        return c;
+    };
+    auto check = [this](TCategoryPanel *s, const QString &name, int width = kCheckWidth) {
+        auto *c = new QCheckBox(s->content());
+        c->setObjectName(name);
+        c->resize(width, kCheckHeight);
+        connect(c, &QCheckBox::toggled, this, [this, c] { On_Click(c); });
+        return c;
+    };
+    // Four octet boxes with dots between them; `boxes` gets them in order.
+    auto octets = [&](TCategoryPanel *s, const QString &prefix, QLineEdit **boxes, Row *row) {
+        for (int i = 0; i < 4; ++i) {
+            boxes[i] = edit(s, prefix + QString::number(i + 1), kOctetWidth);
+            row->add(boxes[i], kValueX + i * kOctetPitch, -3);
+            if (i < 3) {
+                auto *dot = new QLabel(QStringLiteral("."), s->content());
+                dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                dot->resize(kOctetPitch - kOctetWidth, kEditHeight - 4);
+                row->add(dot, kValueX + kOctetWidth + i * kOctetPitch, -3);
+            }
+        }
+    };
+    auto newRow = [this] {
+        m_rows.append(new Row);
+        return m_rows.last();
+    };
+    auto labelRow = [&](QLabel *l, QWidget *value, int y, int x = kValueX) {
+        Row *r = newRow();
+        r->add(l, kCaptionX, 0);
+        if (value)
+            r->add(value, x, -3);
+        r->place(y);
+        return r;
+    };
+
+    // 1. Select Device
+    L_Select_Device_New = label(CP_Select_Device_New, QStringLiteral("L_Select_Device_New"));
+    CB_Select_Device_New = combo(CP_Select_Device_New, QStringLiteral("CB_Select_Device_New"),
+                                 {QStringLiteral("VU42893 "), QStringLiteral("VU42893 Wi-Fi")});
+    labelRow(L_Select_Device_New, CB_Select_Device_New, 12);
+
+    // 2. Ethernet Connection: fixed places, never re-laid.
+    TCategoryPanel *s = CP_Ethernet_Connection;
+    L_EthConn_Device_Name = label(s, QStringLiteral("L_EthConn_Device_Name"));
+    E_EthConn_Device_Name = edit(s, QStringLiteral("E_EthConn_Device_Name"));
+    E_EthConn_Device_Name->setMaxLength(31);
+    labelRow(L_EthConn_Device_Name, E_EthConn_Device_Name, 12);
+    CB_EthConn_En_DHCP_Cable = check(s, QStringLiteral("CB_EthConn_En_DHCP_Cable"));
+    CB_EthConn_En_DHCP_Cable->move(kCaptionX, 40);
+    CB_EthConn_En_DHCP_WiFi = check(s, QStringLiteral("CB_EthConn_En_DHCP_WiFi"));
+    CB_EthConn_En_DHCP_WiFi->move(kCaptionX, 68);
+    CB_EthConn_Enable_DNS = check(s, QStringLiteral("CB_EthConn_Enable_DNS"));
+    CB_EthConn_Enable_DNS->move(kCaptionX, 96);
+    L_EthConn_Pri_DNS = label(s, QStringLiteral("L_EthConn_Pri_DNS"));
+    Row *r = labelRow(L_EthConn_Pri_DNS, nullptr, 124);
+    octets(s, QStringLiteral("E_EthConn_Pri_DNS_IP"), E_EthConn_Pri_DNS_IP, r);
+    r->place(124);
+    L_EthConn_Sec_DNS = label(s, QStringLiteral("L_EthConn_Sec_DNS"));
+    r = labelRow(L_EthConn_Sec_DNS, nullptr, 152);
+    octets(s, QStringLiteral("E_EthConn_Sec_DNS_IP"), E_EthConn_Sec_DNS_IP, r);
+    r->place(152);
+    fitSection(CP_Ethernet_Connection, E_EthConn_Sec_DNS_IP[0]);
+
+    // 3. Operation Mode
+    L_OperationMode_OperationMode = label(CP_Operation_Mode_893, QStringLiteral("L_OperationMode_OperationMode"));
+    CB_OperationMode_OperationMode = combo(CP_Operation_Mode_893, QStringLiteral("CB_OperationMode_OperationMode"));
+    labelRow(L_OperationMode_OperationMode, CB_OperationMode_OperationMode, 12);
+
+    // 4. Modbus Master
+    s = CP_Modbus_Master;
+    L_Modbus_Master_Serial = label(s, QStringLiteral("L_Modbus_Master_Serial"));
+    CB_Modbus_Master_Serial = combo(s, QStringLiteral("CB_Modbus_Master_Serial"),
+                                    {QStringLiteral("RS232"), QStringLiteral("RS485")});
+    QStringList rates;
+    for (const char *rate : kBaudRates)
+        rates << QLatin1String(rate);
+    L_Modbus_Master_Baudrate = label(s, QStringLiteral("L_Modbus_Master_Baudrate"));
+    CB_Modbus_Master_Baudrate = combo(s, QStringLiteral("CB_Modbus_Master_Baudrate"), rates);
+    L_Modbus_Master_Parity = label(s, QStringLiteral("L_Modbus_Master_Parity"));
+    CB_Modbus_Master_Parity = combo(s, QStringLiteral("CB_Modbus_Master_Parity"),
+                                    {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")});
+    L_Modbus_Master_RS485StopBits = label(s, QStringLiteral("L_Modbus_Master_RS485StopBits"));
+    CB_Modbus_Master_RS485StopBits = combo(s, QStringLiteral("CB_Modbus_Master_RS485StopBits"),
+                                           {QStringLiteral("1"), QStringLiteral("2")});
+    L_Modbus_Master_DataBits = label(s, QStringLiteral("L_Modbus_Master_DataBits"));
+    CB_Modbus_Master_DataBits = combo(s, QStringLiteral("CB_Modbus_Master_DataBits"),
+                                      {QStringLiteral("8"), QStringLiteral("7")});
+    L_Modbus_Master_TimeOut = label(s, QStringLiteral("L_Modbus_Master_TimeOut"));
+    E_Modbus_Master_TimeOut = edit(s, QStringLiteral("E_Modbus_Master_TimeOut"));
+    L_Modbus_Master_Communication = label(s, QStringLiteral("L_Modbus_Master_Communication"));
+    L_Modbus_Master_Communication->resize(252 - kCaptionX - 4, 17);
+    E_Modbus_Master_Communication = edit(s, QStringLiteral("E_Modbus_Master_Communication"), 177);
+    L_Modbus_Master_Time_Between_Byte = label(s, QStringLiteral("L_Modbus_Master_Time_Between_Byte"));
+    E_Modbus_Master_Time_Between_Byte = edit(s, QStringLiteral("E_Modbus_Master_Time_Between_Byte"));
+    CB_Modbus_Master_Filter = check(s, QStringLiteral("CB_Modbus_Master_Filter"));
+
+    // 5. Modbus TCP Slave
+    s = CP_Modbus_TCP_Slave;
+    L_ModbusTCPSlave_IP = label(s, QStringLiteral("L_ModbusTCPSlave_IP"));
+    r = labelRow(L_ModbusTCPSlave_IP, nullptr, 12);
+    octets(s, QStringLiteral("E_ModbusTCPSlave_IP"), E_ModbusTCPSlave_IP, r);
+    r->place(12);
+    L_ModbusTCPSlave_SM = label(s, QStringLiteral("L_ModbusTCPSlave_SM"));
+    r = labelRow(L_ModbusTCPSlave_SM, nullptr, 40);
+    octets(s, QStringLiteral("E_ModbusTCPSlave_SM"), E_ModbusTCPSlave_SM, r);
+    r->place(40);
+    CB_ModbusTCPSlave_GAT = check(s, QStringLiteral("CB_ModbusTCPSlave_GAT"), 175);
+    r = newRow();
+    r->add(CB_ModbusTCPSlave_GAT, kCaptionX, 0);
+    octets(s, QStringLiteral("E_ModbusTCPSlave_GAT"), E_ModbusTCPSlave_GAT, r);
+    r->place(68);
+    L_ModbusTCPSlave_Port = label(s, QStringLiteral("L_ModbusTCPSlave_Port"));
+    E_ModbusTCPSlave_Port = edit(s, QStringLiteral("E_ModbusTCPSlave_Port"));
+    labelRow(L_ModbusTCPSlave_Port, E_ModbusTCPSlave_Port, 96);
+    CB_ModbusTCPSlave_EnUDP = check(s, QStringLiteral("CB_ModbusTCPSlave_EnUDP"));
+    CB_ModbusTCPSlave_EnSpecialCmd = check(s, QStringLiteral("CB_ModbusTCPSlave_EnSpecialCmd"));
+    CB_ModbusTCPSlave_CancTwoByte = check(s, QStringLiteral("CB_ModbusTCPSlave_CancTwoByte"), kCheckWidth - 20);
+    CB_ModbusTCPSlave_NoTCPFrame = check(s, QStringLiteral("CB_ModbusTCPSlave_NoTCPFrame"));
+
+    // 6. Wi-Fi: rows are placed by the Wi-Fi layout.
+    s = CP_WiFi2;
+    L_WiFi2_Type = label(s, QStringLiteral("L_WiFi2_Type"));
+    CB_WiFi2_Type = combo(s, QStringLiteral("CB_WiFi2_Type"));
+    labelRow(L_WiFi2_Type, CB_WiFi2_Type, 12);
+    L_WiFi2_IP1 = label(s, QStringLiteral("L_WiFi2_IP1"));
+    L_WiFi2_IP1->resize(kCheckWidth, 17);
+    auto addressRows = [&](const QString &p, QLabel *&ipLabel, QLineEdit **ip, QLabel *&smLabel, QLineEdit **sm,
+                           QCheckBox *&gatCheck, QLineEdit **gat, Row **rows) {
+        ipLabel = label(s, QStringLiteral("L_WiFi2_%1_IP").arg(p));
+        rows[0] = labelRow(ipLabel, nullptr, 0);
+        octets(s, QStringLiteral("E_WiFi2_%1_IP").arg(p), ip, rows[0]);
+        smLabel = label(s, QStringLiteral("L_WiFi2_%1_SM").arg(p));
+        rows[1] = labelRow(smLabel, nullptr, 0);
+        octets(s, QStringLiteral("E_WiFi2_%1_SM").arg(p), sm, rows[1]);
+        gatCheck = check(s, QStringLiteral("CB_WiFi2_%1_En_GAT").arg(p), 175);
+        rows[2] = newRow();
+        rows[2]->add(gatCheck, kCaptionX, 0);
+        octets(s, QStringLiteral("E_WiFi2_%1_GAT").arg(p), gat, rows[2]);
+    };
+    addressRows(QStringLiteral("IP1"), L_WiFi2_IP1_IP, E_WiFi2_IP1_IP, L_WiFi2_IP1_SM, E_WiFi2_IP1_SM,
+                CB_WiFi2_IP1_En_GAT, E_WiFi2_IP1_GAT, m_wifiIp1Row);
+    L_WiFi2_IP2 = label(s, QStringLiteral("L_WiFi2_IP2"));
+    L_WiFi2_IP2->resize(kCheckWidth, 17);
+    addressRows(QStringLiteral("IP2"), L_WiFi2_IP2_IP, E_WiFi2_IP2_IP, L_WiFi2_IP2_SM, E_WiFi2_IP2_SM,
+                CB_WiFi2_IP2_En_GAT, E_WiFi2_IP2_GAT, m_wifiIp2Row);
+    L_WiFi2_SSID = label(s, QStringLiteral("L_WiFi2_SSID"));
+    E_WiFi2_SSID = edit(s, QStringLiteral("E_WiFi2_SSID"));
+    m_wifiSsidRow = labelRow(L_WiFi2_SSID, E_WiFi2_SSID, 0);
+    L_WiFi2_Password = label(s, QStringLiteral("L_WiFi2_Password"));
+    E_WiFi2_Password = edit(s, QStringLiteral("E_WiFi2_Password"));
+    // Hidden while typed; the eye shows it. It is still stored as typed.
+    E_WiFi2_Password->setEchoMode(QLineEdit::Password);
+    A_WiFi2_ShowPassword = E_WiFi2_Password->addAction(eyeGlyph(), QLineEdit::TrailingPosition);
+    A_WiFi2_ShowPassword->setObjectName(QStringLiteral("A_WiFi2_ShowPassword"));
+    A_WiFi2_ShowPassword->setCheckable(true);
+    connect(A_WiFi2_ShowPassword, &QAction::toggled, this, [this](bool shown) {
+        E_WiFi2_Password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    m_wifiPasswordRow = labelRow(L_WiFi2_Password, E_WiFi2_Password, 0);
+    L_WiFi2_Secure_Type = label(s, QStringLiteral("L_WiFi2_Secure_Type"));
+    CB_WiFi2_Secure_Type = combo(s, QStringLiteral("CB_WiFi2_Secure_Type"));
+    m_wifiSecureRow = labelRow(L_WiFi2_Secure_Type, CB_WiFi2_Secure_Type, 0);
+    CB_WiFi2_En_DHCP = check(s, QStringLiteral("CB_WiFi2_En_DHCP"));
+    m_wifiDhcpRow = newRow();
+    m_wifiDhcpRow->add(CB_WiFi2_En_DHCP, kCaptionX, 0);
+    L_WiFi2_DHCP_First_IP = label(s, QStringLiteral("L_WiFi2_DHCP_First_IP"));
+    m_wifiDhcpRows[0] = labelRow(L_WiFi2_DHCP_First_IP, nullptr, 0);
+    octets(s, QStringLiteral("E_WiFi2_DHCP_First_IP"), E_WiFi2_DHCP_First_IP, m_wifiDhcpRows[0]);
+    L_WiFi2_DHCP_SM = label(s, QStringLiteral("L_WiFi2_DHCP_SM"));
+    m_wifiDhcpRows[1] = labelRow(L_WiFi2_DHCP_SM, nullptr, 0);
+    octets(s, QStringLiteral("E_WiFi2_DHCP_SM"), E_WiFi2_DHCP_SM, m_wifiDhcpRows[1]);
+    L_WiFi2_Lease_Time = label(s, QStringLiteral("L_WiFi2_Lease_Time"));
+    E_WiFi2_Lease_Time = edit(s, QStringLiteral("E_WiFi2_Lease_Time"));
+    m_wifiDhcpRows[2] = labelRow(L_WiFi2_Lease_Time, E_WiFi2_Lease_Time, 0);
+    QStringList clients;
+    for (int i = 1; i <= 10; ++i)
+        clients << QString::number(i);
+    L_WiFi2_Max_Client = label(s, QStringLiteral("L_WiFi2_Max_Client"));
+    CB_WiFi2_Max_Client = combo(s, QStringLiteral("CB_WiFi2_Max_Client"), clients);
+    m_wifiMaxClientRow = labelRow(L_WiFi2_Max_Client, CB_WiFi2_Max_Client, 0);
+    L_WiFi2_Channel = label(s, QStringLiteral("L_WiFi2_Channel"));
+    CB_WiFi2_Channel = combo(s, QStringLiteral("CB_WiFi2_Channel"));
+    m_wifiChannelRow = labelRow(L_WiFi2_Channel, CB_WiFi2_Channel, 0);
+
+    // The control that holds each element.
+    auto set4 = [this](Id first, QLineEdit *const *boxes) {
+        for (int i = 0; i < 4; ++i)
+            m_control[first + i] = boxes[i];
+    };
+    m_control[Device_Select] = CB_Select_Device_New;
+    m_control[MODE] = CB_OperationMode_OperationMode;
+    m_control[SEL_SER] = CB_Modbus_Master_Serial;
+    m_control[BAUD] = CB_Modbus_Master_Baudrate;
+    m_control[PARITY] = CB_Modbus_Master_Parity;
+    m_control[DATABITS] = CB_Modbus_Master_DataBits;
+    m_control[TIME_OUT] = E_Modbus_Master_TimeOut;
+    m_control[StopBit_RS485] = CB_Modbus_Master_RS485StopBits;
+    m_control[Delay_From_Last_Byte] = E_Modbus_Master_Communication;
+    m_control[Time_Between_Byte] = E_Modbus_Master_Time_Between_Byte;
+    m_control[Modbus_Filter] = CB_Modbus_Master_Filter;
+    set4(TCP_IP1, E_ModbusTCPSlave_IP);
+    set4(TCP_SUB1, E_ModbusTCPSlave_SM);
+    m_control[EN_Gateway] = CB_ModbusTCPSlave_GAT;
+    set4(TCP_GAT1, E_ModbusTCPSlave_GAT);
+    m_control[TCP_PORT] = E_ModbusTCPSlave_Port;
+    m_control[UDP_Port] = CB_ModbusTCPSlave_EnUDP;
+    m_control[Enable_AA55] = CB_ModbusTCPSlave_EnSpecialCmd;
+    m_control[Cancel_AA55] = CB_ModbusTCPSlave_CancTwoByte;
+    m_control[NoFrame_RTU_Timeout] = CB_ModbusTCPSlave_NoTCPFrame;
+    m_control[WiFi_Type] = CB_WiFi2_Type;
+    set4(WiFi_IP1, E_WiFi2_IP1_IP);
+    set4(WiFi_SM1, E_WiFi2_IP1_SM);
+    m_control[WiFi_EN_Gateway] = CB_WiFi2_IP1_En_GAT;
+    set4(WiFi_GAT1, E_WiFi2_IP1_GAT);
+    set4(WiFi_IP2_IP1, E_WiFi2_IP2_IP);
+    set4(WiFi_IP2_SM1, E_WiFi2_IP2_SM);
+    m_control[WiFi_IP2_EN_Gateway] = CB_WiFi2_IP2_En_GAT;
+    set4(WiFi_IP2_GAT1, E_WiFi2_IP2_GAT);
+    m_control[WiFi_SSID] = E_WiFi2_SSID;
+    m_control[WiFi_PWD] = E_WiFi2_Password;
+    m_control[WiFi_Secure_Type] = CB_WiFi2_Secure_Type;
+    m_control[WiFi_EN_DHCP] = CB_WiFi2_En_DHCP;
+    set4(WiFi_DHCP_First_IP1, E_WiFi2_DHCP_First_IP);
+    set4(WiFi_DHCP_SM1, E_WiFi2_DHCP_SM);
+    m_control[WiFi_Lease_Time] = E_WiFi2_Lease_Time;
+    m_control[WiFi_Max_Client] = CB_WiFi2_Max_Client;
+    m_control[WiFi_Channel] = CB_WiFi2_Channel;
+    m_control[Eth_Conn_Device_Name] = E_EthConn_Device_Name;
+    m_control[Eth_Conn_DHCP_Cable] = CB_EthConn_En_DHCP_Cable;
+    m_control[Eth_Conn_DHCP_WiFi] = CB_EthConn_En_DHCP_WiFi;
+    m_control[Eth_Conn_Enable_DNS] = CB_EthConn_Enable_DNS;
+    set4(Eth_Conn_Primary_DNS1, E_EthConn_Pri_DNS_IP);
+    set4(Eth_Conn_Secondary_DNS1, E_EthConn_Sec_DNS_IP);
+
+    // The dot key walks these boxes in order.
+    auto chain = [](std::initializer_list<QLineEdit *const *> rows) {
+        QList<QLineEdit *> c;
+        for (QLineEdit *const *row : rows)
+            for (int i = 0; i < 4; ++i)
+                c << row[i];
+        return c;
+    };
+    m_chains = {chain({E_ModbusTCPSlave_IP, E_ModbusTCPSlave_SM, E_ModbusTCPSlave_GAT}),
+                chain({E_EthConn_Pri_DNS_IP, E_EthConn_Sec_DNS_IP}),
+                chain({E_WiFi2_IP1_IP, E_WiFi2_IP1_SM, E_WiFi2_IP1_GAT}),
+                chain({E_WiFi2_IP2_IP, E_WiFi2_IP2_SM, E_WiFi2_IP2_GAT}),
+                chain({E_WiFi2_DHCP_First_IP, E_WiFi2_DHCP_SM})};
+    for (const QList<QLineEdit *> &c : std::as_const(m_chains))
+        for (QLineEdit *box : c)
+            box->installEventFilter(this);
+}
+
+void TFParGen2::Order_TAB_Panels()
+{
+    const QList<TCategoryPanel *> order {CP_Select_Device_New, CP_Ethernet_Connection, CP_Operation_Mode_893,
+                                         CP_Modbus_Master,     CP_Modbus_TCP_Slave,    CP_WiFi2};
+    for (TCategoryPanel *p : order)
+        p->setVisible(true);
+    CP_Select_Device_New->setCaption(QStringLiteral("1. ") + Str(252));
+    CP_Ethernet_Connection->setCaption(QStringLiteral("2. Ethernet Connection"));
+    CP_Operation_Mode_893->setCaption(QStringLiteral("3. ") + Str(91));
+    CP_Modbus_Master->setCaption(QStringLiteral("4. ") + Str(108));
+    CP_Modbus_TCP_Slave->setCaption(QStringLiteral("5. ") + Str(98));
+    CP_WiFi2->setCaption(QStringLiteral("6. ") + Str(355));
+    CPG->setPanelOrder(order);
+}
+
+void TFParGen2::Set_Lang()
+{
+    setWindowTitle(Str(89));
+    L_SW_Desc->setText(Str(90));
+    Btn_OK->setText(Str(225));
+    Btn_Cancel->setText(Str(226));
+
+    L_Select_Device_New->setText(QStringLiteral("Select Device"));
+
+    L_EthConn_Device_Name->setText(Str(361));
+    E_EthConn_Device_Name->setToolTip(Str(362));
+    CB_EthConn_En_DHCP_Cable->setText(Str(363));
+    CB_EthConn_En_DHCP_Cable->setToolTip(Str(364));
+    CB_EthConn_En_DHCP_WiFi->setText(Str(365));
+    CB_EthConn_En_DHCP_WiFi->setToolTip(Str(366));
+    CB_EthConn_Enable_DNS->setText(Str(367));
+    CB_EthConn_Enable_DNS->setToolTip(Str(368));
+    L_EthConn_Pri_DNS->setText(Str(369));
+    L_EthConn_Sec_DNS->setText(Str(374));
+    for (int i = 0; i < 4; ++i) {
+        E_EthConn_Pri_DNS_IP[i]->setToolTip(Str(370 + i));
+        E_EthConn_Sec_DNS_IP[i]->setToolTip(Str(375 + i));
+    }
+
+    L_OperationMode_OperationMode->setText(QStringLiteral("Operation Mode"));
+    CB_OperationMode_OperationMode->clear();
+    CB_OperationMode_OperationMode->addItems({Str(92), Str(93)});
+    CB_OperationMode_OperationMode->setCurrentIndex(0);
+
+    L_Modbus_Master_Serial->setText(Str(109));
+    L_Modbus_Master_Baudrate->setText(Str(110));
+    L_Modbus_Master_Parity->setText(Str(111));
+    L_Modbus_Master_RS485StopBits->setText(Str(113));
+    L_Modbus_Master_DataBits->setText(Str(321));
+    L_Modbus_Master_TimeOut->setText(Str(112));
+    L_Modbus_Master_Communication->setText(Str(114));
+    L_Modbus_Master_Time_Between_Byte->setText(Str(324));
+    CB_Modbus_Master_Filter->setText(Str(325));
+
+    L_ModbusTCPSlave_IP->setText(Str(99));
+    L_ModbusTCPSlave_SM->setText(Str(100));
+    CB_ModbusTCPSlave_GAT->setText(Str(101));
+    L_ModbusTCPSlave_Port->setText(Str(102));
+    CB_ModbusTCPSlave_EnUDP->setText(Str(103));
+    CB_ModbusTCPSlave_EnSpecialCmd->setText(Str(104));
+    CB_ModbusTCPSlave_CancTwoByte->setText(Str(105));
+    CB_ModbusTCPSlave_NoTCPFrame->setText(Str(106));
+
+    L_WiFi2_Type->setText(Str(380));
+    CB_WiFi2_Type->setToolTip(Str(381));
+    CB_WiFi2_Type->clear();
+    CB_WiFi2_Type->addItems({Str(382), Str(383)});
+    CB_WiFi2_Type->setCurrentIndex(0);
+    L_WiFi2_IP1->setText(Str(384));
+    L_WiFi2_IP1_IP->setText(Str(385));
+    L_WiFi2_IP1_SM->setText(Str(390));
+    CB_WiFi2_IP1_En_GAT->setText(Str(395));
+    CB_WiFi2_IP1_En_GAT->setToolTip(Str(396));
+    L_WiFi2_IP2->setText(Str(401));
+    L_WiFi2_IP2_IP->setText(Str(402));
+    L_WiFi2_IP2_SM->setText(Str(407));
+    CB_WiFi2_IP2_En_GAT->setText(Str(412));
+    CB_WiFi2_IP2_En_GAT->setToolTip(Str(413));
+    for (int i = 0; i < 4; ++i) {
+        E_WiFi2_IP1_IP[i]->setToolTip(Str(386 + i));
+        E_WiFi2_IP1_SM[i]->setToolTip(Str(391 + i));
+        E_WiFi2_IP1_GAT[i]->setToolTip(Str(397 + i));
+        E_WiFi2_IP2_IP[i]->setToolTip(Str(403 + i));
+        E_WiFi2_IP2_SM[i]->setToolTip(Str(408 + i));
+        E_WiFi2_IP2_GAT[i]->setToolTip(Str(414 + i));
+        E_WiFi2_DHCP_First_IP[i]->setToolTip(Str(431 + i));
+        E_WiFi2_DHCP_SM[i]->setToolTip(Str(436 + i));
+    }
+    L_WiFi2_SSID->setText(Str(418));
+    E_WiFi2_SSID->setToolTip(Str(419));
+    L_WiFi2_Password->setText(Str(420));
+    E_WiFi2_Password->setToolTip(Str(421));
+    L_WiFi2_Secure_Type->setText(Str(422));
+    CB_WiFi2_Secure_Type->setToolTip(Str(423));
+    CB_WiFi2_Secure_Type->clear();
+    CB_WiFi2_Secure_Type->addItems({Str(424), Str(425), Str(426), Str(427)});
+    CB_WiFi2_Secure_Type->setCurrentIndex(0);
+    CB_WiFi2_En_DHCP->setText(Str(428));
+    CB_WiFi2_En_DHCP->setToolTip(Str(429));
+    L_WiFi2_DHCP_First_IP->setText(Str(430));
+    L_WiFi2_DHCP_SM->setText(Str(435));
+    L_WiFi2_Lease_Time->setText(Str(440));
+    E_WiFi2_Lease_Time->setToolTip(Str(441));
+    L_WiFi2_Max_Client->setText(Str(442));
+    CB_WiFi2_Max_Client->setToolTip(Str(443));
+    L_WiFi2_Channel->setText(Str(444));
+    CB_WiFi2_Channel->setToolTip(Str(445));
+    CB_WiFi2_Channel->clear();
+    QStringList channels;
+    for (int i = 446; i <= 457; ++i)
+        channels << Str(i);
+    CB_WiFi2_Channel->addItems(channels);
+    CB_WiFi2_Channel->setCurrentIndex(0);
+}
+
+void TFParGen2::fitSection(TCategoryPanel *section, QWidget *lowest)
+{
+    section->setPanelHeight(lowest->y() + lowest->height() + CPG->headerHeight() + 12);
+}
+
+void TFParGen2::Move_GroupBoxs()
+{
+    RePosition_Object_Select_Device_New();
+    RePosition_Object_Operation_Mode_893();
+    RePosition_Object_Modbus_Master();
+    RePosition_Object_Modbus_TCP_Slave();
+    RePosition_Object_WiFi2();
+    applyDeviceVariant();
+}
+
+void TFParGen2::RePosition_Object_Select_Device_New()
+{
+    fitSection(CP_Select_Device_New, CB_Select_Device_New);
+}
+
+void TFParGen2::RePosition_Object_Operation_Mode_893()
+{
+    fitSection(CP_Operation_Mode_893, CB_OperationMode_OperationMode);
+}
+
+void TFParGen2::RePosition_Object_Modbus_Master()
+{
+    const QList<QPair<QLabel *, QWidget *>> rows {
+        {L_Modbus_Master_Serial, CB_Modbus_Master_Serial},
+        {L_Modbus_Master_Baudrate, CB_Modbus_Master_Baudrate},
+        {L_Modbus_Master_Parity, CB_Modbus_Master_Parity},
+        {L_Modbus_Master_RS485StopBits, CB_Modbus_Master_RS485StopBits},
+        {L_Modbus_Master_DataBits, CB_Modbus_Master_DataBits},
+        {L_Modbus_Master_TimeOut, E_Modbus_Master_TimeOut},
+        {L_Modbus_Master_Communication, E_Modbus_Master_Communication},
+        {L_Modbus_Master_Time_Between_Byte, E_Modbus_Master_Time_Between_Byte},
+    };
+    int y = 12;
+    for (const auto &[label, value] : rows) {
+        label->move(kCaptionX, y);
+        label->show();
+        // The idle time's caption is longer: its box starts further right.
+        value->move(value == E_Modbus_Master_Communication ? 252 : kValueX, y - 3);
+        value->show();
+        y += kRowStep;
+    }
+    CB_Modbus_Master_Filter->move(kCaptionX, y);
+    CB_Modbus_Master_Filter->show();
+    fitSection(CP_Modbus_Master, CB_Modbus_Master_Filter);
+}
+
+void TFParGen2::RePosition_Object_Modbus_TCP_Slave()
+{
+    CB_ModbusTCPSlave_EnUDP->move(kCaptionX, 124);
+    CB_ModbusTCPSlave_EnSpecialCmd->move(kCaptionX, 152);
+    CB_ModbusTCPSlave_CancTwoByte->move(34, 172);
+    CB_ModbusTCPSlave_NoTCPFrame->move(kCaptionX, 200);
+    for (QCheckBox *c : {CB_ModbusTCPSlave_EnUDP, CB_ModbusTCPSlave_EnSpecialCmd, CB_ModbusTCPSlave_CancTwoByte,
+                         CB_ModbusTCPSlave_NoTCPFrame})
+        c->show();
+    fitSection(CP_Modbus_TCP_Slave, CB_ModbusTCPSlave_NoTCPFrame);
+}
+
+void TFParGen2::RePosition_Object_WiFi2()
+{
+    const int t = L_WiFi2_Type->y();
+    int slot = 0;
+    auto next = [&] { return t + kRowStep * ++slot; };
+    auto showRow = [&](Row *row, bool shown) {
+        row->setShown(shown);
+        if (shown)
+            row->place(next());
+    };
+    auto setFirstAddressEnabled = [this](bool enabled) {
+        for (Row *row : m_wifiIp1Row)
+            for (const auto &it : std::as_const(row->items))
+                if (it.first != L_WiFi2_IP1_IP && it.first != L_WiFi2_IP1_SM)
+                    it.first->setEnabled(enabled);
+    };
+
+    if (CB_WiFi2_Type->currentIndex() != Station) {
+        L_WiFi2_IP1->hide();
+        for (Row *row : m_wifiIp1Row)
+            showRow(row, true);
+        // This role checks the first address, so it must be editable.
+        setFirstAddressEnabled(true);
+        L_WiFi2_IP2->hide();
+        for (Row *row : m_wifiIp2Row)
+            row->setShown(false);
+        showRow(m_wifiSsidRow, true);
+        showRow(m_wifiSecureRow, true);
+        showRow(m_wifiPasswordRow, CB_WiFi2_Secure_Type->currentIndex() >= 1);
+        showRow(m_wifiDhcpRow, true);
+        for (Row *row : m_wifiDhcpRows)
+            showRow(row, CB_WiFi2_En_DHCP->isChecked());
+        showRow(m_wifiMaxClientRow, true);
+        showRow(m_wifiChannelRow, true);
+        fitSection(CP_WiFi2, CB_WiFi2_Channel);
+        return;
+    }
+
+    const WiFiIpRoles roles = Get_WiFi_IP_Roles();
+    const bool enabled = !CB_EthConn_En_DHCP_WiFi->isChecked();
+    if (roles.count == 2) {
+        L_WiFi2_IP1->setText(QStringLiteral("IP Address 1 - ") + roles.firstRole);
+        L_WiFi2_IP1->move(kCaptionX, next());
+        L_WiFi2_IP1->show();
+    } else {
+        L_WiFi2_IP1->hide();
+    }
+    for (Row *row : m_wifiIp1Row)
+        showRow(row, true);
+    setFirstAddressEnabled(enabled);
+    if (roles.count == 2) {
+        L_WiFi2_IP2->setText(QStringLiteral("IP Address 2 - ") + roles.secondRole);
+        L_WiFi2_IP2->move(kCaptionX, next());
+        L_WiFi2_IP2->show();
+        for (Row *row : m_wifiIp2Row) {
+            showRow(row, true);
+            for (const auto &it : std::as_const(row->items))
+                if (it.first != L_WiFi2_IP2_IP && it.first != L_WiFi2_IP2_SM)
+                    it.first->setEnabled(enabled);
+        }
+    } else {
+        L_WiFi2_IP2->hide();
+        for (Row *row : m_wifiIp2Row)
+            row->setShown(false);
+    }
+    showRow(m_wifiSsidRow, true);
+    showRow(m_wifiPasswordRow, true);
+    for (Row *row : {m_wifiSecureRow, m_wifiDhcpRow, m_wifiDhcpRows[0], m_wifiDhcpRows[1], m_wifiDhcpRows[2],
+                     m_wifiMaxClientRow, m_wifiChannelRow})
+        row->setShown(false);
+    fitSection(CP_WiFi2, E_WiFi2_Password);
+}
+
+void TFParGen2::applyDeviceVariant()
+{
+    if (CB_Select_Device_New->currentIndex() == 1) {
+        CP_WiFi2->setEnabled(true);
+        CP_Ethernet_Connection->setEnabled(true);
+        CP_WiFi2->expand();
+        CP_Ethernet_Connection->expand();
+    } else {
+        CP_WiFi2->collapse();
+        CP_Ethernet_Connection->collapse();
+        CP_WiFi2->setEnabled(false);
+        CP_Ethernet_Connection->setEnabled(false);
+    }
+}
+
+void TFParGen2::On_Change(QObject *sender)
+{
+    Is_Change = true;
+    if (sender == CB_Select_Device_New || sender == CB_WiFi2_Type || sender == CB_WiFi2_Secure_Type)
+        Move_GroupBoxs();
+}
+
+void TFParGen2::On_Click(QObject *sender)
+{
+    Is_Change = true;
+    if (sender == CB_WiFi2_En_DHCP || sender == CB_EthConn_En_DHCP_WiFi)
+        Move_GroupBoxs();
+}
+
+ParameterSet TFParGen2::values() const
+{
+    ParameterSet set;
+    for (int i = 0; i < kElementCount; ++i) {
+        QWidget *w = m_control[i];
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            set.values[i].position = c->currentIndex();
+        else if (auto *b = qobject_cast<QCheckBox *>(w))
+            set.values[i].checked = b->isChecked();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            set.values[i].text = e->text();
+    }
+    return set;
+}
+
+void TFParGen2::setValues(const ParameterSet &set)
+{
+    for (int i = 0; i < kElementCount; ++i) {
+        QWidget *w = m_control[i];
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setCurrentIndex(set.values[i].position);
+        else if (auto *b = qobject_cast<QCheckBox *>(w))
+            b->setChecked(set.values[i].checked);
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setText(set.values[i].text);
+    }
+}
+
+ParameterLayout TFParGen2::layoutState() const
+{
+    // The boxes' own states: a collapsed or disabled section does not count.
+    auto active = [](const QWidget *w) { return !w->isHidden() && !w->testAttribute(Qt::WA_ForceDisabled); };
+    ParameterLayout layout;
+    layout.wifiFirstAddressActive = active(E_WiFi2_IP1_IP[0]);
+    layout.wifiSecondAddressActive = active(E_WiFi2_IP2_IP[0]);
+    return layout;
+}
+
+void TFParGen2::FormShow()
+{
+    const ParameterLoad load = loadParameterFile(ParGenFile);
+    setValues(load.values);
+    Is_Change = false;
+    Move_GroupBoxs();
+    if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
+        const QString text = QStringLiteral("The file \"%1\" cannot be read (%2).\n"
+                                            "The default values are shown; OK replaces the file.")
+                                 .arg(QDir::toNativeSeparators(ParGenFile), load.error);
+        QTimer::singleShot(0, this, [this, text] { showErrorMessage(this, text); });
+    }
+}
+
+bool TFParGen2::Controllo_Dati()
+{
+    const std::optional<int> failure = firstParameterFailure(values(), layoutState());
+    if (!failure)
+        return true;
+    showErrorMessage(this, Str(*failure));
+    return false;
+}
+
+void TFParGen2::Btn_OKClick()
+{
+    if (!Controllo_Dati())
+        return;
+    QString error;
+    if (!saveParameterFile(values(), ParGenFile, &error)) {
+        showErrorMessage(this, QStringLiteral("Cannot write the file \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(ParGenFile), error));
+        return;
+    }
+    accept();
+}
+
+void TFParGen2::Btn_CancelClick()
+{
+    if (Is_Change && !askYesNo(this, Str(316)))
+        return;
+    reject();
+}
+
+bool TFParGen2::FormMouseWheel(int wheelDelta, const QPoint &globalPos)
+{
+    if (!CPG->rect().contains(CPG->mapFromGlobal(globalPos)))
+        return false;
+    const int lines = QApplication::wheelScrollLines();
+    for (int i = 0; i < lines; ++i)
+        CPG->scrollLine(wheelDelta > 0);
+    return true;
+}
+
+bool TFParGen2::dotKey(QLineEdit *box)
+{
+    for (const QList<QLineEdit *> &c : std::as_const(m_chains)) {
+        const qsizetype i = c.indexOf(box);
+        if (i < 0)
+            continue;
+        if (i + 1 < c.size()) {
+            QLineEdit *next = c.at(i + 1);
+            if (next->isVisible() && next->isEnabled())
+                next->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TFParGen2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
+            return dotKey(box);
+    } else if (event->type() == QEvent::Wheel) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && (w == this || isAncestorOf(w))) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            const int delta = wheel->angleDelta().y();
+            if (delta != 0 && FormMouseWheel(delta, wheel->globalPosition().toPoint())) {
+                wheel->accept();
+                return true;
+            }
+        }
+    }
+    return TDialogFrame::eventFilter(watched, event);
+}
+
+void TFParGen2::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        FormShow();
+        // The form sees the wheel before any control under the pointer does.
+        if (!m_wheelFilter) {
+            qApp->installEventFilter(this);
+            m_wheelFilter = true;
+        }
+    }
+    TDialogFrame::showEvent(event);
+}
+
+void TFParGen2::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous() && m_wheelFilter) {
+        qApp->removeEventFilter(this);
+        m_wheelFilter = false;
+    }
+    TDialogFrame::hideEvent(event);
+}
+
+void TFParGen2::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        TDialogFrame::keyPressEvent(event);
+    }
+}

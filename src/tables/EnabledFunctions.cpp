@@ -1,0 +1,122 @@
+#include "EnabledFunctions.h"
+
+#include "RowsDocument.h"
+
+#include <QDir>
+#include <QDomElement>
+
+namespace {
+constexpr int kCodes[EnabledFunctions::kCount] = {1, 2, 3, 4, 5, 6, 7, 15, 16, 17, 23};
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// FunNum as an integer; missing or not a number gives 0, which has no row.
+int functionNumber(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok ? v : 0;
+}
+} // namespace
+
+int EnabledFunctions::code(int row)
+{
+    return (row >= 1 && row <= kCount) ? kCodes[row - 1] : 0;
+}
+
+int EnabledFunctions::rowOf(int code)
+{
+    for (int r = 1; r <= kCount; ++r) {
+        if (kCodes[r - 1] == code)
+            return r;
+    }
+    return 0;
+}
+
+void EnabledFunctions::Compile_Row(int code, const QString &enabled, const QString &mnemonic)
+{
+    const int r = rowOf(code);
+    if (r == 0)
+        return;
+    row(r).enabled = enabled == QLatin1String("Y");
+    row(r).mnemonic = mnemonic;
+}
+
+void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad *out)
+{
+    out->functions = EnabledFunctions();
+    out->nonElementChildren = false;
+    const QDomNode root = firstTopLevelNode(doc);
+    out->rootNotElement = !root.isElement();
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement()) {
+            out->nonElementChildren = true;
+            continue;
+        }
+        const QDomElement e = child.toElement();
+        out->functions.Compile_Row(functionNumber(e.attribute(QStringLiteral("FunNum"))),
+                                   e.attribute(QStringLiteral("Enabled")), e.attribute(QStringLiteral("Mnemonic")));
+    }
+}
+
+EnabledFunctionsLoad loadEnabledFunctions(const QString &path)
+{
+    EnabledFunctionsLoad out;
+    LoadedDocument loaded = loadXmlDocument(path);
+    out.status = loaded.status;
+    out.error = loaded.error;
+    if (loaded.status == LoadStatus::Ok)
+        readEnabledFunctionsDocument(loaded.doc, &out);
+    return out;
+}
+
+QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &path)
+{
+    switch (load.status) {
+    case LoadStatus::Unreadable:
+        return QStringLiteral("The enabled functions document \"%1\" could not be read:\n%2\nEvery function is "
+                              "shown with its default; OK replaces the file.")
+            .arg(shownPath(path), load.error);
+    case LoadStatus::Malformed:
+        return QStringLiteral("The enabled functions document \"%1\" is not a valid XML document (%2).\nEvery "
+                              "function is shown with its default; OK replaces the file.")
+            .arg(shownPath(path), load.error);
+    default:
+        break;
+    }
+    if (load.rootNotElement)
+        return QStringLiteral("The enabled functions document \"%1\" does not begin with its table element, so "
+                              "no row could be read. Every function is shown with its default; OK replaces the file.")
+            .arg(shownPath(path));
+    if (load.nonElementChildren)
+        return QStringLiteral("The enabled functions document \"%1\" holds entries that are not rows. They were "
+                              "skipped and OK replaces the file without them.")
+            .arg(shownPath(path));
+    return {};
+}
+
+QByteArray enabledFunctionsDocumentBytes(const EnabledFunctions &functions)
+{
+    RowsDocumentWriter w(QLatin1String("EnabledFunctions"), EnabledFunctions::kCount);
+    for (int r = 1; r <= EnabledFunctions::kCount; ++r) {
+        w.beginRow();
+        w.attribute(QLatin1String("FunNum"), QString::number(EnabledFunctions::code(r)));
+        w.attribute(QLatin1String("Enabled"), functions.row(r).enabled ? u"Y" : u"N");
+        w.attribute(QLatin1String("Mnemonic"), functions.row(r).mnemonic);
+        w.endRow();
+    }
+    return w.finish();
+}
+
+bool saveEnabledFunctions(const EnabledFunctions &functions, const QString &path, QString *error)
+{
+    return saveFileAtomically(path, enabledFunctionsDocumentBytes(functions), error);
+}
+
+QString enabledFunctionsSaveError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The enabled functions could not be saved to \"%1\":\n%2").arg(shownPath(path), reason);
+}

@@ -1,0 +1,333 @@
+#include "TranslateTable.h"
+
+#include "RowsDocument.h"
+#include "ULanguage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char *const kAttributes[TranslateTable::kDataColumns] = {
+    "DATA_TYPE", "TCP_ADD_DEV", "TCP_ADDRESS", "RTU_ADD_DEV", "RTU_ADDRESS", "N_POINT", "MNEMONIC",
+};
+
+bool inRange(const QString &cell, int low, int high)
+{
+    const int v = translateCellNumber(cell);
+    return v >= low && v <= high;
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+bool TranslateRow::isEmpty() const
+{
+    return std::all_of(cells.begin(), cells.end(), [](const QString &s) { return s.isEmpty(); });
+}
+
+TranslateTable::TranslateTable()
+    : m_rows(kRows)
+{
+}
+
+void TranslateTable::clear()
+{
+    for (TranslateRow &r : m_rows)
+        r = TranslateRow();
+}
+
+int TranslateTable::usedRows() const
+{
+    for (int r = 1; r <= kRows; ++r) {
+        if (cell(r, ColSlaveIdTcp).trimmed().isEmpty())
+            return r - 1;
+    }
+    return kRows;
+}
+
+void TranslateTable::insertRow(int n)
+{
+    if (n < 1 || n > kRows)
+        return;
+    // Row 2000 falls off the end and comes back, emptied, as row n.
+    std::rotate(m_rows.begin() + (n - 1), m_rows.end() - 1, m_rows.end());
+    m_rows[n - 1] = TranslateRow();
+}
+
+void TranslateTable::deleteRow(int n)
+{
+    if (n < 1 || n > kRows)
+        return;
+    std::rotate(m_rows.begin() + (n - 1), m_rows.begin() + n, m_rows.end());
+    m_rows.back() = TranslateRow();
+}
+
+QStringList translateDataTypes()
+{
+    return {QStringLiteral("Coil Status"), QStringLiteral("Input Status"), QStringLiteral("Holding Register"),
+            QStringLiteral("Input Register")};
+}
+
+QString dataTypeText(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("Coil Status");
+    case 2: return QStringLiteral("Input Status");
+    case 3: return QStringLiteral("Holding Register");
+    case 4: return QStringLiteral("Input Register");
+    default: return QString();
+    }
+}
+
+QString dataTypeCode(const QString &cellText)
+{
+    const QString t = cellText.trimmed().toUpper();
+    if (t == QLatin1String("COIL STATUS"))
+        return QStringLiteral("1");
+    if (t == QLatin1String("INPUT STATUS"))
+        return QStringLiteral("2");
+    if (t == QLatin1String("INPUT REGISTER"))
+        return QStringLiteral("4");
+    return QStringLiteral("3");
+}
+
+int translateCellNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text.at(0) == QLatin1Char('-');
+    if (negative)
+        i = 1;
+    if (i >= text.size())
+        return -1;
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        if (v <= INT_MAX)
+            v = v * 10 + (c - u'0');
+    }
+    if (negative)
+        return v > INT_MAX ? INT_MIN : -static_cast<int>(v);
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+RowCheckFailure checkTranslateTable(const TranslateTable &table)
+{
+    for (int r = 1; r <= TranslateTable::kRows; ++r) {
+        const TranslateRow &row = table.row(r);
+        if (row.cell(ColSlaveIdTcp).trimmed().isEmpty())
+            break;
+        const QString type = row.cell(ColDataType).trimmed().toUpper();
+        const bool isRegister = type == QLatin1String("HOLDING REGISTER") || type == QLatin1String("INPUT REGISTER");
+        const bool isStatus = type == QLatin1String("COIL STATUS") || type == QLatin1String("INPUT STATUS");
+        if (!isRegister && !isStatus)
+            return {r, 177};
+        if (!inRange(row.cell(ColSlaveIdTcp), 1, 247))
+            return {r, 178};
+        if (!inRange(row.cell(ColAddressTcp), 0, 65535))
+            return {r, 179};
+        if (!inRange(row.cell(ColSlaveId), 1, 247))
+            return {r, 180};
+        if (!inRange(row.cell(ColAddress), 0, 65535))
+            return {r, 181};
+        if (isRegister && !inRange(row.cell(ColNPoint), 1, 127))
+            return {r, 182};
+        if (isStatus && !inRange(row.cell(ColNPoint), 1, 255))
+            return {r, 183};
+    }
+    return {};
+}
+
+QString rowFailureMessage(const RowCheckFailure &failure)
+{
+    return Str(176) + QString::number(failure.row) + Str(failure.stringIndex);
+}
+
+namespace {
+
+void readRow(const QXmlStreamAttributes &attributes, TranslateRow *row)
+{
+    row->cell(ColDataType) = dataTypeText(translateCellNumber(attributes.value(QLatin1String("DATA_TYPE")).toString()));
+    // An entry without its TCP unit identifier stands for unit 1.
+    row->cell(ColSlaveIdTcp) = attributes.hasAttribute(QLatin1String("TCP_ADD_DEV"))
+        ? attributes.value(QLatin1String("TCP_ADD_DEV")).toString()
+        : QStringLiteral("1");
+    for (int c = ColAddressTcp; c <= ColMnemonic; ++c)
+        row->cell(c) = attributes.value(QLatin1String(kAttributes[c - 1])).toString();
+}
+
+} // namespace
+
+TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
+{
+    TranslateTableLoad out;
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+
+    // The first top-level node: a declaration, comment or instruction before the
+    // root element is itself the "root", and it has no rows.
+    bool haveRoot = false;
+    while (!haveRoot && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            if (!xml.documentVersion().isEmpty())
+                out.rootNotElement = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            out.rootNotElement = true;
+            break;
+        case QXmlStreamReader::StartElement:
+            haveRoot = true;
+            break;
+        default:
+            break;
+        }
+    }
+    const bool readRows = haveRoot && !out.rootNotElement;
+    if (haveRoot) {
+        while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+            switch (xml.tokenType()) {
+            case QXmlStreamReader::StartElement: {
+                const int r = ++out.documentRows;
+                if (readRows && r <= TranslateTable::kRows)
+                    readRow(xml.attributes(), &out.table.row(r));
+                xml.skipCurrentElement();
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                // Blank text between rows is layout, as the DOM reader drops it too.
+                if (xml.isCDATA() || !xml.isWhitespace())
+                    out.nonElementChildren = true;
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+            case QXmlStreamReader::EntityReference:
+                out.nonElementChildren = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // The whole document must be well-formed, after the root too.
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || !haveRoot) {
+        out = TranslateTableLoad();
+        out.status = LoadStatus::Malformed;
+        out.error = xml.hasError()
+            ? QStringLiteral("line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
+            : QStringLiteral("line 1, column 1: no root element");
+        return out;
+    }
+    if (!readRows) {
+        out.documentRows = 0;
+        out.nonElementChildren = false;
+    }
+    out.status = LoadStatus::Ok;
+    return out;
+}
+
+TranslateTableLoad loadTranslateTable(const QString &varFile)
+{
+    const QFileInfo info(varFile);
+    if (!info.exists() || info.isDir())
+        return {};
+    QFile f(varFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        TranslateTableLoad out;
+        out.status = LoadStatus::Unreadable;
+        out.error = f.errorString();
+        return out;
+    }
+    return readTranslateDocument(f.readAll());
+}
+
+QString translateTableWarning(const TranslateTableLoad &load, const QString &varFile)
+{
+    if (load.droppedRows() == 0)
+        return {};
+    return QStringLiteral("The translate table \"%1\" holds %2 rows. Only the first %3 are shown; "
+                          "the rows after %3 will be dropped when the table is saved.")
+        .arg(shownPath(varFile))
+        .arg(load.documentRows)
+        .arg(TranslateTable::kRows);
+}
+
+QString translateTableError(const TranslateTableLoad &load, const QString &varFile)
+{
+    switch (load.status) {
+    case LoadStatus::Unreadable:
+        return QStringLiteral("The translate table \"%1\" could not be read:\n%2\nThe table is shown empty; "
+                              "OK replaces the file.")
+            .arg(shownPath(varFile), load.error);
+    case LoadStatus::Malformed:
+        return QStringLiteral("The translate table \"%1\" is not a valid XML document (%2).\nThe table is shown "
+                              "empty; OK replaces the file.")
+            .arg(shownPath(varFile), load.error);
+    default:
+        break;
+    }
+    if (load.rootNotElement)
+        return QStringLiteral("The translate table \"%1\" does not begin with its table element, so no row "
+                              "could be read. The table is shown empty; OK replaces the file.")
+            .arg(shownPath(varFile));
+    if (load.nonElementChildren)
+        return QStringLiteral("The translate table \"%1\" holds entries that are not rows. They were skipped "
+                              "and OK replaces the file without them.")
+            .arg(shownPath(varFile));
+    return {};
+}
+
+QByteArray translateDocumentBytes(const TranslateTable &table)
+{
+    const int used = table.usedRows();
+    RowsDocumentWriter w(QLatin1String("TCP_TO_RTU"), used);
+    for (int r = 1; r <= used; ++r) {
+        const TranslateRow &row = table.row(r);
+        w.beginRow();
+        w.attribute(QLatin1String(kAttributes[0]), dataTypeCode(row.cell(ColDataType)));
+        for (int c = ColSlaveIdTcp; c <= ColMnemonic; ++c)
+            w.attribute(QLatin1String(kAttributes[c - 1]), row.cell(c));
+        w.endRow();
+    }
+    return w.finish();
+}
+
+bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QString *error)
+{
+    return saveFileAtomically(varFile, translateDocumentBytes(table), error);
+}
+
+QString translateTableSaveError(const QString &varFile, const QString &reason)
+{
+    return QStringLiteral("The translate table could not be saved to \"%1\":\n%2").arg(shownPath(varFile), reason);
+}
+
+bool checkTranslateTableFile(const QString &varFile, QString *message)
+{
+    const TranslateTableLoad load = loadTranslateTable(varFile);
+    QString text;
+    if (load.failed()) {
+        text = translateTableError(load, varFile);
+    } else {
+        const RowCheckFailure failure = checkTranslateTable(load.table);
+        if (!failure.ok())
+            text = rowFailureMessage(failure);
+    }
+    if (message)
+        *message = text;
+    return text.isEmpty();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The translate table of a configuration: up to 2000 entries of seven texts, as the
+// editor's grid holds them, and its document "var.xml".
+
+#include "XmlDocs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// Grid columns; column 0 is the row number and holds no data.
+enum TranslateColumn {
+    ColDataType = 1,
+    ColSlaveIdTcp = 2,
+    ColAddressTcp = 3,
+    ColSlaveId = 4,
+    ColAddress = 5,
+    ColNPoint = 6,
+    ColMnemonic = 7,
+};
+
+struct TranslateRow
+{
+    std::array<QString, 7> cells;  // columns 1..7
+
+    QString &cell(int column) { return cells[column - 1]; }
+    const QString &cell(int column) const { return cells[column - 1]; }
+    bool isEmpty() const;
+    bool operator==(const TranslateRow &) const = default;
+};
+
+// Always 2000 data rows, numbered 1..2000 as in the grid.
+class TranslateTable
+{
+public:
+    static constexpr int kRows = 2000;
+    static constexpr int kDataColumns = 7;
+
+    TranslateTable();
+
+    TranslateRow &row(int r) { return m_rows[r - 1]; }
+    const TranslateRow &row(int r) const { return m_rows[r - 1]; }
+    const QString &cell(int r, int column) const { return m_rows[r - 1].cell(column); }
+    void setCell(int r, int column, const QString &text) { m_rows[r - 1].cell(column) = text; }
+
+    void clear();
+    bool operator==(const TranslateTable &) const = default;
+
+    // Number of rows before the end of the table: the first row whose trimmed
+    // "Slave ID TCP" is empty ends it, whatever the rows below hold.
+    int usedRows() const;
+
+    // Row n..1999 move down one, row 2000 is lost, row n is emptied.
+    void insertRow(int n);
+    // Rows n+1..2000 move up one, row 2000 is emptied.
+    void deleteRow(int n);
+
+private:
+    std::vector<TranslateRow> m_rows;
+};
+
+// The four data types as the grid shows them, in the order of the drop-down list.
+QStringList translateDataTypes();
+// Text for a DATA_TYPE code: 1 Coil Status, 2 Input Status, 3 Holding Register,
+// 4 Input Register; any other code gives the empty text.
+QString dataTypeText(int code);
+// DATA_TYPE written for a data type cell (trimmed, upper-cased): Coil Status "1",
+// Input Status "2", Input Register "4", anything else "3".
+QString dataTypeCode(const QString &cellText);
+
+// A cell's number as the checks read it: an optional minus sign and decimal digits,
+// nothing else (no blanks), else -1. Too large a number gives INT_MAX, so it fails
+// every range check instead of wrapping into one.
+int translateCellNumber(const QString &text);
+
+// First failing row of the table, or row 0 when every row up to the end passes.
+struct RowCheckFailure
+{
+    int row = 0;
+    int stringIndex = 0;   // 177..183
+    bool ok() const { return row == 0; }
+    bool operator==(const RowCheckFailure &) const = default;
+};
+
+RowCheckFailure checkTranslateTable(const TranslateTable &table);
+
+// The message the editor shows for a failure: string 176, the row, the error's string.
+QString rowFailureMessage(const RowCheckFailure &failure);
+
+// What reading "var.xml" gave.
+struct TranslateTableLoad
+{
+    LoadStatus status = LoadStatus::Missing;
+    TranslateTable table;
+    int documentRows = 0;            // element children of the root
+    bool nonElementChildren = false; // the root held comments, text or other non-elements
+    bool rootNotElement = false;     // the first top-level node is a declaration, comment or instruction
+    QString error;                   // parser's or file system's reason
+
+    // Rows past 2000 that the next save drops.
+    int droppedRows() const { return documentRows > TranslateTable::kRows ? documentRows - TranslateTable::kRows : 0; }
+    // A document that exists but could not be read whole.
+    bool failed() const
+    {
+        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren
+            || rootNotElement;
+    }
+};
+
+// Reads a document's bytes: the first top-level node is the root (its name is not
+// checked), element child i fills row i + 1, up to 2000. A first node that is no
+// element has no rows. Streamed rather than built as a DOM: a full table opens
+// several times faster.
+TranslateTableLoad readTranslateDocument(const QByteArray &bytes);
+TranslateTableLoad loadTranslateTable(const QString &varFile);
+
+// The warning for a document with more than 2000 rows, and the error for one that
+// could not be read whole; empty when there is nothing to say.
+QString translateTableWarning(const TranslateTableLoad &load, const QString &varFile);
+QString translateTableError(const TranslateTableLoad &load, const QString &varFile);
+
+// The document for the rows up to the end of the table: root TCP_TO_RTU, the version
+// comment after it, one row element each with the seven attributes in order.
+// UTF-8 without declaration.
+QByteArray translateDocumentBytes(const TranslateTable &table);
+// Writes it through an atomic save; false and a reason on failure (old file untouched).
+bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QString *error);
+// The full text of a failed save, as the editor shows it.
+QString translateTableSaveError(const QString &varFile, const QString &reason);
+
+// Loads `varFile` as the editor does and runs its checks. True when the table passes
+// (a missing file is an empty table). Else false and `message` holds what the editor
+// would show: the row failure (176 + row + error), or the error for a document that
+// could not be read whole.
+bool checkTranslateTableFile(const QString &varFile, QString *message);

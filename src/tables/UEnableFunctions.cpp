@@ -1,0 +1,220 @@
+#include "UEnableFunctions.h"
+
+#include "GridView.h"
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+constexpr int kButtonWidth = 110;
+constexpr int kButtonHeight = 28;
+
+QFont gridFont(bool bold)
+{
+    return TGridView::gridFont(bold);
+}
+} // namespace
+
+int EnabledFunctionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : EnabledFunctions::kCount;
+}
+
+int EnabledFunctionsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant EnabledFunctionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const EnabledFunction &f = m_functions.row(index.row() + 1);
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::DisplayRole)
+            return m_captions.value(index.row());
+        if (role == Qt::FontRole)
+            return gridFont(true);
+        if (role == Qt::BackgroundRole)
+            return TGridView::fixedColor();
+        return {};
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return f.enabled ? QStringLiteral("Y") : QStringLiteral("N");
+        if (role == Qt::CheckStateRole)
+            return f.enabled ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::BackgroundRole)
+            return enableColumnColor();
+        return {};
+    default:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return f.mnemonic;
+        if (role == Qt::FontRole)
+            return gridFont(false);
+        return {};
+    }
+}
+
+bool EnabledFunctionsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid())
+        return false;
+    EnabledFunction &f = m_functions.row(index.row() + 1);
+    if (index.column() == 1 && role == Qt::CheckStateRole) {
+        f.enabled = value.value<Qt::CheckState>() == Qt::Checked;
+    } else if (index.column() == 2 && role == Qt::EditRole) {
+        f.mnemonic = value.toString();
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags EnabledFunctionsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    switch (index.column()) {
+    case 0: return Qt::ItemIsEnabled;
+    case 1: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    default: return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+}
+
+QVariant EnabledFunctionsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole)
+            return m_headers.value(section);
+        if (role == Qt::FontRole)
+            return gridFont(true);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void EnabledFunctionsModel::setFunctions(const EnabledFunctions &functions)
+{
+    beginResetModel();
+    m_functions = functions;
+    endResetModel();
+}
+
+void EnabledFunctionsModel::setTexts(const QStringList &headers, const QStringList &captions)
+{
+    m_headers = headers;
+    m_captions = captions;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+TFEnableFunctions::TFEnableFunctions(QWidget *parent)
+    : TDialogFrame(parent)
+{
+    setObjectName(QStringLiteral("FEnableFunctions"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    P_Buttons->setObjectName(QStringLiteral("P_Button"));
+
+    Model = new EnabledFunctionsModel(this);
+    sga = new TGridView(P_Content);
+    sga->setObjectName(QStringLiteral("sga"));
+    sga->setFont(gridFont(false));
+    sga->horizontalHeader()->setFont(gridFont(true));
+    sga->setModel(Model);
+    sga->verticalHeader()->hide();
+    sga->setItemDelegateForColumn(1, new TCheckColumnDelegate(sga));
+    sga->setColumnWidth(0, 280);
+    sga->setColumnWidth(1, 45);
+    sga->setColumnWidth(2, 280);
+    sga->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sga->horizontalHeader()->setStretchLastSection(false);
+
+    Btn_OK = new TLbButton(P_Buttons);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setGlyph(Glyphs::ok());
+    Btn_Cancel = new TLbButton(P_Buttons);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setGlyph(Glyphs::cancel());
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFEnableFunctions::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate
+    L_SW_Code->setText(SoftwareCode);
+    setClientSize(640, 370, false);
+    Set_Lang();
+    layoutControls();
+}
+
+void TFEnableFunctions::Set_Lang()
+{
+    setWindowTitle(Str(500));
+    L_SW_Desc->setText(Str(501));
+    L_SW_Desc->adjustSize();
+    Btn_OK->setText(Str(502));
+    Btn_Cancel->setText(Str(503));
+    QStringList captions;
+    for (int r = 1; r <= EnabledFunctions::kCount; ++r)
+        captions << Str(EnabledFunctions::captionString(r));
+    Model->setTexts({Str(504), Str(505), Str(506)}, captions);
+}
+
+void TFEnableFunctions::showEvent(QShowEvent *event)
+{
+    TDialogFrame::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFEnableFunctions::resizeEvent(QResizeEvent *event)
+{
+    TDialogFrame::resizeEvent(event);
+    layoutControls();
+}
+
+void TFEnableFunctions::layoutControls()
+{
+    sga->setGeometry(0, 0, P_Content->width(), P_Content->height());
+    // Kept at the band's right edge whatever the window's width.
+    const int y = (kButtonBandHeight - kButtonHeight) / 2;
+    const int w = P_Buttons->width();
+    Btn_OK->setGeometry(w - 243, y, kButtonWidth, kButtonHeight);
+    Btn_Cancel->setGeometry(w - 125, y, kButtonWidth, kButtonHeight);
+}
+
+void TFEnableFunctions::FormShow()
+{
+    const EnabledFunctionsLoad load = loadEnabledFunctions(EnableFunctionsFile);
+    Model->setFunctions(load.functions);
+    sga->setCurrentIndex(Model->index(0, 1));
+    sga->setFocus();
+    if (!load.failed())
+        return;
+    const QString message = enabledFunctionsError(load, EnableFunctionsFile);
+    QPointer<TFEnableFunctions> self(this);
+    QTimer::singleShot(0, this, [self, message] {
+        if (self && self->isVisible())
+            showErrorMessage(self, message);
+    });
+}
+
+void TFEnableFunctions::Btn_OKClick()
+{
+    sga->commitEdit();
+    QString error;
+    if (!saveEnabledFunctions(Model->functions(), EnableFunctionsFile, &error)) {
+        showErrorMessage(this, enabledFunctionsSaveError(EnableFunctionsFile, error));
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,295 @@
+#include "IcmpEcho.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+bool parseNumericIPv4(const QString &text, quint32 *address)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 value = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        int octet = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            octet = octet * 10 + (c.unicode() - '0');
+        }
+        if (octet > 255)
+            return false;
+        value = (value << 8) | quint32(octet);
+    }
+    if (address)
+        *address = value;
+    return true;
+}
+
+IcmpEchoClient::IcmpEchoClient(SocketKind kind)
+    : m_wanted(kind)
+    , m_identifier(quint16(QRandomGenerator::global()->bounded(1, 0xFFFF)))
+{
+}
+
+#ifdef Q_OS_WIN
+
+IcmpEchoClient::~IcmpEchoClient()
+{
+    if (m_handle)
+        IcmpCloseHandle(m_handle);
+}
+
+bool IcmpEchoClient::open(QString *error)
+{
+    if (m_handle)
+        return true;
+    HANDLE h = IcmpCreateFile();
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = QStringLiteral("the ICMP service could not be opened (error %1)").arg(GetLastError());
+        return false;
+    }
+    m_handle = h;
+    m_inUse = SocketKind::Datagram;
+    return true;
+}
+
+EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int timeoutMs)
+{
+    EchoResult r;
+    if (!open(&r.error))
+        return r;
+    QByteArray reply(int(sizeof(ICMP_ECHO_REPLY)) + data.size() + 8 + 64, '\0');
+    QByteArray request = data;
+    const DWORD n = IcmpSendEcho(m_handle, htonl(address), request.data(), WORD(request.size()), nullptr,
+                                 reply.data(), DWORD(reply.size()), DWORD(timeoutMs));
+    if (n == 0) {
+        const DWORD e = GetLastError();
+        if (e == IP_REQ_TIMED_OUT) {
+            r.status = EchoResult::Status::NoAnswer;
+            return r;
+        }
+        r.error = QStringLiteral("the echo request failed (error %1)").arg(e);
+        return r;
+    }
+    const auto *echoReply = reinterpret_cast<const ICMP_ECHO_REPLY *>(reply.constData());
+    if (echoReply->Status != IP_SUCCESS) {
+        r.status = EchoResult::Status::NoAnswer;
+        return r;
+    }
+    r.status = EchoResult::Status::Answered;
+    r.bytes = echoReply->DataSize;
+    return r;
+}
+
+#else
+
+IcmpEchoClient::~IcmpEchoClient()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool IcmpEchoClient::open(QString *error)
+{
+    if (m_fd >= 0)
+        return true;
+    QStringList reasons;
+    if (m_wanted != SocketKind::Raw) {
+        // Allowed to unprivileged users only where net.ipv4.ping_group_range includes their group.
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (m_fd >= 0) {
+            m_inUse = SocketKind::Datagram;
+            return true;
+        }
+        reasons << QStringLiteral("ICMP datagram socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (m_wanted != SocketKind::Datagram) {
+        m_fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (m_fd >= 0) {
+            m_inUse = SocketKind::Raw;
+            return true;
+        }
+        reasons << QStringLiteral("raw ICMP socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    *error = reasons.join(QStringLiteral("; "));
+    return false;
+}
+
+namespace {
+
+quint16 internetChecksum(const QByteArray &bytes)
+{
+    quint32 sum = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i + 1 < n; i += 2)
+        sum += quint32(p[i] << 8 | p[i + 1]);
+    if (n % 2)
+        sum += quint32(p[n - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return quint16(~sum);
+}
+
+} // namespace
+
+EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int timeoutMs)
+{
+    EchoResult r;
+    if (!open(&r.error))
+        return r;
+
+    const quint16 sequence = ++m_sequence;
+    QByteArray packet(8, '\0');
+    packet[0] = char(8);   // echo request
+    packet[4] = char(m_identifier >> 8);
+    packet[5] = char(m_identifier & 0xFF);
+    packet[6] = char(sequence >> 8);
+    packet[7] = char(sequence & 0xFF);
+    packet += data;
+    const quint16 sum = internetChecksum(packet);
+    packet[2] = char(sum >> 8);
+    packet[3] = char(sum & 0xFF);
+
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address);
+    if (::sendto(m_fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                 sizeof to)
+        < 0) {
+        r.error = QStringLiteral("the echo request could not be sent: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return r;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    unsigned char buffer[1500];
+    for (;;) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) {
+            r.status = EchoResult::Status::NoAnswer;
+            return r;
+        }
+        pollfd pfd {m_fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            r.error = QStringLiteral("waiting for the answer failed: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return r;
+        }
+        if (ready == 0)
+            continue;
+        sockaddr_in from {};
+        socklen_t fromLength = sizeof from;
+        const ssize_t got = ::recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from),
+                                       &fromLength);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            r.error = QStringLiteral("the answer could not be read: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return r;
+        }
+        if (from.sin_addr.s_addr != to.sin_addr.s_addr)
+            continue;
+        const unsigned char *icmp = buffer;
+        ssize_t length = got;
+        // A raw socket (and some systems' datagram sockets) hand over the IP header too.
+        if (length > 0 && (buffer[0] >> 4) == 4 && m_inUse == SocketKind::Raw) {
+            const int headerLength = (buffer[0] & 0x0F) * 4;
+            if (length < headerLength)
+                continue;
+            icmp += headerLength;
+            length -= headerLength;
+        }
+        if (length < 8 || icmp[0] != 0 || icmp[1] != 0)   // echo replies only
+            continue;
+        const quint16 replySequence = quint16(icmp[6] << 8 | icmp[7]);
+        if (replySequence != sequence)
+            continue;
+        // The kernel sets the identifier of a datagram socket itself and delivers only its own answers.
+        if (m_inUse == SocketKind::Raw && quint16(icmp[4] << 8 | icmp[5]) != m_identifier)
+            continue;
+        r.status = EchoResult::Status::Answered;
+        r.bytes = int(length - 8);
+        return r;
+    }
+}
+
+#endif
+
+ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger, const ConnectionCheckTiming &timing,
+                                         const ConnectionCheckHooks &hooks)
+{
+    ConnectionCheckResult result;
+    QElapsedTimer start;
+    start.start();
+
+    quint32 address = 0;
+    if (!parseNumericIPv4(host, &address)) {
+        result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
+        return result;
+    }
+    std::unique_ptr<IcmpEchoClient> own;
+    if (!pinger) {
+        own = std::make_unique<IcmpEchoClient>();
+        pinger = own.get();
+    }
+
+    int ping = 0;   // 0 none yet, 1 answered with data, 2 no data or no answer
+    int successes = 0;
+    do {
+        QElapsedTimer attempt;
+        attempt.start();
+        ++result.attempts;
+        QByteArray data(4, '\0');
+        data[0] = char(result.attempts >> 24);
+        data[1] = char(result.attempts >> 16);
+        data[2] = char(result.attempts >> 8);
+        data[3] = char(result.attempts);
+        data += kEchoDataTail;
+        const EchoResult reply = pinger->echo(address, data, timing.replyTimeoutMs);
+        if (reply.status == EchoResult::Status::Failed) {
+            result.outcome = ConnectionCheckResult::Outcome::Failed;
+            result.error = reply.error;
+            return result;
+        }
+        ping = (reply.status == EchoResult::Status::Answered && reply.bytes > 0) ? 1 : 2;
+        if (hooks.onReply)
+            hooks.onReply(reply);
+        do {
+            QThread::msleep(ulong(timing.stepMs));
+            if (hooks.processMessages)
+                hooks.processMessages();
+        } while (ping == 0 && attempt.elapsed() <= timing.replyTimeoutMs);
+        if (ping == 1) {
+            ++successes;
+            ++result.answered;
+        }
+    } while (successes < 2 && start.elapsed() <= timing.budgetMs);
+
+    result.outcome = ping == 1 ? ConnectionCheckResult::Outcome::Found : ConnectionCheckResult::Outcome::NotFound;
+    return result;
+}

@@ -1,0 +1,185 @@
+#include "UBootPort.h"
+
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UQuiltoreFirmWare.h"
+#include "UpdaterRunning.h"
+
+namespace {
+
+QFont dialogFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    return f;
+}
+
+} // namespace
+
+TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
+    : TDialogFrame(parent)
+    , m_texts(texts)
+{
+    // FormCreate
+    L_SW_Code->setText(SoftwareCode);
+    setClientSize(350, 233, true);
+    P_Content->setFont(dialogFont());
+
+    // Positions are client coordinates less the 69 px of the title band.
+    const QPoint stepPlaces[5] = {{16, 75}, {36, 93}, {36, 112}, {36, 131}, {36, 176}};
+    for (int i = 0; i < 5; ++i) {
+        L_Steps[i] = new QLabel(P_Content);
+        L_Steps[i]->setObjectName(QStringLiteral("L_Steps%1").arg(i + 1));
+        L_Steps[i]->move(stepPlaces[i].x(), stepPlaces[i].y() - kTitleBandHeight);
+    }
+    QFont boldFont = dialogFont();
+    boldFont.setBold(true);
+    L_Steps[0]->setFont(boldFont);
+    CB_Com = new QComboBox(P_Content);
+    CB_Com->setObjectName(QStringLiteral("CB_Com"));
+    CB_Com->setEditable(false);
+    CB_Com->setGeometry(54, 151 - kTitleBandHeight, 145, 22);
+    Btn_COM_List = new TLbButton(P_Content);
+    Btn_COM_List->setObjectName(QStringLiteral("Btn_COM_List"));
+    Btn_COM_List->setGlyph(Glyphs::refresh());
+    Btn_COM_List->setGeometry(209, 148 - kTitleBandHeight, 28, 28);
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootPort::Btn_COM_ListClick);
+
+    L_Options = new QLabel(P_Content);
+    L_Options->setFont(boldFont);
+    L_Options->move(16, 75 - kTitleBandHeight);
+    CB_Firmware = new QCheckBox(P_Content);
+    CB_Firmware->move(36, 96 - kTitleBandHeight);
+    CB_Read_Firm = new QCheckBox(P_Content);
+    CB_Read_Firm->move(56, 119 - kTitleBandHeight);
+    CB_Conf = new QCheckBox(P_Content);
+    CB_Conf->move(36, 142 - kTitleBandHeight);
+    CB_Read_Conf = new QCheckBox(P_Content);
+    CB_Read_Conf->move(56, 165 - kTitleBandHeight);
+    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        cb->setChecked(true);
+
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Next = addBandButton(QString(), Glyphs::next());
+    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootPort::Btn_NextClick);
+    // Not a band button: it takes the place of Cancel at the left of the band.
+    Btn_Update = new TLbButton(P_Buttons);
+    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
+    Btn_Update->setGlyph(Glyphs::upload());
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootPort::Btn_UpdateClick);
+
+    Set_Lang();
+    showPage(1);
+}
+
+void TFBootPort::Set_Lang()
+{
+    setWindowTitle(Str(m_texts.title));
+    L_SW_Desc->setText(Str(m_texts.description));
+    for (int i = 0; i < 5; ++i) {
+        L_Steps[i]->setText(Str(m_texts.steps[i]));
+        L_Steps[i]->adjustSize();
+    }
+    Btn_COM_List->setToolTip(Str(m_texts.comListHint));
+    L_Options->setText(Str(m_texts.options));
+    L_Options->adjustSize();
+    CB_Firmware->setText(Str(m_texts.firmware));
+    CB_Read_Firm->setText(Str(m_texts.readFirmware));
+    CB_Conf->setText(Str(m_texts.configuration));
+    CB_Read_Conf->setText(Str(m_texts.readConfiguration));
+    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        cb->adjustSize();
+    Btn_Cancel->setText(Str(m_texts.cancel));
+    Btn_Next->setText(Str(m_texts.next));
+    Btn_Update->setText(Str(m_texts.update));
+    const QFontMetrics fm(Btn_Update->font());
+    Btn_Update->setGeometry(16, 7, fm.horizontalAdvance(Btn_Update->text()) + 46, 26);
+    setClientSize(width(), height(), true);
+}
+
+void TFBootPort::showEvent(QShowEvent *event)
+{
+    TDialogFrame::showEvent(event);
+    FormShow();
+}
+
+void TFBootPort::showPage(int page)
+{
+    const bool first = page == 1;
+    for (QWidget *w : L_Steps)
+        w->setVisible(first);
+    for (QWidget *w : std::initializer_list<QWidget *> {CB_Com, Btn_COM_List, Btn_Cancel, Btn_Next})
+        w->setVisible(first);
+    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
+                                                        Btn_Update})
+        w->setVisible(!first);
+    setClientSize(width(), height(), true);
+}
+
+void TFBootPort::FormShow()
+{
+    update_ComPort();
+    showPage(1);
+}
+
+void TFBootPort::update_ComPort()
+{
+    CB_Com->clear();
+    for (const SerialPortEntry &port : PortLister())
+        CB_Com->addItem(port.name, port.path);
+    CB_Com->setCurrentIndex(CB_Com->count() > 0 ? 0 : -1);
+}
+
+void TFBootPort::Btn_NextClick()
+{
+    if (CB_Com->currentText().isEmpty()) {
+        showErrorMessage(this, Str(m_texts.noPortError));
+        return;
+    }
+    showPage(2);
+}
+
+SerialUpdateOptions TFBootPort::options() const
+{
+    return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(), CB_Read_Conf->isChecked()};
+}
+
+QString TFBootPort::updaterPath() const
+{
+    return joinPath(ProgramFolder, QString::fromLatin1(m_texts.updater));
+}
+
+QString TFBootPort::selectedPortPath() const
+{
+    const QString path = CB_Com->currentData().toString();
+    return path.isEmpty() ? QStringLiteral("\\\\.\\") + CB_Com->currentText() : path;
+}
+
+void TFBootPort::Btn_UpdateClick()
+{
+    const QString program = updaterPath();
+#ifdef Q_OS_WIN
+    const QString line = serialCommandLine(selectedPortPath(), options(), MasterFolder, ConfigFolder);
+    if (FQuiltoreFirmWare) {
+        FQuiltoreFirmWare->Start_Program(program, line, false);
+        return;
+    }
+    runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
+        return startProgramAndWait(program, line, false, kUpdaterWaitLimitMs, tick);
+    });
+#else
+    const QStringList args = serialCommandArguments(selectedPortPath(), options(), MasterFolder, ConfigFolder);
+    if (FQuiltoreFirmWare) {
+        FQuiltoreFirmWare->Start_Program(program, args, false);
+        return;
+    }
+    runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
+        return startProgramWithArguments(program, args, false, kUpdaterWaitLimitMs, tick);
+    });
+#endif
+}

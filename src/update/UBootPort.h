@@ -1,0 +1,73 @@
+#pragma once
+// The serial and the USB update dialogs: one implementation, told apart by their
+// texts and the updater program they start.
+
+#include "DialogFrame.h"
+#include "SerialUpdate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <functional>
+
+class TLbButton;
+
+// String-table indices and updater program of one of the two dialogs.
+struct BootPortTexts
+{
+    int title;
+    int description;
+    int steps[5];
+    int comListHint;
+    int options;
+    int firmware;
+    int readFirmware;
+    int configuration;
+    int readConfiguration;
+    int cancel;
+    int next;
+    int update;
+    int noPortError;
+    const char *updater;
+};
+
+class TFBootPort : public TDialogFrame
+{
+    Q_OBJECT
+public:
+    TFBootPort(QWidget *parent, const BootPortTexts &texts);
+
+    QLabel *L_Steps[5] = {};
+    QComboBox *CB_Com = nullptr;
+    TLbButton *Btn_COM_List = nullptr;
+    QLabel *L_Options = nullptr;
+    QCheckBox *CB_Firmware = nullptr;
+    QCheckBox *CB_Read_Firm = nullptr;
+    QCheckBox *CB_Conf = nullptr;
+    QCheckBox *CB_Read_Conf = nullptr;
+    TLbButton *Btn_Cancel = nullptr;
+    TLbButton *Btn_Next = nullptr;
+    TLbButton *Btn_Update = nullptr;
+
+    // Where the port list comes from; tests inject their own.
+    std::function<QList<SerialPortEntry>()> PortLister = [] { return EnumPorts(); };
+
+    void Set_Lang();
+    void FormShow();
+    void update_ComPort();
+    void Btn_COM_ListClick() { update_ComPort(); }
+    void Btn_NextClick();
+    void Btn_UpdateClick();
+
+    SerialUpdateOptions options() const;
+    QString updaterPath() const;
+    // The selected port's device path ("\\.\COM3", "/dev/ttyUSB0").
+    QString selectedPortPath() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showPage(int page);
+    BootPortTexts m_texts;
+};

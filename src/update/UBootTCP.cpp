@@ -1,0 +1,306 @@
+#include "UBootTCP.h"
+
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UQuiltoreFirmWare.h"
+#include "UpdaterDocument.h"
+#include "UpdaterRunning.h"
+#include "XmlDocs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+
+namespace {
+
+QFont dialogFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    return f;
+}
+
+} // namespace
+
+TFBootTCP::TFBootTCP(QWidget *parent)
+    : TDialogFrame(parent)
+{
+    setObjectName(QStringLiteral("FBootTCP"));
+    // FormCreate
+    L_SW_Code->setText(SoftwareCode);
+    setClientSize(350, 233, true);
+    P_Content->setFont(dialogFont());
+
+    // Positions are client coordinates less the 69 px of the title band.
+    L_IP_Address = new QLabel(P_Content);
+    L_IP_Address->move(16, 75 - kTitleBandHeight);
+    QLineEdit **fields[4] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
+    const int fieldLefts[4] = {35, 91, 147, 203};
+    for (int i = 0; i < 4; ++i) {
+        auto *e = new QLineEdit(QStringLiteral("0"), P_Content);
+        e->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        e->setGeometry(fieldLefts[i], 97 - kTitleBandHeight, 41, 22);
+        *fields[i] = e;
+    }
+    E_IP1->installEventFilter(this);
+    E_IP2->installEventFilter(this);
+    E_IP3->installEventFilter(this);
+    QLabel **dots[3] = {&Label2, &Label3, &Label4};
+    const int dotLefts[3] = {83, 139, 195};
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new QLabel(QStringLiteral("."), P_Content);
+        l->move(dotLefts[i], 105 - kTitleBandHeight);
+        *dots[i] = l;
+    }
+    L_Ping = new QLabel(P_Content);
+    L_Ping->move(16, 136 - kTitleBandHeight);
+    Btn_Ping = new TLbButton(P_Content);
+    Btn_Ping->setObjectName(QStringLiteral("Btn_Ping"));
+    Btn_Ping->setGlyph(Glyphs::ping());
+    Btn_Ping->setFont(dialogFont());
+    Btn_Ping->setGeometry(35, 155 - kTitleBandHeight, 100, 28);
+    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
+    LPing = new QLabel(P_Content);
+    LPing->setObjectName(QStringLiteral("LPing"));
+    QFont boldFont = dialogFont();
+    boldFont.setBold(true);
+    LPing->setFont(boldFont);
+    LPing->move(151, 163 - kTitleBandHeight);
+
+    L_Options = new QLabel(P_Content);
+    L_Options->setFont(boldFont);
+    L_Options->move(16, 75 - kTitleBandHeight);
+    CB_Firmware = new QCheckBox(P_Content);
+    CB_Firmware->move(36, 96 - kTitleBandHeight);
+    CB_Read_Firm = new QCheckBox(P_Content);
+    CB_Read_Firm->move(56, 119 - kTitleBandHeight);
+    CB_Conf = new QCheckBox(P_Content);
+    CB_Conf->move(36, 142 - kTitleBandHeight);
+    CB_Read_Conf = new QCheckBox(P_Content);
+    CB_Read_Conf->move(56, 165 - kTitleBandHeight);
+    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        cb->setChecked(true);
+
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Next = addBandButton(QString(), Glyphs::next());
+    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
+    // Not a band button: it takes the place of Cancel at the left of the band.
+    Btn_Update = new TLbButton(P_Buttons);
+    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
+    Btn_Update->setGlyph(Glyphs::upload());
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
+
+    Set_Lang();
+    showPage(1);
+}
+
+void TFBootTCP::Set_Lang()
+{
+    setWindowTitle(Str(57));
+    L_SW_Desc->setText(Str(57));
+    L_Ping->setText(Str(59));
+    L_Ping->adjustSize();
+    Btn_Ping->setText(Str(60));
+    Btn_Cancel->setText(Str(61));
+    Btn_Next->setText(Str(62));
+    L_Options->setText(Str(63));
+    L_Options->adjustSize();
+    CB_Firmware->setText(Str(64));
+    CB_Read_Firm->setText(Str(65));
+    CB_Conf->setText(Str(66));
+    CB_Read_Conf->setText(Str(67));
+    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        cb->adjustSize();
+    Btn_Update->setText(Str(68));
+    const QFontMetrics fm(Btn_Update->font());
+    Btn_Update->setGeometry(16, 7, fm.horizontalAdvance(Btn_Update->text()) + 46, 26);
+    setClientSize(width(), height(), true);
+}
+
+void TFBootTCP::showEvent(QShowEvent *event)
+{
+    TDialogFrame::showEvent(event);
+    FormShow();
+}
+
+void TFBootTCP::showPage(int page)
+{
+    const bool first = page == 1;
+    for (QWidget *w : std::initializer_list<QWidget *> {L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3,
+                                                        Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
+        w->setVisible(first);
+    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
+                                                        Btn_Update})
+        w->setVisible(!first);
+    setClientSize(width(), height(), true);
+}
+
+void TFBootTCP::FormShow()
+{
+    showPage(1);
+    LPing->clear();
+    QString p1, p2, p3, p4;
+    if (!LastIpAddress.isEmpty() && Valid_IP(LastIpAddress, p1, p2, p3, p4)) {
+        E_IP1->setText(p1);
+        E_IP2->setText(p2);
+        E_IP3->setText(p3);
+        E_IP4->setText(p4);
+    }
+    L_IP_Address->setText(Str(58) + QStringLiteral("VU42893"));
+    L_IP_Address->adjustSize();
+    Esegui_Ping = false;
+    E_IP1->setFocus();
+}
+
+bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+        QLineEdit *next = nullptr;
+        if (watched == E_IP1)
+            next = E_IP2;
+        else if (watched == E_IP2)
+            next = E_IP3;
+        else if (watched == E_IP3)
+            next = E_IP4;
+        if (next) {
+            // The dot is never inserted; it moves on when the next field can take the focus.
+            if (next->isVisible() && next->isEnabled())
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return TDialogFrame::eventFilter(watched, event);
+}
+
+QString TFBootTCP::typedAddress() const
+{
+    return E_IP1->text() + QLatin1Char('.') + E_IP2->text() + QLatin1Char('.') + E_IP3->text() + QLatin1Char('.')
+         + E_IP4->text();
+}
+
+void TFBootTCP::PingReply(const EchoResult &reply)
+{
+    ping_ = (reply.status == EchoResult::Status::Answered && reply.bytes > 0) ? 1 : 2;
+}
+
+void TFBootTCP::LbButton1Click()
+{
+    if (m_checking)
+        return;
+    Esegui_Ping = false;
+    ping_ = 0;
+    // The check processes messages between requests; presses of these buttons meanwhile are not taken.
+    m_checking = true;
+    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
+        w->setEnabled(false);
+
+    ConnectionCheckHooks hooks;
+    hooks.onReply = [this](const EchoResult &reply) { PingReply(reply); };
+    hooks.processMessages = [] { QApplication::processEvents(); };
+    const ConnectionCheckResult result = runConnectionCheck(typedAddress(), Ping, PingTiming, hooks);
+
+    QColor colour(255, 0, 0);
+    switch (result.outcome) {
+    case ConnectionCheckResult::Outcome::Found:
+        Esegui_Ping = true;
+        LPing->setText(Str(69));
+        colour = QColor(0, 128, 0);
+        break;
+    case ConnectionCheckResult::Outcome::NotFound:
+        LPing->setText(Str(70));
+        break;
+    case ConnectionCheckResult::Outcome::Failed:
+        LPing->setText(Str(71));
+        LPing->setToolTip(result.error);
+        break;
+    }
+    if (result.outcome != ConnectionCheckResult::Outcome::Failed)
+        LPing->setToolTip(QString());
+    QPalette pal = LPing->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    LPing->setPalette(pal);
+    LPing->adjustSize();
+
+    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
+        w->setEnabled(true);
+    m_checking = false;
+}
+
+void TFBootTCP::LbButton2Click()
+{
+    if (m_checking)
+        return;
+    if (!Esegui_Ping) {
+        showErrorMessage(this, Str(72));
+        return;
+    }
+    showPage(2);
+    LastIpAddress = typedAddress();
+}
+
+bool TFBootTCP::compileDocument(int form, QString *error)
+{
+    UpdaterInputs in;
+    in.deviceAddress = typedAddress();
+    in.firmware = CB_Firmware->isChecked();
+    in.readFirmware = CB_Read_Firm->isChecked();
+    in.configuration = CB_Conf->isChecked();
+    in.readConfiguration = CB_Read_Conf->isChecked();
+    in.masterFolder = MasterFolder;
+    in.configFolder = ConfigFolder;
+    XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, in);
+    return saveXmlDocument(XML1, updaterDocumentPath(ProgramFolder), error);
+}
+
+bool TFBootTCP::Compile_XML_Parameter_New_Boot(QString *error)
+{
+    return compileDocument(1, error);
+}
+
+bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
+{
+    return compileDocument(0, error);
+}
+
+void TFBootTCP::LbButton4Click()
+{
+    const int variant = FQuiltoreFirmWare ? FQuiltoreFirmWare->Version_893Wifi : 0;
+    QString error;
+    const bool written = updaterFormFor(variant) == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
+                                                                      : Compile_XML_Parameter_893(&error);
+    if (!written) {
+        showErrorMessage(this, QStringLiteral("The updater parameters could not be written to \"%1\":\n%2")
+                                   .arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
+        return;
+    }
+    const QString program = networkUpdaterPath(ProgramFolder);
+    if (FQuiltoreFirmWare) {
+        FQuiltoreFirmWare->Start_Program(program, QString(), false);
+    } else {
+        runWithUpdaterIndicator(this, program, [&program](const LaunchTick &tick) {
+            return startProgramAndWait(program, QString(), false, kUpdaterWaitLimitMs, tick);
+        });
+    }
+}
+
+void TFBootTCP::reject()
+{
+    if (m_checking)
+        return;
+    TDialogFrame::reject();
+}
+
+void TFBootTCP::closeEvent(QCloseEvent *event)
+{
+    if (m_checking) {
+        event->ignore();
+        return;
+    }
+    TDialogFrame::closeEvent(event);
+}

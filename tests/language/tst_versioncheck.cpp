@@ -1,0 +1,157 @@
+#include "LocalHttpServer.h"
+#include "VersionCheck.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// Counts its paints: shows that windows are repainted while a check waits.
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
+} // namespace
+
+class TstVersionCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void convVersion_data();
+    void convVersion();
+    void answers_data();
+    void answers();
+    void requestIsTheSiteQuestion();
+    void sendsNoCookie();
+    void closedPortIsNoNewerVersion();
+    void silentServerTimesOutAndKeepsPainting();
+};
+
+void TstVersionCheck::convVersion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("own version") << "2.711" << 2711;
+    QTest::newRow("word and version") << "VER. 2.712" << 2712;
+    QTest::newRow("text after the first blank, trimmed") << "VER.  2.800 " << 2800;
+    QTest::newRow("characters after the fifth ignored") << "2.7119x" << 2711;
+    QTest::newRow("too short") << "VER. 3.0" << -1;
+    QTest::newRow("two-digit major") << "10.05" << -1;
+    QTest::newRow("not digits") << "VER. a.bcd" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TstVersionCheck::convVersion()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(Conv_Version(text), value);
+}
+
+void TstVersionCheck::answers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("contentLength");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("same version") << 200 << QByteArray("VER. 2.711") << true << false;
+    QTest::newRow("next version") << 200 << QByteArray("VER. 2.712") << true << true;
+    QTest::newRow("lower case") << 200 << QByteArray("ver. 2.800") << true << true;
+    QTest::newRow("site knows no version") << 200 << QByteArray("VER. 0.000") << true << false;
+    QTest::newRow("version alone") << 200 << QByteArray("2.712") << true << true;
+    QTest::newRow("too short to be a version") << 200 << QByteArray("VER. 3.0") << true << false;
+    QTest::newRow("empty body") << 200 << QByteArray() << true << false;
+    QTest::newRow("blank lines around it") << 200 << QByteArray("\r\n  VER. 2.712 \r\n") << true << true;
+    QTest::newRow("body ends with the connection") << 200 << QByteArray("VER. 2.712") << false << true;
+    QTest::newRow("not found") << 404 << QByteArray("VER. 9.999") << true << false;
+    QTest::newRow("older version") << 200 << QByteArray("VER. 2.500") << true << false;
+}
+
+void TstVersionCheck::answers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, contentLength);
+    QFETCH(bool, newer);
+    LocalHttpServer server;
+    server.status = status;
+    server.body = body;
+    server.sendContentLength = contentLength;
+    QCOMPARE(Check_Version(server.baseUrl(), 5000), newer);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+void TstVersionCheck::requestIsTheSiteQuestion()
+{
+    LocalHttpServer server;
+    server.body = "VER. 2.711";
+    QVERIFY(!Check_Version(server.baseUrl(), 5000));
+    QCOMPARE(server.requests.size(), 1);
+    const QList<QByteArray> lines = server.requests.first().split('\n');
+    QCOMPARE(lines.first().trimmed(), QByteArray("GET /home/download/GetversionSW.asp?nomesw=VA42893 HTTP/1.0"));
+    QVERIFY(lines.contains(
+        QByteArray("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r")));
+    QVERIFY(lines.contains("Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r"));
+}
+
+void TstVersionCheck::sendsNoCookie()
+{
+    // A cookie the site sets is never sent back with the next question.
+    LocalHttpServer server;
+    server.body = "VER. 2.711";
+    server.extraHeaders = "Set-Cookie: session=abc; Path=/\r\n";
+    QVERIFY(!Check_Version(server.baseUrl(), 5000));
+    QVERIFY(!Check_Version(server.baseUrl(), 5000));
+    QCOMPARE(server.requests.size(), 2);
+    for (const QByteArray &r : server.requests)
+        QVERIFY2(!r.toLower().contains("\ncookie:"), r.constData());
+}
+
+void TstVersionCheck::closedPortIsNoNewerVersion()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QVERIFY(!Check_Version(QStringLiteral("http://127.0.0.1:%1").arg(port), 5000));
+}
+
+void TstVersionCheck::silentServerTimesOutAndKeepsPainting()
+{
+    LocalHttpServer server;
+    server.silent = true;
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int paintsBefore = window.paints;
+    QTimer::singleShot(50, &window, [&window] { window.update(); });
+    // A timer that fires while a check waits does not start a second one.
+    bool nested = true;
+    QTimer::singleShot(100, &window, [&nested, &server] { nested = Check_Version(server.baseUrl(), 5000); });
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!Check_Version(server.baseUrl(), 400));
+    QVERIFY(clock.elapsed() >= 350);
+    QCOMPARE(server.requests.size(), 1);
+    QVERIFY(window.paints > paintsBefore);
+    QVERIFY(!nested);
+}
+
+QTEST_MAIN(TstVersionCheck)
+#include "tst_versioncheck.moc"

@@ -1,0 +1,587 @@
+// The parameter editor on the real window: layout, keys, wheel, OK and Cancel,
+// and the main window's step that opens it.
+#include "CollapsibleSections.h"
+#include "ParGenDocument.h"
+#include "PictureButton.h"
+#include "TestSupport.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UParGen2.h"
+#include "UQuiltoreFirmWare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Par;
+
+namespace {
+
+QByteArray rooted(const QByteArray &children)
+{
+    return "<General_Parameter>" + children + "</General_Parameter><!--SW_VERSION = 2.711-->";
+}
+
+} // namespace
+
+class TestParGenEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultsWithoutDocument();
+    void deviceVariant_data();
+    void deviceVariant();
+    void wifiRows_data();
+    void wifiRows();
+    void wifiSectionGrows();
+    void stationDhcpDisablesFirstAddress();
+    void dotKey_data();
+    void dotKey();
+    void cancel();
+    void closeBoxAndEscape();
+    void okWithBadValue();
+    void okWithGoodValues();
+    void failedSaveKeepsEditorOpen();
+    void readOnlyDocumentUntouched();
+    void malformedDocument();
+    void passwordHidden();
+    void noFastStartUpBox();
+    void wheelScrollsSections();
+    void messagesFollowTheLanguage();
+    void mainWindowFollowsMode();
+    void screenshots();
+
+private:
+    // Writes `children` as the parameter document (none when null) and shows the editor.
+    void open(const QByteArray &children = QByteArray());
+    QTemporaryDir *m_dir = nullptr;
+    TFParGen2 *m_editor = nullptr;
+};
+
+void TestParGenEditor::initTestCase()
+{
+    Load_Default_Strings();
+}
+
+void TestParGenEditor::init()
+{
+    m_dir = new QTemporaryDir;
+    ParGenFile = m_dir->filePath(QStringLiteral("ParGen.xml"));
+    m_editor = new TFParGen2;
+}
+
+void TestParGenEditor::cleanup()
+{
+    delete m_editor;
+    m_editor = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+    Load_Default_Strings();
+}
+
+void TestParGenEditor::open(const QByteArray &children)
+{
+    if (!children.isNull())
+        QVERIFY(writeFile(ParGenFile, rooted(children)));
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor));
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor));
+}
+
+void TestParGenEditor::defaultsWithoutDocument()
+{
+    open();
+    TFParGen2 *e = m_editor;
+    QCOMPARE(e->CB_Modbus_Master_Serial->currentText(), QStringLiteral("RS485"));
+    QCOMPARE(e->CB_Modbus_Master_Baudrate->currentText(), QStringLiteral("115200"));
+    QCOMPARE(e->CB_Modbus_Master_Parity->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(e->CB_Modbus_Master_DataBits->currentText(), QStringLiteral("8"));
+    QCOMPARE(e->CB_Modbus_Master_RS485StopBits->currentText(), QStringLiteral("1"));
+    QCOMPARE(e->E_Modbus_Master_TimeOut->text(), QStringLiteral("1000"));
+    QCOMPARE(e->E_ModbusTCPSlave_IP[3]->text(), QStringLiteral("10"));
+    QCOMPARE(e->E_ModbusTCPSlave_Port->text(), QStringLiteral("502"));
+    QCOMPARE(e->CB_WiFi2_Type->currentText(), QStringLiteral("Access Point"));
+    QCOMPARE(e->E_WiFi2_Lease_Time->text(), QStringLiteral("86400"));
+    QCOMPARE(e->CB_WiFi2_Max_Client->currentText(), QStringLiteral("1"));
+    QCOMPARE(e->CB_WiFi2_Channel->currentText(), QStringLiteral("1"));
+    QCOMPARE(e->E_EthConn_Sec_DNS_IP[2]->text(), QStringLiteral("4"));
+    QVERIFY(e->E_EthConn_Device_Name->text().isEmpty());
+    QCOMPARE(e->CP_Modbus_Master->caption(), QStringLiteral("4. Modbus Master"));
+    QCOMPARE(e->CP_Ethernet_Connection->caption(), QStringLiteral("2. Ethernet Connection"));
+    QVERIFY(!e->Is_Change);
+    QCOMPARE(e->size(), QSize(460, 600));
+}
+
+void TestParGenEditor::deviceVariant_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<bool>("wifi");
+    QTest::newRow("plain device") << QByteArray("0") << false;
+    QTest::newRow("Wi-Fi device") << QByteArray("1") << true;
+    QTest::newRow("Device_Select 2") << QByteArray("2") << true;
+}
+
+void TestParGenEditor::deviceVariant()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(bool, wifi);
+    open("<Device_Select>" + device + "</Device_Select>");
+    TFParGen2 *e = m_editor;
+    for (TCategoryPanel *p : {e->CP_WiFi2, e->CP_Ethernet_Connection}) {
+        QCOMPARE(p->isEnabled(), wifi);
+        QCOMPARE(p->isCollapsed(), !wifi);
+    }
+    QCOMPARE(e->E_WiFi2_SSID->isVisible(), wifi);
+    // The user's choice turns it the other way at once.
+    e->CB_Select_Device_New->setCurrentIndex(wifi ? 0 : 1);
+    for (TCategoryPanel *p : {e->CP_WiFi2, e->CP_Ethernet_Connection}) {
+        QCOMPARE(p->isEnabled(), !wifi);
+        QCOMPARE(p->isCollapsed(), wifi);
+    }
+    // The other sections keep what the user gave them.
+    QVERIFY(e->CP_Modbus_Master->isEnabled());
+    QVERIFY(!e->CP_Modbus_Master->isCollapsed());
+}
+
+void TestParGenEditor::wifiRows_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("rows");  // shown rows, top to bottom from t + 28
+
+    const QByteArray wifi = "<Device_Select>1</Device_Select>";
+    QTest::newRow("Station") << wifi + "<WiFi_Type>1</WiFi_Type>"
+                             << QStringList {"IP", "SM", "GAT", "SSID", "PWD"};
+    QTest::newRow("Station keeps the password with Unsecured")
+        << wifi + "<WiFi_Type>1</WiFi_Type><WiFi_Secure_Type>0</WiFi_Secure_Type><WiFi_EN_DHCP>1</WiFi_EN_DHCP>"
+        << QStringList {"IP", "SM", "GAT", "SSID", "PWD"};
+    QTest::newRow("Access Point Unsecured") << wifi << QStringList {"IP", "SM", "GAT", "SSID", "SEC", "DHCP", "MAX", "CH"};
+    QTest::newRow("Access Point WPA") << wifi + "<WiFi_Secure_Type>1</WiFi_Secure_Type>"
+                                      << QStringList {"IP", "SM", "GAT", "SSID", "SEC", "PWD", "DHCP", "MAX", "CH"};
+    QTest::newRow("Access Point DHCP")
+        << wifi + "<WiFi_EN_DHCP>1</WiFi_EN_DHCP>"
+        << QStringList {"IP", "SM", "GAT", "SSID", "SEC", "DHCP", "FIRST", "DSM", "LEASE", "MAX", "CH"};
+    QTest::newRow("Access Point WEP and DHCP")
+        << wifi + "<WiFi_Secure_Type>3</WiFi_Secure_Type><WiFi_EN_DHCP>1</WiFi_EN_DHCP>"
+        << QStringList {"IP", "SM", "GAT", "SSID", "SEC", "PWD", "DHCP", "FIRST", "DSM", "LEASE", "MAX", "CH"};
+}
+
+void TestParGenEditor::wifiRows()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, rows);
+    open(document);
+    TFParGen2 *e = m_editor;
+    // Each row by its caption and its value control.
+    const QList<std::tuple<QString, QWidget *, QWidget *>> all {
+        {"IP", e->L_WiFi2_IP1_IP, e->E_WiFi2_IP1_IP[3]},
+        {"SM", e->L_WiFi2_IP1_SM, e->E_WiFi2_IP1_SM[0]},
+        {"GAT", e->CB_WiFi2_IP1_En_GAT, e->E_WiFi2_IP1_GAT[0]},
+        {"SSID", e->L_WiFi2_SSID, e->E_WiFi2_SSID},
+        {"PWD", e->L_WiFi2_Password, e->E_WiFi2_Password},
+        {"SEC", e->L_WiFi2_Secure_Type, e->CB_WiFi2_Secure_Type},
+        {"DHCP", e->CB_WiFi2_En_DHCP, e->CB_WiFi2_En_DHCP},
+        {"FIRST", e->L_WiFi2_DHCP_First_IP, e->E_WiFi2_DHCP_First_IP[0]},
+        {"DSM", e->L_WiFi2_DHCP_SM, e->E_WiFi2_DHCP_SM[3]},
+        {"LEASE", e->L_WiFi2_Lease_Time, e->E_WiFi2_Lease_Time},
+        {"MAX", e->L_WiFi2_Max_Client, e->CB_WiFi2_Max_Client},
+        {"CH", e->L_WiFi2_Channel, e->CB_WiFi2_Channel},
+    };
+    const int t = e->L_WiFi2_Type->y();
+    QCOMPARE(t, 12);
+    for (const auto &[key, caption, value] : all) {
+        const qsizetype slot = rows.indexOf(key);
+        QCOMPARE(caption->isVisible(), slot >= 0);
+        QCOMPARE(value->isVisible(), slot >= 0);
+        if (slot >= 0) {
+            QCOMPARE(caption->y(), t + 28 * (slot + 1));
+            if (value != caption)
+                QCOMPARE(value->y(), t + 28 * (slot + 1) - 3);
+        }
+    }
+    // Never in this system: the headings and the second address.
+    QVERIFY(!e->L_WiFi2_IP1->isVisible());
+    QVERIFY(!e->L_WiFi2_IP2->isVisible());
+    QVERIFY(!e->E_WiFi2_IP2_IP[0]->isVisible());
+    QVERIFY(!e->CB_WiFi2_IP2_En_GAT->isVisible());
+    // The section ends 12 px under its lowest row.
+    const auto &last = all.at([&] {
+        for (int i = 0; i < all.size(); ++i)
+            if (std::get<0>(all.at(i)) == rows.last())
+                return i;
+        return -1;
+    }());
+    QWidget *lowest = std::get<2>(last);
+    QCOMPARE(e->CP_WiFi2->height(), lowest->y() + lowest->height() + e->CPG->headerHeight() + 12);
+}
+
+void TestParGenEditor::wifiSectionGrows()
+{
+    open("<Device_Select>1</Device_Select>");
+    TFParGen2 *e = m_editor;
+    const int plain = e->CP_WiFi2->height();
+    const int dhcpTop = e->CB_WiFi2_En_DHCP->y();
+    e->CB_WiFi2_Secure_Type->setCurrentIndex(1);
+    QCOMPARE(e->CP_WiFi2->height(), plain + 28);
+    QCOMPARE(e->CB_WiFi2_En_DHCP->y(), dhcpTop + 28);
+    QCOMPARE(e->L_WiFi2_Password->y(), e->L_WiFi2_Secure_Type->y() + 28);
+    e->CB_WiFi2_Secure_Type->setCurrentIndex(0);
+    e->CB_WiFi2_En_DHCP->click();
+    QCOMPARE(e->CP_WiFi2->height(), plain + 84);
+    // Switching to Station keeps the hidden values: they are still saved.
+    e->E_WiFi2_Lease_Time->setText(QStringLiteral("3600"));
+    e->CB_WiFi2_Type->setCurrentIndex(1);
+    QVERIFY(!e->E_WiFi2_Lease_Time->isVisible());
+    QCOMPARE(e->L_WiFi2_SSID->y(), e->CB_WiFi2_IP1_En_GAT->y() + 28);
+    QCOMPARE(e->values().text(WiFi_Lease_Time), QStringLiteral("3600"));
+    QVERIFY(e->values().checked(WiFi_EN_DHCP));
+}
+
+// The Access Point role enables the first address (it checks it); the Station role
+// disables it while DHCP for Wi-Fi is ticked.
+void TestParGenEditor::stationDhcpDisablesFirstAddress()
+{
+    open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>");
+    TFParGen2 *e = m_editor;
+    const QList<QWidget *> thirteen {e->E_WiFi2_IP1_IP[0], e->E_WiFi2_IP1_IP[3], e->E_WiFi2_IP1_SM[0],
+                                     e->E_WiFi2_IP1_SM[3], e->CB_WiFi2_IP1_En_GAT, e->E_WiFi2_IP1_GAT[0],
+                                     e->E_WiFi2_IP1_GAT[3]};
+    for (QWidget *w : thirteen)
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(!e->layoutState().wifiFirstAddressActive);
+    // A value there is not examined while disabled.
+    e->E_WiFi2_IP1_IP[0]->setText(QStringLiteral("999"));
+    QVERIFY(e->Controllo_Dati());
+
+    e->CB_EthConn_En_DHCP_WiFi->click();
+    for (QWidget *w : thirteen)
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    e->CB_EthConn_En_DHCP_WiFi->click();
+    QVERIFY(!e->E_WiFi2_IP1_IP[0]->isEnabled());
+    e->CB_WiFi2_Type->setCurrentIndex(0);
+    for (QWidget *w : thirteen)
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(e->layoutState().wifiFirstAddressActive);
+}
+
+void TestParGenEditor::dotKey_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("focus");  // where the focus is after "192."
+    QTest::newRow("IP1 to IP2") << "E_ModbusTCPSlave_IP1" << "E_ModbusTCPSlave_IP2";
+    QTest::newRow("IP4 to SM1") << "E_ModbusTCPSlave_IP4" << "E_ModbusTCPSlave_SM1";
+    QTest::newRow("SM4 to GAT1") << "E_ModbusTCPSlave_SM4" << "E_ModbusTCPSlave_GAT1";
+    QTest::newRow("GAT4 is the end") << "E_ModbusTCPSlave_GAT4" << "E_ModbusTCPSlave_GAT4";
+    QTest::newRow("primary DNS 4 to secondary 1") << "E_EthConn_Pri_DNS_IP4" << "E_EthConn_Sec_DNS_IP1";
+    QTest::newRow("secondary DNS 4 is the end") << "E_EthConn_Sec_DNS_IP4" << "E_EthConn_Sec_DNS_IP4";
+    QTest::newRow("Wi-Fi mask 4 to gateway 1") << "E_WiFi2_IP1_SM4" << "E_WiFi2_IP1_GAT1";
+    QTest::newRow("DHCP first 4 to mask 1") << "E_WiFi2_DHCP_First_IP4" << "E_WiFi2_DHCP_SM1";
+    QTest::newRow("DHCP mask 4 is the end") << "E_WiFi2_DHCP_SM4" << "E_WiFi2_DHCP_SM4";
+}
+
+void TestParGenEditor::dotKey()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, focus);
+    open("<Device_Select>1</Device_Select><WiFi_EN_DHCP>1</WiFi_EN_DHCP>");
+    auto *start = m_editor->findChild<QLineEdit *>(box);
+    QVERIFY(start);
+    start->clear();
+    start->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QTest::keyClicks(start, QStringLiteral("192."));
+    QCOMPARE(start->text(), QStringLiteral("192"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestParGenEditor::cancel()
+{
+    open("<TCP_PORT>600</TCP_PORT>");
+    const QByteArray before = readFile(ParGenFile);
+    {
+        // Loading changed every control, yet nothing counts as a change.
+        BoxAnswerer boxes;
+        m_editor->Btn_Cancel->click();
+        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(!m_editor->isVisible());
+        QCOMPARE(m_editor->result(), int(QDialog::Rejected));
+    }
+    open();
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("700"));
+    BoxAnswerer boxes;
+    boxes.queue({QMessageBox::No, QMessageBox::No, QMessageBox::Yes});
+    m_editor->Btn_Cancel->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.at(0), QStringLiteral("Do you want to exit without saving changes?"));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Question);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("700"));
+    m_editor->Btn_Cancel->click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(m_editor->isVisible());
+    m_editor->Btn_Cancel->click();
+    QTRY_COMPARE(boxes.texts.size(), 3);
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(readFile(ParGenFile), before);
+}
+
+void TestParGenEditor::closeBoxAndEscape()
+{
+    open();
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("700"));
+    BoxAnswerer boxes;
+    QTest::keyClick(m_editor->E_ModbusTCPSlave_Port, Qt::Key_Escape);
+    QTest::keyClick(m_editor->E_ModbusTCPSlave_Port, Qt::Key_Return);
+    QVERIFY(m_editor->isVisible());
+    // The close box closes as Cancel without asking, changes or not.
+    m_editor->close();
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(m_editor->result(), int(QDialog::Rejected));
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(!QFileInfo::exists(ParGenFile));
+}
+
+void TestParGenEditor::okWithBadValue()
+{
+    open("<TCP_PORT>600</TCP_PORT>");
+    const QByteArray before = readFile(ParGenFile);
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("70000"));
+    m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("500"));
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.at(0), QStringLiteral("Error  Modbus Master!! Time Between Byte must be between 0 and 100 ms"));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(readFile(ParGenFile), before);
+    // Mended, OK shows the next failure.
+    m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("5"));
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.at(1), QStringLiteral("Error  Modbus TCP Slave!! PORT must be between 0 and 65535"));
+    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("70000"));
+    QCOMPARE(readFile(ParGenFile), before);
+
+    // Letters in an address box fail with that box's message.
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("502"));
+    m_editor->E_ModbusTCPSlave_IP[2]->setText(QStringLiteral("a"));
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts.at(2), QStringLiteral("Error Modbus TCP Slave!! IP Address 3 must be between 0 and 255"));
+}
+
+void TestParGenEditor::okWithGoodValues()
+{
+    open("<Device_Select>2</Device_Select><PARITY>1</PARITY><Fast_Boot>1</Fast_Boot>");
+    TFParGen2 *e = m_editor;
+    e->CB_Modbus_Master_Serial->setCurrentIndex(0);
+    e->E_Modbus_Master_Communication->setText(QStringLiteral("20"));
+    e->E_WiFi2_SSID->setText(QStringLiteral(" Hall 3 "));
+    BoxAnswerer boxes;
+    e->Btn_OK->click();
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(!e->isVisible());
+    QCOMPARE(e->result(), int(QDialog::Accepted));
+    const QByteArray saved = readFile(ParGenFile);
+    QVERIFY(saved.startsWith("<General_Parameter>"));
+    QVERIFY(saved.contains("<Device_Select>1</Device_Select>"));
+    QVERIFY(saved.contains("<SEL_SER>1</SEL_SER>"));
+    QVERIFY(saved.contains("<PARITY>0</PARITY>"));
+    QVERIFY(saved.contains("<Delay_From_Last_Byte>20</Delay_From_Last_Byte>"));
+    QVERIFY(saved.contains("<Enable_Delay_From_Last_Byte>1</Enable_Delay_From_Last_Byte>"));
+    QVERIFY(saved.contains("<WiFi_SSID> Hall 3 </WiFi_SSID>"));
+    QVERIFY(!saved.contains("Fast_Boot"));
+    QVERIFY(saved.contains("<!--SW_VERSION = 2.711-->"));
+}
+
+void TestParGenEditor::failedSaveKeepsEditorOpen()
+{
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
+    ParGenFile = QDir(m_dir->filePath(QStringLiteral("cfg"))).filePath(QStringLiteral("ParGen.xml"));
+    open();
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("cfg"))).removeRecursively());
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+    // The folder back, OK succeeds.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
+    m_editor->Btn_OK->click();
+    QVERIFY(!m_editor->isVisible());
+    QVERIFY(readFile(ParGenFile).contains("<TCP_PORT>1502</TCP_PORT>"));
+}
+
+void TestParGenEditor::readOnlyDocumentUntouched()
+{
+    open("<TCP_PORT>600</TCP_PORT>");
+    const QByteArray before = readFile(ParGenFile);
+    ReadOnlyGuard guard(ParGenFile);
+    if (!guard.active())
+        QSKIP("the file cannot be made read-only here");
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+    QCOMPARE(readFile(ParGenFile), before);
+}
+
+void TestParGenEditor::malformedDocument()
+{
+    QVERIFY(writeFile(ParGenFile, readFile(QStringLiteral(QUILTOR_FIXTURES "/parameters/malformed_ParGen.xml"))));
+    BoxAnswerer boxes;
+    open();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(m_editor->CB_OperationMode_OperationMode->currentIndex(), 0);  // the file says 1
+    QVERIFY(m_editor->values() == defaultParameters());
+    m_editor->Btn_OK->click();
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(loadParameterFile(ParGenFile).status, LoadStatus::Ok);
+}
+
+void TestParGenEditor::passwordHidden()
+{
+    open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><WiFi_PWD>s3cr3t</WiFi_PWD>");
+    TFParGen2 *e = m_editor;
+    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Password);
+    QCOMPARE(e->E_WiFi2_Password->text(), QStringLiteral("s3cr3t"));
+    QVERIFY(!e->E_WiFi2_Password->displayText().contains(QStringLiteral("s3cr3t")));
+    e->A_WiFi2_ShowPassword->trigger();
+    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Normal);
+    QCOMPARE(e->E_WiFi2_Password->displayText(), QStringLiteral("s3cr3t"));
+    e->A_WiFi2_ShowPassword->trigger();
+    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Password);
+    e->Btn_OK->click();
+    QVERIFY(readFile(ParGenFile).contains("<WiFi_PWD>s3cr3t</WiFi_PWD>"));
+}
+
+// The box had no place in the document: it is left out.
+void TestParGenEditor::noFastStartUpBox()
+{
+    open();
+    QVERIFY(!m_editor->findChild<QWidget *>(QStringLiteral("CB_ModbusTCPSlave_FastS")));
+    for (QCheckBox *box : m_editor->CP_Modbus_TCP_Slave->findChildren<QCheckBox *>())
+        QVERIFY(box->text() != Str(107));
+    QCOMPARE(m_editor->CP_Modbus_TCP_Slave->height(),
+             m_editor->CB_ModbusTCPSlave_NoTCPFrame->y() + m_editor->CB_ModbusTCPSlave_NoTCPFrame->height()
+                 + m_editor->CPG->headerHeight() + 12);
+}
+
+void TestParGenEditor::wheelScrollsSections()
+{
+    open("<Device_Select>1</Device_Select>");
+    const int savedLines = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(3);
+    QScrollBar *bar = m_editor->CPG->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    QCOMPARE(bar->value(), 0);
+    auto wheel = [](QWidget *target, int delta) {
+        const QPoint local = target->rect().center();
+        QWheelEvent ev(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &ev);
+        return ev.isAccepted();
+    };
+    // Over a list inside the sections: the sections scroll, the list keeps its entry.
+    QComboBox *baud = m_editor->CB_Modbus_Master_Baudrate;
+    const int entry = baud->currentIndex();
+    QVERIFY(wheel(baud, -120));
+    QCOMPARE(bar->value(), 3 * TCategoryPanelGroup::kLineStep);
+    QVERIFY(wheel(baud, -120));
+    QCOMPARE(bar->value(), 6 * TCategoryPanelGroup::kLineStep);
+    QVERIFY(wheel(baud, 120));
+    QCOMPARE(bar->value(), 3 * TCategoryPanelGroup::kLineStep);
+    QCOMPARE(baud->currentIndex(), entry);
+    // Over the title band nothing scrolls.
+    wheel(m_editor->P_Title, -120);
+    QCOMPARE(bar->value(), 3 * TCategoryPanelGroup::kLineStep);
+    QApplication::setWheelScrollLines(savedLines);
+}
+
+// Captions stay as created; messages are taken when shown.
+void TestParGenEditor::messagesFollowTheLanguage()
+{
+    open();
+    StringTable[140] = QStringLiteral("Porta fuori campo");
+    StringTable[102] = QStringLiteral("Porta");
+    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("-1"));
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.at(0), QStringLiteral("Porta fuori campo"));
+    QCOMPARE(m_editor->L_ModbusTCPSlave_Port->text(), QStringLiteral("Port"));
+}
+
+void TestParGenEditor::mainWindowFollowsMode()
+{
+    QTemporaryDir program;
+    TFQuiltoreFirmWare main(program.path());
+    QVERIFY(QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant"))));
+    Set_Active_Config(QStringLiteral("Plant"));
+
+    auto runEditor = [&](int mode, int device, bool ok) {
+        onNextModal("TFParGen2", [=](QWidget *w) {
+            auto *editor = static_cast<TFParGen2 *>(w);
+            editor->CB_OperationMode_OperationMode->setCurrentIndex(mode);
+            editor->CB_Select_Device_New->setCurrentIndex(device);
+            BoxAnswerer yes(QMessageBox::Yes);
+            (ok ? editor->Btn_OK : editor->Btn_Cancel)->click();
+        });
+        main.Btn_Click(main.Btn_Prm_Gen);
+    };
+    runEditor(1, 1, true);
+    QVERIFY(QFileInfo::exists(ParGenFile));
+    QVERIFY(main.Btn_TranslateTable->isEnabled());
+    QCOMPARE(main.Version_893Wifi, 1);
+    runEditor(0, 1, false);  // cancelled: the document still says NAT
+    QVERIFY(main.Btn_TranslateTable->isEnabled());
+    runEditor(0, 0, true);
+    QVERIFY(!main.Btn_TranslateTable->isEnabled());
+    QCOMPARE(main.Version_893Wifi, 0);
+}
+
+// Pictures for looking at (when QUILTOR_SCREENSHOT_DIR is set).
+void TestParGenEditor::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("QUILTOR_SCREENSHOT_DIR"))
+        QSKIP("QUILTOR_SCREENSHOT_DIR not set");
+    auto shots = [this](const QString &name) {
+        QScrollBar *bar = m_editor->CPG->verticalScrollBar();
+        bar->setValue(0);
+        saveScreenshot(m_editor, name + QStringLiteral("_top"));
+        if (bar->maximum() > 0) {
+            bar->setValue(bar->maximum() / 2);
+            saveScreenshot(m_editor, name + QStringLiteral("_middle"));
+            bar->setValue(bar->maximum());
+            saveScreenshot(m_editor, name + QStringLiteral("_bottom"));
+        }
+    };
+    open();
+    shots(QStringLiteral("plain"));
+    m_editor->hide();
+    open("<Device_Select>1</Device_Select><WiFi_Secure_Type>2</WiFi_Secure_Type><WiFi_EN_DHCP>1</WiFi_EN_DHCP>"
+         "<Eth_Conn_Device_Name>gateway-hall-3</Eth_Conn_Device_Name>");
+    shots(QStringLiteral("wifi_access_point"));
+    m_editor->hide();
+    open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>"
+         "<WiFi_SSID>Hall 3</WiFi_SSID><WiFi_PWD>secret</WiFi_PWD>");
+    shots(QStringLiteral("wifi_station"));
+}
+
+QTEST_MAIN(TestParGenEditor)
+#include "tst_pargen_editor.moc"

@@ -1,0 +1,519 @@
+#include "EnabledFunctions.h"
+#include "TestSupport.h"
+#include "TranslateTable.h"
+#include "ULanguage.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+const QStringList kValid = {QStringLiteral("Holding Register"), "1", "100", "5", "200", "10", "Boiler"};
+
+TranslateTable tableOf(const Rows &rows)
+{
+    TranslateTable t;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c)
+            t.setCell(r + 1, c + 1, rows[r][c]);
+    }
+    return t;
+}
+
+QStringList withCell(int column, const QString &text, QStringList row = kValid)
+{
+    row[column - 1] = text;
+    return row;
+}
+
+// A full table whose every cell names its row, so shifts show where each row went.
+TranslateTable fullTable()
+{
+    TranslateTable t;
+    for (int r = 1; r <= TranslateTable::kRows; ++r) {
+        for (int c = 1; c <= TranslateTable::kDataColumns; ++c)
+            t.setCell(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    return t;
+}
+
+QString varXml(const QString &rows, const QString &root = QStringLiteral("TCP_TO_RTU"))
+{
+    return QStringLiteral("<%1>%2</%1>").arg(root, rows);
+}
+
+} // namespace
+
+class TestTablesCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Load_Default_Strings(); }
+
+    void checkRows_data();
+    void checkRows();
+    void failureMessage();
+    void cellNumbers_data();
+    void cellNumbers();
+
+    void readDocument_data();
+    void readDocument();
+    void readOverlongDocument();
+    void readBrokenDocuments_data();
+    void readBrokenDocuments();
+
+    void shiftRows_data();
+    void shiftRows();
+
+    void writeDocument();
+    void roundTripTexts();
+    void saveFailureKeepsOldFile();
+    void checkFile_data();
+    void checkFile();
+
+    void enabledFunctionsRead_data();
+    void enabledFunctionsRead();
+    void enabledFunctionsWrite();
+};
+
+void TestTablesCore::checkRows_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("stringIndex");
+
+    QTest::newRow("empty table") << Rows{} << 0 << 0;
+    QTest::newRow("valid rows") << Rows{kValid, withCell(1, "Coil Status")} << 0 << 0;
+    QTest::newRow("bad type") << Rows{withCell(1, "Register")} << 1 << 177;
+    QTest::newRow("empty type") << Rows{withCell(1, "")} << 1 << 177;
+    QTest::newRow("type in any case") << Rows{withCell(1, "input register"), withCell(1, "  COIL status ")} << 0 << 0;
+    QTest::newRow("slave id tcp 0") << Rows{withCell(2, "0")} << 1 << 178;
+    QTest::newRow("slave id tcp 248") << Rows{withCell(2, "248")} << 1 << 178;
+    QTest::newRow("slave id tcp 247") << Rows{withCell(2, "247")} << 0 << 0;
+    QTest::newRow("slave id tcp not a number") << Rows{withCell(2, "x1")} << 1 << 178;
+    QTest::newRow("address tcp 65536") << Rows{withCell(3, "65536")} << 1 << 179;
+    QTest::newRow("address tcp -1") << Rows{withCell(3, "-1")} << 1 << 179;
+    QTest::newRow("address tcp empty") << Rows{withCell(3, "")} << 1 << 179;
+    QTest::newRow("address tcp huge") << Rows{withCell(3, "99999999999999999999")} << 1 << 179;
+    QTest::newRow("address tcp bounds") << Rows{withCell(3, "0"), withCell(3, "65535")} << 0 << 0;
+    QTest::newRow("slave id 0") << Rows{withCell(4, "0")} << 1 << 180;
+    QTest::newRow("slave id 248") << Rows{withCell(4, "248")} << 1 << 180;
+    QTest::newRow("address 65536") << Rows{withCell(5, "65536")} << 1 << 181;
+    QTest::newRow("register npoint 127") << Rows{withCell(6, "127")} << 0 << 0;
+    QTest::newRow("register npoint 128") << Rows{withCell(6, "128")} << 1 << 182;
+    QTest::newRow("holding register npoint 200") << Rows{withCell(6, "200")} << 1 << 182;
+    QTest::newRow("input register npoint 0") << Rows{withCell(6, "0", withCell(1, "Input Register"))} << 1 << 182;
+    QTest::newRow("coil status npoint 200") << Rows{withCell(6, "200", withCell(1, "Coil Status"))} << 0 << 0;
+    QTest::newRow("input status npoint 255") << Rows{withCell(6, "255", withCell(1, "Input Status"))} << 0 << 0;
+    QTest::newRow("input status npoint 256") << Rows{withCell(6, "256", withCell(1, "Input Status"))} << 1 << 183;
+    QTest::newRow("coil status npoint 0") << Rows{withCell(6, "0", withCell(1, "Coil Status"))} << 1 << 183;
+    QTest::newRow("mnemonic unchecked") << Rows{withCell(7, "<&\" anything")} << 0 << 0;
+    // Checks run in column order and stop at the first failure.
+    QTest::newRow("type before slave id tcp") << Rows{withCell(2, "0", withCell(1, "x"))} << 1 << 177;
+    QTest::newRow("slave id tcp before the rest")
+        << Rows{{"Coil Status", "0", "70000", "0", "70000", "0", ""}} << 1 << 178;
+    QTest::newRow("first failing row") << Rows{kValid, kValid, withCell(5, "x"), withCell(4, "x")} << 3 << 181;
+    // The first row with a blank Slave ID TCP ends the table: nothing below it counts.
+    QTest::newRow("end of table") << Rows{kValid, withCell(2, "   ", withCell(1, "junk")), withCell(6, "999")} << 0 << 0;
+    QTest::newRow("failure above the end") << Rows{withCell(6, "999"), withCell(2, "")} << 1 << 182;
+}
+
+void TestTablesCore::checkRows()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, row);
+    QFETCH(int, stringIndex);
+    const RowCheckFailure failure = checkTranslateTable(tableOf(rows));
+    QCOMPARE(failure.row, row);
+    QCOMPARE(failure.stringIndex, stringIndex);
+}
+
+void TestTablesCore::failureMessage()
+{
+    // Row 12 with a bad serial slave address: 176, the row, 180, nothing between.
+    Rows rows(12, kValid);
+    rows[11] = withCell(4, "300");
+    const RowCheckFailure failure = checkTranslateTable(tableOf(rows));
+    QCOMPARE(failure, (RowCheckFailure{12, 180}));
+    QCOMPARE(rowFailureMessage(failure), QStringLiteral("Error in Row 12!! Slave ID must be between 1 and 247"));
+
+    // The texts come from the program's string table.
+    StringTable[176] = QStringLiteral("Fehler in Zeile ");
+    StringTable[180] = QStringLiteral(": Slave-ID");
+    QCOMPARE(rowFailureMessage(failure), QStringLiteral("Fehler in Zeile 12: Slave-ID"));
+    Load_Default_Strings();
+}
+
+void TestTablesCore::cellNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << "65535" << 65535;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("minus alone") << "-" << -1;
+    // Blanks are refused: the cell text is saved as it is, and the device image
+    // reads the attributes strictly.
+    QTest::newRow("leading blank") << " 5" << -1;
+    QTest::newRow("trailing blank") << "5 " << -1;
+    QTest::newRow("plus sign") << "+5" << -1;
+    QTest::newRow("hex") << "0x10" << -1;
+    QTest::newRow("decimal point") << "1.0" << -1;
+    QTest::newRow("arabic-indic digits") << QString::fromUtf16(u"\u0661\u0662") << -1;
+    QTest::newRow("too large") << "4294967297" << INT_MAX;
+}
+
+void TestTablesCore::cellNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(translateCellNumber(text), value);
+}
+
+void TestTablesCore::readDocument_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("row1");
+
+    const QString rest = QStringLiteral(
+        "TCP_ADD_DEV=\"2\" TCP_ADDRESS=\"10\" RTU_ADD_DEV=\"3\" RTU_ADDRESS=\"40\" N_POINT=\"8\" MNEMONIC=\"Pump\"");
+    const QStringList restCells = {"2", "10", "3", "40", "8", "Pump"};
+    const QStringList types = {"", "Coil Status", "Input Status", "Holding Register", "Input Register"};
+    for (int code = 1; code <= 4; ++code)
+        QTest::addRow("code %d", code) << varXml(QStringLiteral("<row DATA_TYPE=\"%1\" %2/>").arg(code).arg(rest))
+                                       << QStringList{types[code]} + restCells;
+    QTest::newRow("code 7") << varXml("<row DATA_TYPE=\"7\" " + rest + "/>") << QStringList{""} + restCells;
+    QTest::newRow("code 0") << varXml("<row DATA_TYPE=\"0\" " + rest + "/>") << QStringList{""} + restCells;
+    QTest::newRow("code not a number") << varXml("<row DATA_TYPE=\"three\" " + rest + "/>") << QStringList{""} + restCells;
+    QTest::newRow("code missing") << varXml("<row " + rest + "/>") << QStringList{""} + restCells;
+    // A missing TCP unit identifier reads as 1; other missing attributes as empty cells.
+    QTest::newRow("no TCP_ADD_DEV") << varXml("<row DATA_TYPE=\"3\" TCP_ADDRESS=\"5\"/>")
+                                    << QStringList{"Holding Register", "1", "5", "", "", "", ""};
+    QTest::newRow("empty TCP_ADD_DEV") << varXml("<row DATA_TYPE=\"3\" TCP_ADD_DEV=\"\"/>")
+                                       << QStringList{"Holding Register", "", "", "", "", "", ""};
+    // The root's name and the rows' names are not checked; cell texts are kept as written.
+    QTest::newRow("other names") << varXml("<entry DATA_TYPE=\"4\" TCP_ADD_DEV=\" 9 \" MNEMONIC=\"a  b\"/>",
+                                           QStringLiteral("Anything"))
+                                 << QStringList{"Input Register", " 9 ", "", "", "", "", "a  b"};
+}
+
+void TestTablesCore::readDocument()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, row1);
+    const TranslateTableLoad load = readTranslateDocument(xml.toUtf8());
+    QCOMPARE(load.status, LoadStatus::Ok);
+    QStringList cells;
+    for (int c = 1; c <= 7; ++c)
+        cells << load.table.cell(1, c);
+    QCOMPARE(cells, row1);
+    QVERIFY(load.table.row(2).isEmpty());
+    QVERIFY(!load.failed());
+
+    // Layout between rows, a document type and a comment after the root are no fault.
+    const TranslateTableLoad laidOut = readTranslateDocument(
+        "<!DOCTYPE TCP_TO_RTU>\n<TCP_TO_RTU>\n  <row TCP_ADD_DEV=\"7\"><x/></row>\n  <row/>\n</TCP_TO_RTU>\n<!--SW_VERSION = 2.711-->\n");
+    QCOMPARE(laidOut.status, LoadStatus::Ok);
+    QVERIFY(!laidOut.failed());
+    QCOMPARE(laidOut.documentRows, 2);
+    QCOMPARE(laidOut.table.cell(1, ColSlaveIdTcp), QStringLiteral("7"));
+    QCOMPARE(laidOut.table.cell(2, ColSlaveIdTcp), QStringLiteral("1"));
+}
+
+void TestTablesCore::readOverlongDocument()
+{
+    QString rows;
+    for (int i = 1; i <= 2003; ++i)
+        rows += QStringLiteral("<row DATA_TYPE=\"1\" TCP_ADD_DEV=\"%1\"/>").arg(i);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("var.xml");
+    QVERIFY(writeFile(path, varXml(rows).toUtf8()));
+    const TranslateTableLoad load = loadTranslateTable(path);
+    QCOMPARE(load.status, LoadStatus::Ok);
+    QCOMPARE(load.documentRows, 2003);
+    QCOMPARE(load.droppedRows(), 3);
+    QCOMPARE(load.table.cell(2000, ColSlaveIdTcp), QStringLiteral("2000"));
+    QVERIFY(!load.failed());
+    QVERIFY(translateTableWarning(load, path).contains(QStringLiteral("2003 rows")));
+    QVERIFY(translateTableError(load, path).isEmpty());
+}
+
+void TestTablesCore::readBrokenDocuments_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("rowsRead");
+    QTest::newRow("not well-formed") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"1\" TCP_ADD_DEV=\"1\"></TCP_TO_RTU>") << 0;
+    QTest::newRow("empty file") << QByteArray() << 0;
+    // A comment among the rows: the rows are read, the comment is skipped.
+    QTest::newRow("comment among rows") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"1\" TCP_ADD_DEV=\"4\"/><!-- x -->"
+                                                      "<row DATA_TYPE=\"2\" TCP_ADD_DEV=\"5\"/></TCP_TO_RTU>")
+                                        << 2;
+    QTest::newRow("cdata in root") << QByteArray("<TCP_TO_RTU><![CDATA[ ]]><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
+    QTest::newRow("text after root") << QByteArray("<TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>junk") << 0;
+    // The first top-level node is the root: a declaration or comment before the
+    // table element leaves no rows, and says so.
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
+    QTest::newRow("comment first") << QByteArray("<!-- x --><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
+    QTest::newRow("text in root") << QByteArray("<TCP_TO_RTU>text<row DATA_TYPE=\"1\" TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
+}
+
+void TestTablesCore::readBrokenDocuments()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, rowsRead);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("var.xml");
+    QVERIFY(writeFile(path, bytes));
+    const TranslateTableLoad load = loadTranslateTable(path);
+    QVERIFY(load.failed());
+    QCOMPARE(load.table.usedRows(), rowsRead);
+    const QString error = translateTableError(load, path);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+
+    QString message;
+    QVERIFY(!checkTranslateTableFile(path, &message));
+    QCOMPARE(message, error);
+}
+
+void TestTablesCore::shiftRows_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("n");
+    for (int n : {1, 1000, 2000}) {
+        QTest::addRow("insert at %d", n) << true << n;
+        QTest::addRow("delete at %d", n) << false << n;
+    }
+}
+
+void TestTablesCore::shiftRows()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, n);
+    TranslateTable t = fullTable();
+    const TranslateTable before = t;
+    if (insert)
+        t.insertRow(n);
+    else
+        t.deleteRow(n);
+    for (int r = 1; r <= TranslateTable::kRows; ++r) {
+        int from = r;   // the row whose content row r now holds, 0 for emptied
+        if (insert && r == n)
+            from = 0;
+        else if (insert && r > n)
+            from = r - 1;
+        else if (!insert && r >= n)
+            from = r == TranslateTable::kRows ? 0 : r + 1;
+        const TranslateRow expected = from ? before.row(from) : TranslateRow();
+        if (!(t.row(r) == expected))
+            QFAIL(qPrintable(QStringLiteral("row %1 holds \"%2\"").arg(r).arg(t.cell(r, 1))));
+    }
+}
+
+void TestTablesCore::writeDocument()
+{
+    TranslateTable t = tableOf({{"Coil Status", "1", "0", "1", "0", "1", ""},
+                                {"  input status ", "2", "1", "2", "1", "2", "In"},
+                                {"input register", "3", "2", "3", "2", "3", ""},
+                                {"Holding Register", "4", "3", "4", "3", "4", ""},
+                                {"Coil Status", " ", "9", "9", "9", "9", "below the end"},
+                                {"Coil Status", "9", "9", "9", "9", "9", "not saved"}});
+    const QString text = QString::fromUtf8(translateDocumentBytes(t));
+    QVERIFY2(!text.startsWith(QLatin1String("<?xml")), qPrintable(text));
+
+    const QDomDocument doc = parseXmlDocument(text.toUtf8()).doc;
+    QCOMPARE(doc.firstChild().nodeName(), QStringLiteral("TCP_TO_RTU"));
+    QVERIFY(doc.firstChild().nextSibling().isComment());
+    QCOMPARE(doc.firstChild().nextSibling().nodeValue(), QStringLiteral("SW_VERSION = 2.711"));
+    const QDomNodeList rows = doc.documentElement().childNodes();
+    QCOMPARE(rows.size(), 4);
+    QStringList codes;
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).nodeName(), QStringLiteral("row"));
+        codes << rows.at(i).toElement().attribute("DATA_TYPE");
+    }
+    QCOMPARE(codes, (QStringList{"1", "2", "4", "3"}));
+
+    // The seven attributes stand in their fixed order.
+    static const QRegularExpression order(QStringLiteral(
+        "<row DATA_TYPE=\"2\" TCP_ADD_DEV=\"2\" TCP_ADDRESS=\"1\" RTU_ADD_DEV=\"2\" RTU_ADDRESS=\"1\" N_POINT=\"2\" MNEMONIC=\"In\"/>"));
+    QVERIFY2(order.match(text).hasMatch(), qPrintable(text));
+
+    // An empty table: the root, the comment and no row.
+    const QDomDocument empty = parseXmlDocument(translateDocumentBytes(TranslateTable())).doc;
+    QCOMPARE(empty.documentElement().childNodes().size(), 0);
+    QVERIFY(empty.firstChild().nextSibling().isComment());
+}
+
+void TestTablesCore::roundTripTexts()
+{
+    TranslateTable t = tableOf({{"input register", "07", "0", "247", "65535", "127", "Tank \"A\" & <B>  'level'"},
+                                {"Coil Status", "1", "1", "1", "1", "1", "  two  blanks\tand tab \r\n"},
+                                {"Coil Status", "1", "1", "1", "1", "1", QString::fromUtf16(u"\u00e9\u4e2d\U0001F600")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("var.xml");
+    QString error;
+    QVERIFY2(saveTranslateTable(t, path, &error), qPrintable(error));
+    const TranslateTableLoad load = loadTranslateTable(path);
+    QCOMPARE(load.status, LoadStatus::Ok);
+    QVERIFY(!load.failed());
+    // Lower-case type saved as code 4 comes back in its list spelling; every other text unchanged.
+    t.setCell(1, ColDataType, QStringLiteral("Input Register"));
+    QVERIFY(load.table == t);
+
+    // A control character XML cannot carry is left out rather than making the document unreadable.
+    t.setCell(1, ColMnemonic, QStringLiteral("bell\x07 here"));
+    QVERIFY(saveTranslateTable(t, path, &error));
+    const TranslateTableLoad again = loadTranslateTable(path);
+    QVERIFY(!again.failed());
+    QCOMPARE(again.table.cell(1, ColMnemonic), QStringLiteral("bell here"));
+}
+
+void TestTablesCore::saveFailureKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing-folder/var.xml");
+    QString error;
+    QVERIFY(!saveTranslateTable(TranslateTable(), path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestTablesCore::checkFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << true << QString();
+    QTest::newRow("valid") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"3\" TCP_ADD_DEV=\"1\" TCP_ADDRESS=\"0\" "
+                                         "RTU_ADD_DEV=\"1\" RTU_ADDRESS=\"0\" N_POINT=\"1\" MNEMONIC=\"\"/></TCP_TO_RTU>")
+                           << true << QString();
+    // Code 7 opens with an empty type, which the check refuses.
+    QTest::newRow("unknown code") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"3\" TCP_ADD_DEV=\"1\" TCP_ADDRESS=\"0\" "
+                                                "RTU_ADD_DEV=\"1\" RTU_ADDRESS=\"0\" N_POINT=\"1\"/><row DATA_TYPE=\"7\" "
+                                                "TCP_ADD_DEV=\"1\" TCP_ADDRESS=\"0\" RTU_ADD_DEV=\"1\" RTU_ADDRESS=\"0\" "
+                                                "N_POINT=\"1\"/></TCP_TO_RTU>")
+                                  << false
+                                  << "Error in Row 2!! Data Type must be Coil Status or Input Status or Holding "
+                                     "Register or Input Register";
+    // A row without TCP_ADD_DEV reads as unit 1, so it is checked like any other.
+    QTest::newRow("fallback unit checked") << QByteArray("<TCP_TO_RTU><row DATA_TYPE=\"1\"/></TCP_TO_RTU>") << false
+                                           << "Error in Row 1!! Address TCP must be between 0 and 65535";
+}
+
+void TestTablesCore::checkFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("var.xml");
+    if (!bytes.isEmpty())
+        QVERIFY(writeFile(path, bytes));
+    QString text = QStringLiteral("untouched");
+    QCOMPARE(checkTranslateTableFile(path, &text), ok);
+    QCOMPARE(text, message);
+}
+
+void TestTablesCore::enabledFunctionsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");   // empty: no file
+    QTest::addColumn<QString>("enabled");    // Y/N for rows 1..11
+    QTest::addColumn<QStringList>("mnemonics");
+    QTest::addColumn<bool>("failed");
+
+    const QStringList none(11);
+    QTest::newRow("missing file") << QByteArray() << "YYYYYYYYYYY" << none << false;
+    QStringList m3 = none;
+    m3[2] = "Read HR";
+    QTest::newRow("lower-case y") << QByteArray("<EnabledFunctions><row FunNum=\"3\" Enabled=\"y\" Mnemonic=\"Read HR\"/>"
+                                                "</EnabledFunctions>")
+                                  << "YYNYYYYYYYY" << m3 << false;
+    QTest::newRow("other text") << QByteArray("<EnabledFunctions><row FunNum=\"3\" Enabled=\"Yes\"/></EnabledFunctions>")
+                                << "YYNYYYYYYYY" << none << false;
+    QTest::newRow("no Enabled") << QByteArray("<EnabledFunctions><row FunNum=\"23\"/></EnabledFunctions>")
+                                << "YYYYYYYYYYN" << none << false;
+    QTest::newRow("only 5 and 16") << QByteArray("<X><row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"\"/>"
+                                                 "<row FunNum=\"16\" Enabled=\"N\" Mnemonic=\"\"/></X>")
+                                   << "YYYYNYYYNYY" << none << false;
+    QTest::newRow("unknown codes") << QByteArray("<EnabledFunctions><row FunNum=\"8\" Enabled=\"N\"/>"
+                                                 "<row FunNum=\"99\" Enabled=\"N\"/><row FunNum=\"0\" Enabled=\"N\"/>"
+                                                 "<row FunNum=\"x\" Enabled=\"N\"/><row Enabled=\"N\"/></EnabledFunctions>")
+                                   << "YYYYYYYYYYY" << none << false;
+    QStringList m1 = none;
+    m1[0] = "second";
+    QTest::newRow("later row wins") << QByteArray("<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"first\"/>"
+                                                  "<row FunNum=\"1\" Enabled=\"Y\" Mnemonic=\"second\"/></EnabledFunctions>")
+                                    << "YYYYYYYYYYY" << m1 << false;
+    QTest::newRow("not well-formed") << QByteArray("<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\">") << "YYYYYYYYYYY"
+                                     << none << true;
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><EnabledFunctions><row FunNum=\"2\" "
+                                                     "Enabled=\"N\"/></EnabledFunctions>")
+                                       << "YYYYYYYYYYY" << none << true;
+    // What can be read is shown; the comment is skipped and reported.
+    QTest::newRow("comment in root") << QByteArray("<EnabledFunctions><!-- c --><row FunNum=\"2\" Enabled=\"N\"/>"
+                                                   "</EnabledFunctions>")
+                                     << "YNYYYYYYYYY" << none << true;
+}
+
+void TestTablesCore::enabledFunctionsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, enabled);
+    QFETCH(QStringList, mnemonics);
+    QFETCH(bool, failed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EnableFunctions.xml");
+    if (!bytes.isEmpty())
+        QVERIFY(writeFile(path, bytes));
+    const EnabledFunctionsLoad load = loadEnabledFunctions(path);
+    QString gotEnabled;
+    QStringList gotMnemonics;
+    for (int r = 1; r <= EnabledFunctions::kCount; ++r) {
+        gotEnabled += load.functions.row(r).enabled ? u'Y' : u'N';
+        gotMnemonics << load.functions.row(r).mnemonic;
+    }
+    QCOMPARE(gotEnabled, enabled);
+    QCOMPARE(gotMnemonics, mnemonics);
+    QCOMPARE(load.failed(), failed);
+    QCOMPARE(enabledFunctionsError(load, path).contains(QDir::toNativeSeparators(path)), failed);
+}
+
+void TestTablesCore::enabledFunctionsWrite()
+{
+    EnabledFunctions f;
+    f.row(2).enabled = false;
+    f.row(11).enabled = false;
+    f.row(1).mnemonic = QStringLiteral("Coils \"A\" & <B>  'x' ");
+    const QString text = QString::fromUtf8(enabledFunctionsDocumentBytes(f));
+
+    const QDomDocument doc = parseXmlDocument(text.toUtf8()).doc;
+    QCOMPARE(doc.firstChild().nodeName(), QStringLiteral("EnabledFunctions"));
+    QCOMPARE(doc.firstChild().nextSibling().nodeValue(), QStringLiteral("SW_VERSION = 2.711"));
+    const QDomNodeList rows = doc.documentElement().childNodes();
+    QCOMPARE(rows.size(), 11);
+    QStringList codes;
+    QString enabled;
+    for (int i = 0; i < rows.size(); ++i) {
+        codes << rows.at(i).toElement().attribute("FunNum");
+        enabled += rows.at(i).toElement().attribute("Enabled");
+        QVERIFY(rows.at(i).toElement().hasAttribute("Mnemonic"));
+        QVERIFY(!rows.at(i).hasChildNodes());
+    }
+    QCOMPARE(codes, (QStringList{"1", "2", "3", "4", "5", "6", "7", "15", "16", "17", "23"}));
+    QCOMPARE(enabled, QStringLiteral("YNYYYYYYYYN"));
+    QVERIFY2(text.contains(QLatin1String("<row FunNum=\"2\" Enabled=\"N\" Mnemonic=\"\"/>")), qPrintable(text));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EnableFunctions.xml");
+    QString error;
+    QVERIFY(saveEnabledFunctions(f, path, &error));
+    QVERIFY(loadEnabledFunctions(path).functions == f);
+}
+
+QTEST_GUILESS_MAIN(TestTablesCore)
+#include "tst_tables_core.moc"

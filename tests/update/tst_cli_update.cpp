@@ -1,0 +1,315 @@
+#include "TestSupport.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UpdateTestSupport.h"
+#include "XmlDocs.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The network namespace of this process, as readlink(1) prints it ("net:[...]").
+QString networkNamespace()
+{
+    char buffer[128] = {};
+    const ssize_t n = ::readlink("/proc/self/ns/net", buffer, sizeof buffer - 1);
+    return n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
+}
+
+CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(program, args);
+    CliRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("<did not finish>");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString cliPath()
+{
+    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
+}
+
+} // namespace
+
+class TestCliUpdate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void updatesAgainstLoopback();
+    void optionsReachTheDocument_data();
+    void optionsReachTheDocument();
+    void formOfTheDevice_data();
+    void formOfTheDevice();
+    void updaterFailures_data();
+    void updaterFailures();
+    void addressThatIsNotNumeric();
+    void usageErrors_data();
+    void usageErrors();
+    void silentHostInOwnNetworkNamespace();
+
+private:
+    QString updater() const { return QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe")); }
+    QStringList args(const QStringList &extra) const
+    {
+        return QStringList {QStringLiteral("update"), m_config, QStringLiteral("--program-folder"), m_program} + extra;
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_program;
+    QString m_config;
+};
+
+void TestCliUpdate::initTestCase()
+{
+    Load_Default_Strings();
+    QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath()));
+}
+
+void TestCliUpdate::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_program = m_dir->filePath(QStringLiteral("Quiltor Program"));
+    m_config = m_dir->filePath(QStringLiteral("Plants/Line 2"));
+    QVERIFY(QDir().mkpath(m_program));
+    QVERIFY(QDir().mkpath(m_config + QStringLiteral("/bin")));
+    QVERIFY(writeRecordingUpdater(updater()));
+}
+
+void TestCliUpdate::updatesAgainstLoopback()
+{
+    const CliRun r = runProgram(cliPath(), args({QStringLiteral("--ip"), QStringLiteral("127.0.0.1")}));
+    if (r.exitCode == 1 && r.err.startsWith(Str(71)))
+        QSKIP(qPrintable(QStringLiteral("no ICMP socket may be opened here: %1").arg(r.err)));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QVERIFY(r.out.contains(Str(69)));
+    bool ran = false;
+    QCOMPARE(recordedArguments(updater(), &ran), QStringList());
+    QVERIFY(ran);
+    // The updater found its document, naming this configuration's banks and the MASTER folder.
+    const LoadedDocument seen = parseXmlDocument(readFile(updater() + QStringLiteral(".seen.xml")));
+    QCOMPARE(seen.status, LoadStatus::Ok);
+    const QStringList flat = flattenDocument(seen.doc);
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
+                          + QDir::toNativeSeparators(m_program + QStringLiteral("/MASTER/Sim42893_K.sim"))));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[4]/Ope_FileName=")
+                          + QDir::toNativeSeparators(m_config + QStringLiteral("/bin/bank1.bin"))));
+    QCOMPARE(flat.filter(QStringLiteral("/Operation[")).filter(QStringLiteral("Ope_FileName")).size(), 8);
+}
+
+void TestCliUpdate::optionsReachTheDocument_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("operations");
+    QTest::addColumn<QString>("readFirm");
+    QTest::addColumn<QString>("readConf");
+    QTest::addColumn<QString>("afterFirm");
+    QTest::newRow("all") << QStringList() << 8 << "1" << "1" << "0";
+    QTest::newRow("no firmware") << QStringList {"--no-firmware"} << 5 << "" << "1" << "";
+    QTest::newRow("no configuration, no read-back")
+        << QStringList {"--no-configuration", "--no-read-firmware"} << 3 << "0" << "" << "1";
+    QTest::newRow("no read configuration") << QStringList {"--no-read-configuration"} << 8 << "1" << "0" << "0";
+    QTest::newRow("nothing") << QStringList {"--no-firmware", "--no-configuration"} << 0 << "" << "" << "";
+}
+
+void TestCliUpdate::optionsReachTheDocument()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, operations);
+    QFETCH(QString, readFirm);
+    QFETCH(QString, readConf);
+    QFETCH(QString, afterFirm);
+    const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", " 192.168.002.7", "--skip-ping"} + options));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    const LoadedDocument doc = loadXmlDocument(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml")));
+    QCOMPARE(doc.status, LoadStatus::Ok);
+    const QStringList flat = flattenDocument(doc.doc);
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev= 192.168.002.7")));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations") + (operations ? "/" : "=")));
+    const QStringList ops = flat.filter(QRegularExpression(QStringLiteral("Operation\\[\\d\\]/$")));
+    QCOMPARE(ops.size(), operations);
+    QStringList firmReads;
+    QStringList confReads;
+    QStringList firmAfter;
+    for (const QString &prefix : ops) {
+        const QString bank = flat.filter(prefix + QStringLiteral("Ope_Bank_Type=")).value(0).section('=', 1);
+        const QString read = flat.filter(prefix + QStringLiteral("Ope_Read_Back=")).value(0).section('=', 1);
+        (bank == QLatin1String("1") ? firmReads : confReads) << read;
+        if (bank == QLatin1String("1"))
+            firmAfter << flat.filter(prefix + QStringLiteral("Ope_GoToApp_After=")).value(0).section('=', 1);
+    }
+    firmReads.removeDuplicates();
+    confReads.removeDuplicates();
+    firmAfter.removeDuplicates();
+    QCOMPARE(firmReads.join(','), readFirm);
+    QCOMPARE(confReads.join(','), readConf);
+    QCOMPARE(firmAfter.join(','), afterFirm);
+}
+
+void TestCliUpdate::formOfTheDevice_data()
+{
+    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<bool>("wifi");
+    QTest::newRow("no parameter document") << QByteArray() << false;
+    QTest::newRow("plain") << QByteArray("<General_Parameter><Device_Select>0</Device_Select></General_Parameter>")
+                           << false;
+    QTest::newRow("wifi") << QByteArray("<General_Parameter><Device_Select>1</Device_Select></General_Parameter>")
+                          << true;
+    QTest::newRow("two") << QByteArray("<General_Parameter><Device_Select>2</Device_Select></General_Parameter>")
+                         << true;
+}
+
+void TestCliUpdate::formOfTheDevice()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(bool, wifi);
+    if (!parGen.isEmpty())
+        QVERIFY(writeFile(m_config + QStringLiteral("/ParGen.xml"), parGen));
+    const CliRun r = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping"}));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    const LoadedDocument doc = loadXmlDocument(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml")));
+    QCOMPARE(doc.doc.documentElement().firstChildElement(QStringLiteral("Application_Port")).text(),
+             wifi ? QStringLiteral("10000") : QStringLiteral("2007"));
+    QCOMPARE(doc.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), wifi);
+}
+
+void TestCliUpdate::updaterFailures_data()
+{
+    QTest::addColumn<QByteArray>("script");   // empty: no updater at all
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("exit code") << QByteArray("exit 3") << QStringList() << "exit code 3";
+    QTest::newRow("missing") << QByteArray() << QStringList() << "did not start";
+    QTest::newRow("still running") << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30")
+                                   << QStringList {"--timeout", "1"} << "still running after 1 s";
+}
+
+void TestCliUpdate::updaterFailures()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, reason);
+    QFile::remove(updater());
+    if (!script.isEmpty())
+        QVERIFY(writeScript(updater(), script));
+    const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", "127.0.0.1", "--skip-ping"} + extra));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    const QString pidFile = updater() + QStringLiteral(".pid");
+    if (QFileInfo::exists(pidFile)) {
+        // Left running by the tool; ended here.
+        const qint64 pid = readFile(pidFile).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), 0), 0);
+        ::kill(pid_t(pid), SIGTERM);
+    }
+}
+
+void TestCliUpdate::addressThatIsNotNumeric()
+{
+    const CliRun r = runProgram(cliPath(), args({"--ip", "gateway.example"}));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(Str(71)), qPrintable(r.err));
+    bool ran = true;
+    recordedArguments(updater(), &ran);
+    QVERIFY(!ran);
+    QVERIFY(!QFileInfo::exists(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml"))));
+}
+
+void TestCliUpdate::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no address") << QStringList {"update", "CFG"} << 2;
+    QTest::newRow("no configuration") << QStringList {"update", "--ip", "127.0.0.1"} << 2;
+    QTest::newRow("address without value") << QStringList {"update", "CFG", "--ip"} << 2;
+    QTest::newRow("unknown option") << QStringList {"update", "CFG", "--ip", "127.0.0.1", "--force"} << 2;
+    QTest::newRow("bad timeout") << QStringList {"update", "CFG", "--ip", "127.0.0.1", "--timeout", "x"} << 2;
+    QTest::newRow("configuration missing") << QStringList {"update", "NOPE", "--ip", "127.0.0.1"} << 1;
+}
+
+void TestCliUpdate::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    arguments.replaceInStrings(QStringLiteral("CFG"), m_config);
+    arguments.replaceInStrings(QStringLiteral("NOPE"), m_dir->filePath(QStringLiteral("nope")));
+    const CliRun r = runProgram(cliPath(), arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(!r.err.isEmpty());
+    bool ran = true;
+    recordedArguments(updater(), &ran);
+    QVERIFY(!ran);
+}
+
+void TestCliUpdate::silentHostInOwnNetworkNamespace()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+    if (unshare.isEmpty() || ip.isEmpty())
+        QSKIP("unshare or ip is not installed: no network namespace for a silent loopback host");
+    const QString hostNamespace = networkNamespace();
+    if (!hostNamespace.startsWith(QLatin1String("net:[")))
+        QSKIP("the network namespace of this process cannot be read");
+    const QByteArray hostIgnoresEcho = readFile(QStringLiteral("/proc/sys/net/ipv4/icmp_echo_ignore_all"));
+    // Everything that changes the network happens inside the new namespace, and only
+    // after the script has seen that it is not the host's.
+    const QString script = QStringLiteral(
+        "[ \"$(readlink /proc/self/ns/net)\" != \"$HOST_NS\" ] || exit 97\n"
+        "\"$IP\" link set lo up || exit 98\n"
+        "echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all || exit 99\n"
+        "exec \"$@\"\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOST_NS"), hostNamespace);
+    env.insert(QStringLiteral("IP"), ip);
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(unshare, QStringList {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                  QStringLiteral("sh"), cliPath()}
+                         + args({"--ip", "127.0.0.1"}));
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitCode() >= 97 || err.contains(QLatin1String("unshare")))
+        QSKIP(qPrintable(QStringLiteral("no network namespace of our own can be made here (exit %1): %2")
+                             .arg(p.exitCode())
+                             .arg(err.trimmed())));
+    if (err.startsWith(Str(71)))
+        QSKIP(qPrintable(QStringLiteral("no ICMP socket inside the namespace: %1").arg(err)));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.startsWith(Str(70)), qPrintable(err));
+    QVERIFY2(clock.elapsed() >= 10000, qPrintable(QString::number(clock.elapsed())));
+    bool ran = true;
+    recordedArguments(updater(), &ran);
+    QVERIFY(!ran);
+    QCOMPARE(networkNamespace(), hostNamespace);
+    QCOMPARE(readFile(QStringLiteral("/proc/sys/net/ipv4/icmp_echo_ignore_all")), hostIgnoresEcho);
+}
+
+QTEST_MAIN(TestCliUpdate)
+#include "tst_cli_update.moc"

@@ -1,0 +1,389 @@
+#include "PictureButton.h"
+#include "TestSupport.h"
+#include "UBootSer.h"
+#include "UBootTCP.h"
+#include "UBootUSB.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "UQuiltoreFirmWare.h"
+#include "UpdateTestSupport.h"
+#include "XmlDocs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+QPoint clientPos(QWidget *w, QWidget *dialog)
+{
+    return w->mapTo(dialog, QPoint(0, 0));
+}
+
+// Answers or stays silent as told, and runs `during` inside every request.
+class FakePinger : public Pinger
+{
+public:
+    EchoResult echo(quint32, const QByteArray &data, int) override
+    {
+        ++calls;
+        if (during)
+            during();
+        EchoResult r;
+        if (answer) {
+            r.status = EchoResult::Status::Answered;
+            r.bytes = int(data.size());
+        } else {
+            r.status = EchoResult::Status::NoAnswer;
+            QThread::msleep(20);
+        }
+        return r;
+    }
+    bool answer = true;
+    int calls = 0;
+    std::function<void()> during;
+};
+
+QColor textColour(QLabel *l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestUpdateDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void networkDialogWalkThrough();
+    void networkDialogFormByDeviceSelect_data();
+    void networkDialogFormByDeviceSelect();
+    void portDialogWalkThrough_data();
+    void portDialogWalkThrough();
+    void mainWindowDispatch();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_program;
+    TFQuiltoreFirmWare *m_main = nullptr;
+};
+
+void TestUpdateDialogs::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    // Blanks in the folders must reach the updaters unharmed.
+    m_program = m_dir->filePath(QStringLiteral("Quiltor Program"));
+    QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant A/bin")));
+    m_main = new TFQuiltoreFirmWare(m_program);
+    m_main->StartProgramLimitMs = 5000;
+    Set_Active_Config(QStringLiteral("Plant A"));
+}
+
+void TestUpdateDialogs::cleanup()
+{
+    delete m_main;
+    m_main = nullptr;
+}
+
+void TestUpdateDialogs::networkDialogWalkThrough()
+{
+    TFBootTCP *dlg = m_main->FBootTCP;
+    FakePinger pinger;
+    dlg->Ping = &pinger;
+    dlg->PingTiming.budgetMs = 300;
+
+    // Page 1, pre-filled from the remembered address.
+    LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QApplication::setActiveWindow(dlg);
+    QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
+    QCOMPARE(dlg->E_IP2->text(), QStringLiteral("0"));
+    QCOMPARE(dlg->E_IP3->text(), QStringLiteral("0"));
+    QCOMPARE(dlg->E_IP4->text(), QStringLiteral("1"));
+    QCOMPARE(dlg->L_IP_Address->text(), Str(58) + QStringLiteral("VU42893"));
+    QVERIFY(dlg->LPing->text().isEmpty());
+    QCOMPARE(dlg->size(), QSize(350, 233));
+    QCOMPARE(clientPos(dlg->L_IP_Address, dlg), QPoint(16, 75));
+    QCOMPARE(clientPos(dlg->E_IP1, dlg), QPoint(35, 97));
+    QCOMPARE(clientPos(dlg->E_IP4, dlg), QPoint(203, 97));
+    QCOMPARE(clientPos(dlg->Label3, dlg), QPoint(139, 105));
+    QCOMPARE(clientPos(dlg->L_Ping, dlg), QPoint(16, 136));
+    QCOMPARE(clientPos(dlg->Btn_Ping, dlg), QPoint(35, 155));
+    QCOMPARE(clientPos(dlg->LPing, dlg), QPoint(151, 163));
+    QVERIFY(!dlg->CB_Firmware->isVisible() && !dlg->Btn_Update->isVisible());
+
+    // "." in the first three fields moves on without being typed; the fourth takes it.
+    dlg->E_IP1->setFocus();
+    QTest::keyClick(dlg->E_IP1, '.');
+    QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
+    QCOMPARE(QApplication::focusWidget(), dlg->E_IP2);
+    QTest::keyClick(dlg->E_IP3, '.');
+    QCOMPARE(QApplication::focusWidget(), dlg->E_IP4);
+    QTest::keyClick(dlg->E_IP4, Qt::Key_End);
+    QTest::keyClick(dlg->E_IP4, '.');
+    QCOMPARE(dlg->E_IP4->text(), QStringLiteral("1."));
+    dlg->E_IP4->setText(QStringLiteral("1"));
+
+    // A stored address that is not valid leaves the fields as they are.
+    dlg->hide();
+    LastIpAddress = QStringLiteral("10.0.0.300");
+    dlg->show();
+    QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
+
+    // During a check the three buttons are off and presses are not taken.
+    BoxAnswerer boxes;
+    QList<bool> enabledDuring;
+    pinger.during = [&] {
+        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
+        dlg->Btn_Cancel->click();
+        dlg->Btn_Next->click();
+        dlg->close();
+        QApplication::processEvents();
+    };
+    dlg->Btn_Ping->click();
+    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->isVisible());
+    QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
+    QCOMPARE(dlg->LPing->text(), Str(69));
+    QCOMPARE(textColour(dlg->LPing), QColor(0, 128, 0));
+    QVERIFY(dlg->Esegui_Ping);
+    QCOMPARE(dlg->ping_, 1);
+    QVERIFY(boxes.texts.isEmpty());
+    pinger.during = nullptr;
+
+    // A silent host.
+    pinger.answer = false;
+    dlg->Btn_Ping->click();
+    QCOMPARE(dlg->LPing->text(), Str(70));
+    QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
+    QVERIFY(!dlg->Esegui_Ping);
+    QCOMPARE(dlg->ping_, 2);
+    dlg->Btn_Next->click();
+    QTRY_COMPARE(boxes.texts, QStringList {Str(72)});
+    QCOMPARE(boxes.icons, QList<QMessageBox::Icon> {QMessageBox::Critical});
+    QVERIFY(dlg->Btn_Ping->isVisible());
+
+    // Letters in a field: no request at all.
+    dlg->E_IP3->setText(QStringLiteral("abc"));
+    pinger.calls = 0;
+    dlg->Btn_Ping->click();
+    QCOMPARE(dlg->LPing->text(), Str(71));
+    QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
+    QCOMPARE(pinger.calls, 0);
+    dlg->E_IP3->setText(QStringLiteral("0"));
+
+    // The real echo client against this machine.
+    dlg->Ping = nullptr;
+    dlg->Btn_Ping->click();
+    if (dlg->LPing->text() == Str(71))
+        QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
+    else
+        QCOMPARE(dlg->LPing->text(), Str(69));
+    dlg->Ping = &pinger;
+    pinger.answer = true;
+    dlg->Btn_Ping->click();
+    QCOMPARE(dlg->LPing->text(), Str(69));
+    saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
+
+    // Next: page 2 and the address remembered.
+    dlg->Btn_Next->click();
+    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QVERIFY(!dlg->Btn_Ping->isVisible() && !dlg->E_IP1->isVisible() && !dlg->Btn_Next->isVisible()
+            && !dlg->Btn_Cancel->isVisible() && !dlg->LPing->isVisible());
+    QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
+    QCOMPARE(clientPos(dlg->CB_Firmware, dlg), QPoint(36, 96));
+    QCOMPARE(clientPos(dlg->CB_Read_Firm, dlg), QPoint(56, 119));
+    QCOMPARE(clientPos(dlg->CB_Conf, dlg), QPoint(36, 142));
+    QCOMPARE(clientPos(dlg->CB_Read_Conf, dlg), QPoint(56, 165));
+    QVERIFY(dlg->Btn_Update->isVisible());
+    QCOMPARE(clientPos(dlg->Btn_Update, dlg).x(), 16);
+    QVERIFY(clientPos(dlg->Btn_Update, dlg).y() >= 233 - 40);
+    saveScreenshot(dlg, QStringLiteral("boottcp_page2"));
+
+    // Update: the document for what the boxes say, then the updater with no arguments.
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    dlg->CB_Firmware->setChecked(false);
+    dlg->Btn_Update->click();
+    bool ran = false;
+    QCOMPARE(recordedArguments(updater, &ran), QStringList());
+    QVERIFY(ran);
+    const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
+    QCOMPARE(seen.status, LoadStatus::Ok);
+    const QStringList flat = flattenDocument(seen.doc);
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
+                          + QDir::toNativeSeparators(ConfigFolder + QStringLiteral("/bin/bank_k.bin"))));
+    QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
+    QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
+    QVERIFY(boxes.texts.size() == 1);
+
+    // A document that cannot be written: a message with the reason, and no updater.
+    QFile::remove(updater + QStringLiteral(".args"));
+    const QString document = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml"));
+    QVERIFY(QFile::remove(document));
+    QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
+    dlg->Btn_Update->click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
+    recordedArguments(updater, &ran);
+    QVERIFY(!ran);
+
+    // A new showing: page 1, no result, the boxes as left.
+    dlg->hide();
+    LastIpAddress = QStringLiteral("192.168.2.205");
+    dlg->show();
+    QVERIFY(dlg->Btn_Ping->isVisible() && !dlg->CB_Firmware->isVisible());
+    QVERIFY(dlg->LPing->text().isEmpty());
+    QVERIFY(!dlg->Esegui_Ping);
+    QCOMPARE(dlg->E_IP1->text(), QStringLiteral("192"));
+    QCOMPARE(dlg->E_IP4->text(), QStringLiteral("205"));
+    QVERIFY(!dlg->CB_Firmware->isChecked() && dlg->CB_Read_Firm->isChecked());
+    dlg->hide();
+}
+
+void TestUpdateDialogs::networkDialogFormByDeviceSelect_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << 0 << QStringLiteral(" - VA42893 Ethernet Update");
+    QTest::newRow("wifi") << 1 << QStringLiteral(" - VA42893 Wi-Fi Ethernet Update");
+    QTest::newRow("two: wifi bank files, so the wifi form") << 2 << QStringLiteral(" - VA42893 Wi-Fi Ethernet Update");
+}
+
+void TestUpdateDialogs::networkDialogFormByDeviceSelect()
+{
+    QFETCH(int, version);
+    QFETCH(QString, title);
+    TFBootTCP *dlg = m_main->FBootTCP;
+    m_main->Version_893Wifi = version;
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    dlg->show();
+    dlg->LbButton4Click();
+    const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
+    QCOMPARE(seen.status, LoadStatus::Ok);
+    QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("Title")).text(), makerSite() + title);
+    QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), version != 0);
+    dlg->hide();
+}
+
+void TestUpdateDialogs::portDialogWalkThrough_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("serial") << false;
+    QTest::newRow("usb") << true;
+}
+
+void TestUpdateDialogs::portDialogWalkThrough()
+{
+    QFETCH(bool, usb);
+    TFBootPort *dlg = usb ? static_cast<TFBootPort *>(m_main->FBootUSB) : m_main->FBootSer;
+    const QString shotName = usb ? QStringLiteral("bootusb") : QStringLiteral("bootser");
+    QList<SerialPortEntry> ports;
+    dlg->PortLister = [&ports] { return ports; };
+    QCOMPARE(dlg->windowTitle(), Str(usb ? 227 : 73));
+
+    // No port: the error, and page 1 stays.
+    BoxAnswerer boxes;
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->CB_Com->count(), 0);
+    dlg->Btn_Next->click();
+    QTRY_COMPARE(boxes.texts, QStringList {Str(usb ? 243 : 224)});
+    QVERIFY(dlg->CB_Com->isVisible() && !dlg->L_Options->isVisible());
+
+    // Refreshing selects the first port of the new list, not the one selected before.
+    ports = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0")},
+             {QStringLiteral("ttyUSB1"), QStringLiteral("/dev/ttyUSB1")}};
+    dlg->Btn_COM_List->click();
+    QCOMPARE(dlg->CB_Com->count(), 2);
+    dlg->CB_Com->setCurrentIndex(1);
+    ports.prepend({QStringLiteral("ttyACM0"), QStringLiteral("/dev/ttyACM0")});
+    dlg->Btn_COM_List->click();
+    QCOMPARE(dlg->CB_Com->count(), 3);
+    QCOMPARE(dlg->CB_Com->currentText(), QStringLiteral("ttyACM0"));
+    QCOMPARE(dlg->Btn_COM_List->toolTip(), Str(usb ? 234 : 80));
+
+    QCOMPARE(dlg->size(), QSize(350, 233));
+    QCOMPARE(clientPos(dlg->L_Steps[0], dlg), QPoint(16, 75));
+    QCOMPARE(clientPos(dlg->L_Steps[1], dlg), QPoint(36, 93));
+    QCOMPARE(clientPos(dlg->L_Steps[2], dlg), QPoint(36, 112));
+    QCOMPARE(clientPos(dlg->L_Steps[3], dlg), QPoint(36, 131));
+    QCOMPARE(clientPos(dlg->L_Steps[4], dlg), QPoint(36, 176));
+    QCOMPARE(clientPos(dlg->CB_Com, dlg), QPoint(54, 151));
+    QCOMPARE(clientPos(dlg->Btn_COM_List, dlg), QPoint(209, 148));
+    saveScreenshot(dlg, shotName + QStringLiteral("_page1"));
+
+    dlg->Btn_Next->click();
+    for (QWidget *w : dlg->L_Steps)
+        QVERIFY(!w->isVisible());
+    QVERIFY(!dlg->CB_Com->isVisible() && !dlg->Btn_COM_List->isVisible() && !dlg->Btn_Cancel->isVisible()
+            && !dlg->Btn_Next->isVisible());
+    QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
+    QCOMPARE(clientPos(dlg->CB_Firmware, dlg), QPoint(36, 96));
+    QCOMPARE(clientPos(dlg->CB_Read_Firm, dlg), QPoint(56, 119));
+    QCOMPARE(clientPos(dlg->CB_Conf, dlg), QPoint(36, 142));
+    QCOMPARE(clientPos(dlg->CB_Read_Conf, dlg), QPoint(56, 165));
+    QVERIFY(dlg->Btn_Update->isVisible());
+    QCOMPARE(clientPos(dlg->Btn_Update, dlg).x(), 16);
+    saveScreenshot(dlg, shotName + QStringLiteral("_page2"));
+
+    // Update: the updater of this dialog, with the port's device path and the pieces of the command line.
+    const QString updater = QDir(m_program).filePath(usb ? QStringLiteral("USB_42895_Update.exe")
+                                                         : QStringLiteral("Ser_42893_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
+    dlg->Btn_UpdateClick();
+    bool ran = false;
+    const QStringList args = recordedArguments(updater, &ran);
+    QVERIFY(ran);
+    QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
+                                 QStringLiteral("PW"), QStringLiteral("PR"), MasterFolder,
+                                 ConfigFolder + QStringLiteral("/bin/")}));
+    QVERIFY(MasterFolder.contains(QLatin1Char(' ')) && ConfigFolder.contains(QLatin1Char(' ')));
+    QVERIFY(dlg->Btn_Update->isVisible());
+
+    // A new showing: page 1 with a fresh scan, the boxes as left.
+    dlg->hide();
+    ports = {{QStringLiteral("ttyUSB4"), QStringLiteral("/dev/ttyUSB4")}};
+    dlg->show();
+    QVERIFY(dlg->CB_Com->isVisible() && !dlg->Btn_Update->isVisible());
+    QCOMPARE(dlg->CB_Com->currentText(), QStringLiteral("ttyUSB4"));
+    QVERIFY(!dlg->CB_Firmware->isChecked() && dlg->CB_Read_Firm->isChecked());
+    dlg->hide();
+}
+
+void TestUpdateDialogs::mainWindowDispatch()
+{
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QVERIFY(!m_main->Btn_CreateBin_Serial->isVisible());
+    QVERIFY(!m_main->Btn_CreateBin_USB->isVisible());
+    m_main->FBootSer->PortLister = [] { return QList<SerialPortEntry>(); };
+    m_main->FBootUSB->PortLister = [] { return QList<SerialPortEntry>(); };
+
+    struct Step
+    {
+        TLbButton *button;
+        const char *dialog;
+    };
+    for (const Step &s : {Step {m_main->Btn_CreateBin_UDP, "TFBootTCP"}, Step {m_main->Btn_CreateBin_Serial, "TFBootSer"},
+                          Step {m_main->Btn_CreateBin_USB, "TFBootUSB"}}) {
+        QString opened;
+        onNextModal(s.dialog, [&opened](QWidget *w) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            static_cast<QDialog *>(w)->reject();
+        });
+        m_main->Btn_Click(s.button);
+        QCOMPARE(opened, QString::fromLatin1(s.dialog));
+    }
+}
+
+QTEST_MAIN(TestUpdateDialogs)
+#include "tst_update_dialogs.moc"

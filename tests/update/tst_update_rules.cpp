@@ -1,0 +1,542 @@
+#include "DeviceKindCodes.h"
+#include "IcmpEcho.h"
+#include "SerialUpdate.h"
+#include "TestSupport.h"
+#include "UComon.h"
+#include "UpdateTestSupport.h"
+#include "UpdaterDocument.h"
+#include "XmlDocs.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// One operation of the updater document as the updater expects it. `after` "F"
+// stands for AfterFirm.
+struct ExpectedOperation
+{
+    const char *protection;   // "K", "K64" or ""
+    bool master;
+    const char *file;
+    const char *start;
+    const char *bank;
+    const char *writeCss;
+    const char *addressCss;
+    const char *commandCss;
+    bool wid;
+    const char *after;
+};
+
+#ifdef Q_OS_WIN
+const char *kBankK = "bank_K.bin";
+#else
+const char *kBankK = "bank_k.bin";   // the name the bank writer uses, on a case-sensitive file system
+#endif
+
+const ExpectedOperation PF1 {"K", true, "Sim42893_K.sim", "0x8000", "1", "1", "0x78100", "0x0B", false, "F"};
+const ExpectedOperation PF2 {"K64", true, "Sim42893_K64.sim", "0x8000", "1", "1", "0x07A00", "0x02", false, "F"};
+const ExpectedOperation PC1 {"K", false, kBankK, "0x68000", "2", "0", "0x50100", "0x0B", false, "1"};
+const ExpectedOperation PC2 {"K64", false, "bank1.bin", "0x07000", "2", "0", "0x50100", "0x0B", true, "0"};
+const ExpectedOperation PC3 {"K64", false, "bank2.bin", "0x80000", "2", "0", "0x50100", "0x0B", true, "1"};
+const ExpectedOperation EF1 {"", true, "Sim42893_ESP32.sim", "0x110000", "1", "0", "0x78100", "0x0B", false, "F"};
+const ExpectedOperation EC1 {"", false, "bank_ESP32_1.bin", "0x09000", "2", "0", "0x50100", "0x0B", true, "0"};
+const ExpectedOperation EC2 {"", false, "bank_ESP32_2.bin", "0x310000", "2", "0", "0x50100", "0x0B", true, "1"};
+const ExpectedOperation WF1 {"", true, "Sim42893_WiFi.sim", "0x8000", "1", "1", "0x07A00", "0x02", true, "F"};
+const ExpectedOperation WC1 {"", false, "bank1.bin", "0x07000", "2", "0", "0x07A00", "0x02", true, "0"};
+const ExpectedOperation WC2 {"", false, "bank2.bin", "0x80000", "2", "0", "0x07A00", "0x02", true, "1"};
+
+void expectOperation(QStringList &out, const QString &prefix, const ExpectedOperation &op, const UpdaterInputs &in)
+{
+    const QString p = prefix + QLatin1Char('/');
+    QString protection;
+    if (QByteArray(op.protection) == "K")
+        protection = DeviceKindCodes::kKList;
+    else if (QByteArray(op.protection) == "K64")
+        protection = DeviceKindCodes::kK64List;
+    const bool firmware = QByteArray(op.bank) == "1";
+    const QString sep = QDir::separator();
+    const QString file = op.master ? in.masterFolder + sep + QLatin1String(op.file)
+                                   : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file);
+    QString after = QLatin1String(op.after);
+    if (after == QLatin1String("F"))
+        after = in.configuration ? QStringLiteral("0") : QStringLiteral("1");
+    out << prefix + QLatin1Char('/') << p + "Ope_Protection_Enabled=" + protection << p + "Ope_GoToBoot_Before=0"
+        << p + "Ope_GoToApp_Before=0" << p + "Ope_IP_Address=" << p + "Ope_Port=2008" << p + "Ope_Port_Sec=2007"
+        << p + "Ope_Erase_Memory=0" << p + "Ope_FileName=" + file << p + "Ope_Start_Address=" + op.start
+        << p + "Ope_Memory_Type=0" << p + "Ope_Bank_Type=" + op.bank
+        << p + "Ope_Read_Back=" + ((firmware ? in.readFirmware : in.readConfiguration) ? "1" : "0")
+        << p + "Ope_Write_CSS=" + op.writeCss << p + "Ope_Address_CSS=" + op.addressCss
+        << p + "Ope_Command_CSS=" + op.commandCss;
+    if (op.wid)
+        out << p + "Ope_Write_Internal_Data=0" << p + "Ope_WID_Address=0x07810" << p + "Ope_WID_Command=0x02"
+            << p + "Ope_WID_Data=0x00, 0x00, 0x00, 0x01";
+    out << p + "Ope_GoToApp_After=" + after;
+}
+
+void expectOperations(QStringList &out, const QString &prefix, QList<const ExpectedOperation *> ops,
+                      const UpdaterInputs &in)
+{
+    if (ops.isEmpty()) {
+        out << prefix + QLatin1Char('=');
+        return;
+    }
+    out << prefix + QLatin1Char('/');
+    for (int i = 0; i < ops.size(); ++i)
+        expectOperation(out, prefix + QStringLiteral("/Operation[%1]").arg(i + 1), *ops[i], in);
+}
+
+QStringList expectedDocument(UpdaterForm form, const UpdaterInputs &in)
+{
+    QStringList out {QStringLiteral("Ethernet_Update/"), QStringLiteral("Ethernet_Update/Version=1000")};
+    const QString r = QStringLiteral("Ethernet_Update/");
+    if (form == UpdaterForm::WiFi) {
+        out << r + "Title=" + makerSite() + " - VA42893 Wi-Fi Ethernet Update" << r + "IP_Address_Dev=" + in.deviceAddress
+            << r + "Application_Port=10000" << r + "Boot_Port=2008" << r + "Boot_Port_Sec=2007"
+            << r + "Address_Protection=0x07800" << r + "Protections/"
+            << r + "Protections/Protection=" + DeviceKindCodes::kWiFiAccepted;
+        QList<const ExpectedOperation *> ops;
+        if (in.firmware)
+            ops << &WF1;
+        if (in.configuration)
+            ops << &WC1 << &WC2;
+        expectOperations(out, r + "Operations", ops, in);
+        return out;
+    }
+    out << r + "Title=" + makerSite() + " - VA42893 Ethernet Update" << r + "IP_Address_Dev=" + in.deviceAddress
+        << r + "Application_Port=2007" << r + "Boot_Port=2008" << r + "Boot_Port_Sec=2007"
+        << r + "Address_Protection=0x78000" << r + "Address_Protection_Sec=0x07800" << r + "Protections/"
+        << r + "Protections/Protection=" + DeviceKindCodes::kPlainAccepted[0]
+        << r + "Protections/Protection=" + DeviceKindCodes::kPlainAccepted[1];
+    QList<const ExpectedOperation *> ops;
+    if (in.firmware)
+        ops << &PF1 << &PF2;
+    if (in.configuration)
+        ops << &PC1 << &PC2 << &PC3;
+    expectOperations(out, r + "Operations", ops, in);
+    out << r + "ESP32/" << r + "ESP32/Address_Protection=0x7800";
+    QList<const ExpectedOperation *> esp;
+    if (in.firmware)
+        esp << &EF1;
+    if (in.configuration)
+        esp << &EC1 << &EC2;
+    expectOperations(out, r + "ESP32/Operations", esp, in);
+    return out;
+}
+
+} // namespace
+
+class TestUpdateRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void validIp_data();
+    void validIp();
+    void updaterDocument_data();
+    void updaterDocument();
+    void updaterDocumentFile();
+    void deviceKindCodes();
+    void version893Wifi_data();
+    void version893Wifi();
+    void serialCommandLine_data();
+    void serialCommandLine();
+    void portListerWithPseudoTerminal();
+    void echoLoopback_data();
+    void echoLoopback();
+    void connectionCheckRules_data();
+    void connectionCheckRules();
+    void nonNumericHostSendsNothing_data();
+    void nonNumericHostSendsNothing();
+};
+
+void TestUpdateRules::validIp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("default") << "192.168.2.205" << true << QStringList {"192", "168", "2", "205"};
+    QTest::newRow("blanks at ends and around dots")
+        << "  10 . 0 .  7 .1  " << true << QStringList {"10", "0", "7", "1"};
+    QTest::newRow("leading zeros") << "010.000.2.09" << true << QStringList {"010", "000", "2", "09"};
+    QTest::newRow("three parts") << "192.168.2" << false << QStringList {"192", "168", "", ""};
+    QTest::newRow("five parts") << "1.2.3.4.5" << false << QStringList {"1", "2", "3", "4.5"};
+    QTest::newRow("part above 255") << "1.2.256.4" << false << QStringList {"1", "2", "256", "4"};
+    QTest::newRow("negative") << "1.2.-3.4" << false << QStringList {"1", "2", "-3", "4"};
+    QTest::newRow("letters") << "1.b.3.4" << false << QStringList {"1", "b", "3", "4"};
+    QTest::newRow("empty part") << "1..3.4" << false << QStringList {"1", "", "3", "4"};
+    QTest::newRow("blank inside a part") << "1.2 2.3.4" << false << QStringList {"1", "2 2", "3", "4"};
+    QTest::newRow("empty") << "" << false << QStringList {"", "", "", ""};
+}
+
+void TestUpdateRules::validIp()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, parts);
+    QString p1, p2, p3, p4;
+    QCOMPARE(Valid_IP(text, p1, p2, p3, p4), valid);
+    QCOMPARE((QStringList {p1, p2, p3, p4}), parts);
+}
+
+void TestUpdateRules::updaterDocument_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("boxes");   // bit 0 firmware, 1 read firmware, 2 configuration, 3 read configuration
+    for (int form = 0; form < 2; ++form)
+        for (int boxes = 0; boxes < 16; ++boxes)
+            QTest::addRow("%s FW%d FR%d PW%d PR%d", form ? "wifi" : "plain", boxes & 1, (boxes >> 1) & 1,
+                          (boxes >> 2) & 1, (boxes >> 3) & 1)
+                << form << boxes;
+}
+
+void TestUpdateRules::updaterDocument()
+{
+    QFETCH(int, form);
+    QFETCH(int, boxes);
+    UpdaterInputs in;
+    in.deviceAddress = QStringLiteral(" 192.168.002. 7");   // exactly as typed
+    in.firmware = boxes & 1;
+    in.readFirmware = boxes & 2;
+    in.configuration = boxes & 4;
+    in.readConfiguration = boxes & 8;
+    const QString sep = QDir::separator();
+    in.masterFolder = sep + QStringLiteral("opt") + sep + QStringLiteral("Quiltor Program") + sep
+                    + QStringLiteral("MASTER");
+    in.configFolder = sep + QStringLiteral("srv") + sep + QStringLiteral("PROJECTS") + sep + QStringLiteral("Plant A");
+    const UpdaterForm f = form ? UpdaterForm::WiFi : UpdaterForm::Plain;
+    const QDomDocument doc = buildUpdaterDocument(f, in);
+    const QStringList actual = flattenDocument(doc);
+    const QStringList expected = expectedDocument(f, in);
+    for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
+        QCOMPARE(actual.at(i), expected.at(i));
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(doc.documentElement().attributes().count(), 0);
+}
+
+void TestUpdateRules::updaterDocumentFile()
+{
+    QTemporaryDir dir;
+    UpdaterInputs in;
+    in.deviceAddress = QStringLiteral("127.0.0.1");
+    in.masterFolder = dir.filePath(QStringLiteral("MASTER"));
+    in.configFolder = dir.filePath(QStringLiteral("cfg"));
+    const QString path = updaterDocumentPath(dir.path());
+    QCOMPARE(path, dir.path() + QDir::separator() + QStringLiteral("Ethernet_Update.xml"));
+    QString error;
+    QVERIFY(writeUpdaterDocument(path, UpdaterForm::Plain, in, &error));
+    const QByteArray bytes = readFile(path);
+    QVERIFY(bytes.startsWith("<Ethernet_Update>"));   // no declaration, root first
+    const LoadedDocument loaded = parseXmlDocument(bytes);
+    QCOMPARE(loaded.status, LoadStatus::Ok);
+    QCOMPARE(flattenDocument(loaded.doc), expectedDocument(UpdaterForm::Plain, in));
+
+    // A document that cannot be written says why and leaves the earlier one as it was.
+    const QString blocked = dir.filePath(QStringLiteral("file-not-folder"));
+    QVERIFY(writeFile(blocked, "x"));
+    error.clear();
+    QVERIFY(!writeUpdaterDocument(blocked + QStringLiteral("/Ethernet_Update.xml"), UpdaterForm::WiFi, in, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("taken"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("taken/Ethernet_Update.xml/keep")), "keep"));
+    QVERIFY(!writeUpdaterDocument(dir.filePath(QStringLiteral("taken/Ethernet_Update.xml")), UpdaterForm::WiFi, in,
+                                  &error));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("taken/Ethernet_Update.xml/keep"))), QByteArray("keep"));
+}
+
+void TestUpdateRules::deviceKindCodes()
+{
+    const QRegularExpression code(QStringLiteral("^0x[0-9A-F]{2,3}$"));
+    QVERIFY(code.match(DeviceKindCodes::kPlainAccepted[0]).hasMatch());
+    QVERIFY(code.match(DeviceKindCodes::kPlainAccepted[1]).hasMatch());
+    QVERIFY(code.match(DeviceKindCodes::kWiFiAccepted).hasMatch());
+    for (const QString &list : {DeviceKindCodes::kKList, DeviceKindCodes::kK64List}) {
+        const QStringList codes = list.split(QStringLiteral(", "));
+        QCOMPARE(codes.size(), 3);
+        for (const QString &c : codes)
+            QVERIFY2(code.match(c).hasMatch(), qPrintable(c));
+    }
+}
+
+void TestUpdateRules::version893Wifi_data()
+{
+    QTest::addColumn<QByteArray>("document");   // empty: no file
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("form");
+    QTest::newRow("no document") << QByteArray() << 0 << 0;
+    QTest::newRow("plain") << QByteArray("<P><Device_Select>0</Device_Select></P>") << 0 << 0;
+    QTest::newRow("wifi") << QByteArray("<P><MODE>1</MODE><Device_Select>1</Device_Select></P>") << 1 << 1;
+    QTest::newRow("two gets the wifi form") << QByteArray("<P><Device_Select>2</Device_Select></P>") << 2 << 1;
+    QTest::newRow("three") << QByteArray("<P><Device_Select>3</Device_Select></P>") << 0 << 0;
+    QTest::newRow("blank before") << QByteArray("<P><Device_Select> 1</Device_Select></P>") << 0 << 0;
+    QTest::newRow("word") << QByteArray("<P><Device_Select>one</Device_Select></P>") << 0 << 0;
+    QTest::newRow("no element") << QByteArray("<P><MODE>1</MODE></P>") << 0 << 0;
+    QTest::newRow("malformed") << QByteArray("<P><Device_Select>1</Device_Select>") << 0 << 0;
+}
+
+void TestUpdateRules::version893Wifi()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, expected);
+    QFETCH(int, form);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    if (!document.isEmpty())
+        QVERIFY(writeFile(path, document));
+    const int v = readVersion893Wifi(path);
+    QCOMPARE(v, expected);
+    QCOMPARE(updaterFormFor(v), form ? UpdaterForm::WiFi : UpdaterForm::Plain);
+}
+
+void TestUpdateRules::serialCommandLine_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("tokens");
+    const char *names[16] = {"NO NO NO NO ", "FW NO NO NO ", "NO FR NO NO ", "FW FR NO NO ",
+                             "NO NO PW NO ", "FW NO PW NO ", "NO FR PW NO ", "FW FR PW NO ",
+                             "NO NO NO PR ", "FW NO NO PR ", "NO FR NO PR ", "FW FR NO PR ",
+                             "NO NO PW PR ", "FW NO PW PR ", "NO FR PW PR ", "FW FR PW PR "};
+    for (int boxes = 0; boxes < 16; ++boxes)
+        QTest::addRow("COM3 %s", names[boxes]) << QStringLiteral("\\\\.\\COM3") << boxes << QString::fromLatin1(names[boxes]);
+    QTest::newRow("port above 9") << QStringLiteral("\\\\.\\COM15") << 15 << QStringLiteral("FW FR PW PR ");
+    QTest::newRow("device path") << QStringLiteral("/dev/ttyUSB12") << 1 << QStringLiteral("FW NO NO NO ");
+}
+
+void TestUpdateRules::serialCommandLine()
+{
+    QFETCH(QString, port);
+    QFETCH(int, boxes);
+    QFETCH(QString, tokens);
+    const SerialUpdateOptions o {bool(boxes & 1), bool(boxes & 2), bool(boxes & 4), bool(boxes & 8)};
+    const QString sep = QDir::separator();
+    const QString master = sep + QStringLiteral("Program Files") + sep + QStringLiteral("Quiltor") + sep + "MASTER";
+    const QString config = sep + QStringLiteral("Plants") + sep + QStringLiteral("Line 2 \"east\"");
+    const QString line = ::serialCommandLine(port, o, master, config);
+    QCOMPARE(line, port + " " + tokens + "\"" + master + "\" \"" + config + sep + "bin" + sep + "\"");
+    QCOMPARE(line.mid(port.size() + 1, 12), tokens);
+
+    QStringList expectedArgs {port};
+    expectedArgs << tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts) << master << config + sep + "bin" + sep;
+    QCOMPARE(serialCommandArguments(port, o, master, config), expectedArgs);
+}
+
+void TestUpdateRules::portListerWithPseudoTerminal()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the serial device list of /dev is a Linux matter");
+#else
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        QSKIP("no pseudo-terminal can be created here (posix_openpt/grantpt/unlockpt failed)");
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    // The slave is held open, as a port another program uses would be.
+    const int held = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(held >= 0);
+
+    QTemporaryDir dev;
+    QTemporaryDir ttyClass;
+    for (const char *name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS1", "ttyS0", "ttyS3", "ttyUSBx", "ttyXYZ1"})
+        QVERIFY(QFile::link(slave, dev.filePath(QLatin1String(name))));
+    QVERIFY(writeFile(dev.filePath(QStringLiteral("ttyUSB5")), "not a device"));
+    QVERIFY(QFile::link(dev.filePath(QStringLiteral("gone")), dev.filePath(QStringLiteral("ttyUSB7"))));
+    QVERIFY(writeFile(ttyClass.filePath(QStringLiteral("ttyS1/type")), "4\n"));   // a UART
+    QVERIFY(writeFile(ttyClass.filePath(QStringLiteral("ttyS0/type")), "0\n"));   // no UART behind the node
+
+    const QList<SerialPortEntry> ports = listSerialDevices(dev.path(), ttyClass.path());
+    QStringList names;
+    for (const SerialPortEntry &p : ports) {
+        names << p.name;
+        QCOMPARE(p.path, dev.filePath(p.name));
+    }
+    QCOMPARE(names, (QStringList {"ttyACM0", "ttyS1", "ttyUSB2", "ttyUSB10"}));
+
+    // The real list of this machine: existing devices, in the same order.
+    const QList<SerialPortEntry> real = EnumPorts();
+    for (const SerialPortEntry &p : real) {
+        QVERIFY(QFileInfo::exists(p.path));
+        QCOMPARE(p.path, QStringLiteral("/dev/") + p.name);
+    }
+    ::close(held);
+    ::close(master);
+#endif
+}
+
+void TestUpdateRules::echoLoopback_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("automatic") << int(IcmpEchoClient::SocketKind::Automatic);
+    QTest::newRow("raw") << int(IcmpEchoClient::SocketKind::Raw);
+    QTest::newRow("datagram") << int(IcmpEchoClient::SocketKind::Datagram);
+}
+
+void TestUpdateRules::echoLoopback()
+{
+    QFETCH(int, kind);
+    const auto socketKind = IcmpEchoClient::SocketKind(kind);
+    const bool inOwnNamespace = qEnvironmentVariableIsSet("QUILTOR_TEST_NETNS");
+    if (socketKind == IcmpEchoClient::SocketKind::Datagram && !inOwnNamespace) {
+        // The datagram socket needs ping_group_range to take our group in; that is changed only in a
+        // network namespace of this test's own, where this test runs again.
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+        char ns[128] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/net", ns, sizeof ns - 1);
+        if (unshare.isEmpty() || ip.isEmpty() || n <= 0)
+            QSKIP("unshare, ip or the namespace link is missing: the datagram socket is not tried");
+        const QString script = QStringLiteral(
+            "[ \"$(readlink /proc/self/ns/net)\" != \"$HOST_NS\" ] || exit 97\n"
+            "\"$IP\" link set lo up || exit 98\n"
+            "echo \"0 2147483647\" > /proc/sys/net/ipv4/ping_group_range || exit 99\n"
+            "exec \"$@\"\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOST_NS"), QString::fromLatin1(ns, int(n)));
+        env.insert(QStringLiteral("IP"), ip);
+        env.insert(QStringLiteral("QUILTOR_TEST_NETNS"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(unshare, {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                          QStringLiteral("sh"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("echoLoopback:datagram")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        if (p.exitCode() >= 97 || output.contains(QLatin1String("unshare:")))
+            QSKIP(qPrintable(QStringLiteral("no network namespace of our own (exit %1): %2")
+                                 .arg(p.exitCode())
+                                 .arg(output.trimmed())));
+        QVERIFY2(p.exitCode() == 0, qPrintable(output));
+        QVERIFY2(!output.contains(QLatin1String("SKIP")), qPrintable(output));
+        return;
+    }
+
+    IcmpEchoClient client(socketKind);
+    const EchoResult r = client.echo(0x7F000001, QByteArray(kEchoDataTail), 400);
+    if (r.status == EchoResult::Status::Failed && !inOwnNamespace)
+        QSKIP(qPrintable(QStringLiteral("no ICMP socket may be opened here: %1").arg(r.error)));
+    QCOMPARE(r.status, EchoResult::Status::Answered);
+    QCOMPARE(r.bytes, int(sizeof kEchoDataTail) - 1);
+    if (socketKind != IcmpEchoClient::SocketKind::Automatic)
+        QCOMPARE(client.socketKind(), socketKind);
+    // A second request on the same socket gets its own answer.
+    QCOMPARE(client.echo(0x7F000001, QByteArray("x") + kEchoDataTail, 400).bytes, int(sizeof kEchoDataTail));
+
+    // The whole check: two answers, found at once.
+    if (socketKind == IcmpEchoClient::SocketKind::Automatic) {
+        const ConnectionCheckResult check = runConnectionCheck(QStringLiteral("127.0.0.1"));
+        QCOMPARE(check.outcome, ConnectionCheckResult::Outcome::Found);
+        QCOMPARE(check.attempts, 2);
+        QCOMPARE(check.answered, 2);
+    }
+}
+
+namespace {
+
+// Answers by a script: 'a' answered, 's' silent, 'e' answered without data, 'f' failure.
+class ScriptedPinger : public Pinger
+{
+public:
+    explicit ScriptedPinger(QByteArray script)
+        : m_script(std::move(script))
+    {
+    }
+    EchoResult echo(quint32 address, const QByteArray &data, int) override
+    {
+        ++calls;
+        lastAddress = address;
+        lastData = data;
+        const char c = m_script.isEmpty() ? 's' : m_script.at(qMin<qsizetype>(calls - 1, m_script.size() - 1));
+        EchoResult r;
+        if (c == 'a') {
+            r.status = EchoResult::Status::Answered;
+            r.bytes = int(data.size());
+        } else if (c == 'e') {
+            r.status = EchoResult::Status::Answered;
+        } else if (c == 'f') {
+            r.error = QStringLiteral("socket refused");
+        } else {
+            r.status = EchoResult::Status::NoAnswer;
+            QThread::msleep(20);
+        }
+        return r;
+    }
+    int calls = 0;
+    quint32 lastAddress = 0;
+    QByteArray lastData;
+
+private:
+    QByteArray m_script;
+};
+
+} // namespace
+
+void TestUpdateRules::connectionCheckRules_data()
+{
+    QTest::addColumn<QByteArray>("script");   // the last letter repeats
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("calls");           // -1: many (until the budget ends)
+    QTest::newRow("two answers") << QByteArray("a") << 0 << 2;
+    QTest::newRow("silent") << QByteArray("s") << 1 << -1;
+    QTest::newRow("answers without data do not count") << QByteArray("e") << 1 << -1;
+    QTest::newRow("an answer then silence") << QByteArray("as") << 1 << -1;
+    QTest::newRow("silence then two answers") << QByteArray("ssa") << 0 << 4;
+    QTest::newRow("client failure") << QByteArray("af") << 2 << 2;
+}
+
+void TestUpdateRules::connectionCheckRules()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(int, calls);
+    ScriptedPinger pinger(script);
+    ConnectionCheckTiming timing;
+    timing.budgetMs = 300;
+    int replies = 0;
+    int steps = 0;
+    ConnectionCheckHooks hooks;
+    hooks.onReply = [&](const EchoResult &) { ++replies; };
+    hooks.processMessages = [&] { ++steps; };
+    const ConnectionCheckResult r = runConnectionCheck(QStringLiteral("127.0.0.1"), &pinger, timing, hooks);
+    QCOMPARE(int(r.outcome), outcome);
+    if (calls >= 0)
+        QCOMPARE(pinger.calls, calls);
+    else
+        QVERIFY(pinger.calls > 3);
+    QCOMPARE(pinger.lastAddress, quint32(0x7F000001));
+    QVERIFY(pinger.lastData.endsWith("abcdefghijklmnopqrstuvwa"));
+    QVERIFY(pinger.lastData.size() <= 28);
+    // Messages are processed after every request that was answered or timed out.
+    QCOMPARE(steps, r.outcome == ConnectionCheckResult::Outcome::Failed ? pinger.calls - 1 : pinger.calls);
+    QCOMPARE(replies, steps);
+}
+
+void TestUpdateRules::nonNumericHostSendsNothing_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("name") << QStringLiteral("localhost");
+    QTest::newRow("letters in a field") << QStringLiteral("192.168.abc.1");
+    QTest::newRow("blank in a field") << QStringLiteral("127.0.0. 1");
+    QTest::newRow("three fields") << QStringLiteral("127.0.1");
+    QTest::newRow("above 255") << QStringLiteral("127.0.0.256");
+    QTest::newRow("hexadecimal") << QStringLiteral("0x7f.0.0.1");
+    QTest::newRow("empty fields") << QStringLiteral("...");
+}
+
+void TestUpdateRules::nonNumericHostSendsNothing()
+{
+    QFETCH(QString, host);
+    ScriptedPinger pinger("a");
+    const ConnectionCheckResult r = runConnectionCheck(host, &pinger);
+    QCOMPARE(r.outcome, ConnectionCheckResult::Outcome::Failed);
+    QCOMPARE(pinger.calls, 0);
+    QVERIFY(!r.error.isEmpty());
+}
+
+QTEST_MAIN(TestUpdateRules)
+#include "tst_update_rules.moc"
