@@ -1,12 +1,11 @@
 // Building and writing every bank file of a plain configuration with a full
 // (2000-row) translate table, next to a floor that only reads the same document
-// bytes and writes the same number of bytes into the same files.
+// bytes and writes the same number of bytes into files of the same names.
 #include "USaveBincc.h"
 #include "XmlDocs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -98,35 +97,9 @@ void BM_BuildConfigurationImages(benchmark::State &state)
     }
 }
 
-// The same document bytes in, the same files and sizes out, written the same way (atomically).
+// The floor: a raw copy of the same bytes, in from the three documents and out into
+// files of the bank files' names and sizes.
 void BM_FloorCopy(benchmark::State &state)
-{
-    Configuration config;
-    const QStringList names = bankFileNames(0);
-    const QList<int> sizes = {16000, 18432, 2048, 16384, 2048, 16384};
-    const QDir folder(config.folder);
-    QDir().mkpath(folder.filePath(QStringLiteral("bin")));
-    qint64 in = 0;
-    for (auto _ : state) {
-        in = 0;
-        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
-            QFile f(folder.filePath(QLatin1String(doc)));
-            f.open(QIODevice::ReadOnly);
-            in += f.readAll().size();
-        }
-        for (int i = 0; i < names.size(); ++i) {
-            QSaveFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
-            f.open(QIODevice::WriteOnly);
-            f.write(QByteArray(sizes[i], '\x5a'));
-            f.commit();
-        }
-    }
-    state.counters["bytes_in"] = double(in);
-}
-
-// A raw copy: the same bytes in and out through plain files, without the atomic
-// replacement (and its flush to disk) that the bank files get.
-void BM_FloorRawCopy(benchmark::State &state)
 {
     Configuration config;
     const QStringList names = bankFileNames(0);
@@ -152,6 +125,5 @@ void BM_FloorRawCopy(benchmark::State &state)
 BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FloorRawCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
