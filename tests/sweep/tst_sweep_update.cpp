@@ -82,10 +82,14 @@ private slots:
     void modeAndDeviceRead();
     void updateViaUdp_data();
     void updateViaUdp();
+    void updateViaUdpWiFi_data();
+    void updateViaUdpWiFi();
+    void configFolderDeletedBeforeUpdate();
     void binFolderReadOnly();
     void programFolderReadOnly();
 
 private:
+    void runUpdate(Doc doc, Bad bad, bool wifi);
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     QString m_bin;
@@ -151,6 +155,26 @@ void TestSweepUpdate::updateViaUdp()
 {
     QFETCH(Doc, doc);
     QFETCH(Bad, bad);
+    runUpdate(doc, bad, false);
+}
+
+void TestSweepUpdate::updateViaUdpWiFi_data()
+{
+    addRows({Doc::Var, Doc::Functions});
+}
+
+// The Wi-Fi device's loaders read var.xml on their own terms (every row must be an
+// element) and never read EnableFunctions.xml.
+void TestSweepUpdate::updateViaUdpWiFi()
+{
+    QFETCH(Doc, doc);
+    QFETCH(Bad, bad);
+    QVERIFY(writeFile(ParGenFile, "<General_Parameter><Device_Select>1</Device_Select></General_Parameter>\n"));
+    runUpdate(doc, bad, true);
+}
+
+void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
+{
     const QString path = joinPath(ConfigFolder, fileName(doc));
     QVERIFY(writeFile(path, document(doc, bad)));
     const QByteArray docBytes = readFile(path);
@@ -163,7 +187,8 @@ void TestSweepUpdate::updateViaUdp()
     QTest::mouseClick(m_main->Btn_CreateBin_UDP, Qt::LeftButton);
     QCOMPARE(readFile(path), docBytes);
 
-    if (unreadable(bad)) {
+    const bool read = !(wifi && doc == Doc::Functions);
+    if (unreadable(bad) && read) {
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(path)), qPrintable(boxes.texts.at(0)));
         QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
@@ -174,7 +199,7 @@ void TestSweepUpdate::updateViaUdp()
 
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(dialog.shown, 1);
-    const int variant = (doc == Doc::ParGen && bad == Bad::NonLatin1) ? 1 : 0;
+    const int variant = (wifi || (doc == Doc::ParGen && bad == Bad::NonLatin1)) ? 1 : 0;
     for (const QString &name : bankFileNames(0)) {
         const QByteArray bytes = readFile(joinPath(m_bin, name));
         if (bankFileNames(variant).contains(name))
@@ -195,15 +220,40 @@ void TestSweepUpdate::updateViaUdp()
             QVERIFY(ProgramImages.BankKRecord.get8(0x03A) & 0x02);   // MODE 1
         }
         break;
-    case Doc::Var:
+    case Doc::Var: {
         QCOMPARE(b1.get32(0x704), bad == Bad::ManyChildren ? 2000u : 3u);
-        QCOMPARE(ProgramImages.EntryTable[2].TCP_ADDRESS, quint16(2));
-        QCOMPARE(ProgramImages.EntryTable[2].RTU_ADD_DEV, quint8(2));
-        break;
-    case Doc::Functions:
-        QCOMPARE(b1.get32(0x734), 1u << 5);
+        const TranslateEntry &e = wifi ? ProgramImages.WiFiEntryTable[2] : ProgramImages.EntryTable[2];
+        QCOMPARE(e.TCP_ADDRESS, quint16(2));
+        QCOMPARE(e.RTU_ADD_DEV, quint8(2));
+        QCOMPARE(e.N_POINT, quint8(10));
         break;
     }
+    case Doc::Functions:
+        QCOMPARE(b1.get32(0x734), wifi ? 0u : 1u << 5);
+        break;
+    }
+}
+
+// A configuration deleted behind the program's back must not come back as a new one
+// with default banks that the update dialog then offers to send.
+void TestSweepUpdate::configFolderDeletedBeforeUpdate()
+{
+    const QString config = ConfigFolder;
+    QVERIFY(QDir(config).removeRecursively());
+    const auto before = snapshot(m_program);
+    BoxAnswerer boxes;
+    ModalWatcher dialog("TFBootTCP", [](QWidget *w) {
+        QTimer::singleShot(0, w, [w] { static_cast<QDialog *>(w)->reject(); });
+    });
+    QTest::mouseClick(m_main->Btn_CreateBin_UDP, Qt::LeftButton);
+    // Known fault: writeBankFiles creates the missing folder with mkpath, so the deleted
+    // configuration reappears with the six default bank files and the dialog opens.
+    QEXPECT_FAIL("", "Update_Device rebuilds a deleted configuration folder with default banks", Abort);
+    QCOMPARE(dialog.shown, 0);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(config)), qPrintable(boxes.texts.at(0)));
+    QVERIFY(!QFileInfo::exists(config));
+    QCOMPARE(differences(before, snapshot(m_program)), QStringList());
 }
 
 void TestSweepUpdate::binFolderReadOnly()
