@@ -1,0 +1,256 @@
+// Hostile documents opened in the three editors, and a configuration folder that
+// vanishes while its editor is open: a message naming the file or the defaults,
+// the editor usable, and not one byte of the user's files changed.
+#include "EnabledFunctions.h"
+#include "PictureButton.h"
+#include "SweepInputs.h"
+#include "TestSupport.h"
+#include "TranslateTable.h"
+#include "UComon.h"
+#include "UEnableFunctions.h"
+#include "ULanguage.h"
+#include "UParGen2.h"
+#include "UTranslateTable_893.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Sweep;
+
+class TestSweepEditors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void parameterEditor_data();
+    void parameterEditor();
+    void translateEditor_data();
+    void translateEditor();
+    void functionsEditor_data();
+    void functionsEditor();
+    void folderDeletedWhileOpen_data();
+    void folderDeletedWhileOpen();
+
+private:
+    QString writeDocument(Doc d, Bad b);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_config;
+};
+
+void TestSweepEditors::initTestCase()
+{
+    Load_Default_Strings();
+}
+
+void TestSweepEditors::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_config = m_dir->filePath(QStringLiteral("PROJECTS/Plant"));
+    QVERIFY(QDir().mkpath(m_config + QStringLiteral("/bin")));
+    ParGenFile = joinPath(m_config, QStringLiteral("ParGen.xml"));
+    VarFile = joinPath(m_config, QStringLiteral("var.xml"));
+    EnableFunctionsFile = joinPath(m_config, QStringLiteral("EnableFunctions.xml"));
+}
+
+void TestSweepEditors::cleanup()
+{
+    m_dir.reset();
+}
+
+QString TestSweepEditors::writeDocument(Doc d, Bad b)
+{
+    const QString path = joinPath(m_config, fileName(d));
+    if (!writeFile(path, document(d, b)))
+        return QString();
+    return path;
+}
+
+void TestSweepEditors::parameterEditor_data()
+{
+    addRows({Doc::ParGen});
+}
+
+void TestSweepEditors::parameterEditor()
+{
+    QFETCH(Doc, doc);
+    QFETCH(Bad, bad);
+    QVERIFY(!writeDocument(doc, bad).isEmpty());
+    const auto before = snapshot(m_dir->path());
+
+    TFParGen2 e;
+    BoxAnswerer boxes(QMessageBox::Yes);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    if (unreadable(bad)) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)), qPrintable(boxes.texts.at(0)));
+        QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+        QVERIFY(e.values() == defaultParameters());
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(e.E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+        QCOMPARE(e.CB_OperationMode_OperationMode->currentIndex(), 1);
+        if (bad == Bad::NonLatin1) {
+            QCOMPARE(e.CB_Select_Device_New->currentIndex(), 1);
+            QCOMPARE(e.E_WiFi2_SSID->text(), nonLatin1Text());
+        }
+        if (bad == Bad::Huge)
+            QVERIFY(e.E_EthConn_Device_Name->text().startsWith(QStringLiteral("QQQQ")));
+    }
+    QVERIFY(e.isVisible());
+    e.Btn_Cancel->click();
+    QTRY_VERIFY(!e.isVisible());
+    QCOMPARE(differences(before, snapshot(m_dir->path())), QStringList());
+}
+
+void TestSweepEditors::translateEditor_data()
+{
+    addRows({Doc::Var});
+}
+
+void TestSweepEditors::translateEditor()
+{
+    QFETCH(Doc, doc);
+    QFETCH(Bad, bad);
+    QVERIFY(!writeDocument(doc, bad).isEmpty());
+    const auto before = snapshot(m_dir->path());
+
+    TFTranslateTable_893 f;
+    BoxAnswerer boxes;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const TranslateTable &t = f.Model->table();
+    if (unreadable(bad)) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(VarFile)), qPrintable(boxes.texts.at(0)));
+        QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+        QVERIFY(t == TranslateTable());
+    } else if (bad == Bad::ManyChildren) {
+        // What the next save would drop is said first.
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(VarFile)));
+        QVERIFY(boxes.texts.at(0).contains(QStringLiteral("100000")));
+        QCOMPARE(t.cell(2000, ColAddressTcp), QStringLiteral("1999"));
+        QCOMPARE(t.usedRows(), 2000);
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(t.usedRows(), 3);
+        QCOMPARE(t.cell(3, ColAddressTcp), QStringLiteral("2"));
+        QCOMPARE(t.cell(3, ColMnemonic), bad == Bad::NonLatin1 ? nonLatin1Text() : QStringLiteral("m"));
+    }
+    QVERIFY(f.isVisible());
+    f.Btn_Cancel->click();
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(differences(before, snapshot(m_dir->path())), QStringList());
+}
+
+void TestSweepEditors::functionsEditor_data()
+{
+    addRows({Doc::Functions});
+}
+
+void TestSweepEditors::functionsEditor()
+{
+    QFETCH(Doc, doc);
+    QFETCH(Bad, bad);
+    QVERIFY(!writeDocument(doc, bad).isEmpty());
+    const auto before = snapshot(m_dir->path());
+
+    TFEnableFunctions f;
+    BoxAnswerer boxes;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const EnabledFunctions &fn = f.Model->functions();
+    if (unreadable(bad)) {
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(EnableFunctionsFile)),
+                 qPrintable(boxes.texts.at(0)));
+        QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+        QVERIFY(fn == EnabledFunctions());
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!fn.row(EnabledFunctions::rowOf(5)).enabled);
+        QVERIFY(fn.row(EnabledFunctions::rowOf(1)).enabled);
+        if (bad == Bad::NonLatin1)
+            QCOMPARE(fn.row(EnabledFunctions::rowOf(3)).mnemonic, nonLatin1Text());
+        if (bad == Bad::Huge)
+            QCOMPARE(fn.row(EnabledFunctions::rowOf(3)).mnemonic, QStringLiteral("Pumps"));
+    }
+    QVERIFY(f.isVisible());
+    f.Btn_Cancel->click();
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(differences(before, snapshot(m_dir->path())), QStringList());
+}
+
+void TestSweepEditors::folderDeletedWhileOpen_data()
+{
+    QTest::addColumn<Doc>("doc");
+    QTest::newRow("parameter editor") << Doc::ParGen;
+    QTest::newRow("translate table editor") << Doc::Var;
+    QTest::newRow("enabled functions editor") << Doc::Functions;
+}
+
+// The user's edits stay on screen, a message names the file, and the folder is not
+// brought back (nor anything written anywhere else).
+void TestSweepEditors::folderDeletedWhileOpen()
+{
+    QFETCH(Doc, doc);
+    QVERIFY(writeFile(VarFile, "<TCP_TO_RTU>\n" + varRow(0) + "</TCP_TO_RTU>\n" + comment()));
+    const QString path = joinPath(m_config, fileName(doc));
+
+    std::unique_ptr<TDialogFrame> editor;
+    std::function<void()> edit;
+    std::function<bool()> editKept;
+    TLbButton *ok = nullptr;
+    if (doc == Doc::ParGen) {
+        auto *e = new TFParGen2;
+        editor.reset(e);
+        ok = e->Btn_OK;
+        edit = [e] {
+            e->E_ModbusTCPSlave_Port->selectAll();
+            QTest::keyClicks(e->E_ModbusTCPSlave_Port, QStringLiteral("1600"));
+        };
+        editKept = [e] { return e->E_ModbusTCPSlave_Port->text() == QLatin1String("1600"); };
+    } else if (doc == Doc::Var) {
+        auto *f = new TFTranslateTable_893;
+        editor.reset(f);
+        ok = f->Btn_OK;
+        edit = [f] { f->Model->setData(f->Model->index(0, ColMnemonic), QStringLiteral("edited")); };
+        editKept = [f] { return f->Model->table().cell(1, ColMnemonic) == QLatin1String("edited"); };
+    } else {
+        auto *f = new TFEnableFunctions;
+        editor.reset(f);
+        ok = f->Btn_OK;
+        edit = [f] { f->Model->setData(f->Model->index(1, 1), Qt::Unchecked, Qt::CheckStateRole); };
+        editKept = [f] { return !f->Model->functions().row(2).enabled; };
+    }
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    edit();
+    QVERIFY(editKept());
+
+    QVERIFY(QDir(m_config).removeRecursively());
+    const auto before = snapshot(m_dir->path());
+    BoxAnswerer boxes;
+    ok->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(path)), qPrintable(boxes.texts.at(0)));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editKept());
+    QVERIFY(!QFileInfo::exists(m_config));
+    QCOMPARE(differences(before, snapshot(m_dir->path())), QStringList());
+    editor->reject();
+}
+
+QTEST_MAIN(TestSweepEditors)
+#include "tst_sweep_editors.moc"
