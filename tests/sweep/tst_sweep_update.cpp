@@ -246,9 +246,7 @@ void TestSweepUpdate::configFolderDeletedBeforeUpdate()
         QTimer::singleShot(0, w, [w] { static_cast<QDialog *>(w)->reject(); });
     });
     QTest::mouseClick(m_main->Btn_CreateBin_UDP, Qt::LeftButton);
-    // Known fault: writeBankFiles creates the missing folder with mkpath, so the deleted
-    // configuration reappears with the six default bank files and the dialog opens.
-    QEXPECT_FAIL("", "Update_Device rebuilds a deleted configuration folder with default banks", Abort);
+    // The deleted configuration must not reappear with default banks, nor may the dialog open.
     QCOMPARE(dialog.shown, 0);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(config)), qPrintable(boxes.texts.at(0)));
