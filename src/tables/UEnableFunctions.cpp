@@ -54,7 +54,9 @@ QVariant EnabledFunctionsModel::data(const QModelIndex &index, int role) const
             return enableColumnColor();
         return {};
     default:
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole)
+            return cellDisplayText(f.mnemonic);
+        if (role == Qt::EditRole)
             return f.mnemonic;
         if (role == Qt::FontRole)
             return gridFont(false);

@@ -34,6 +34,9 @@ QVariant TranslateTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column == 0)
+            return QString::number(index.row() + 1);
+        return cellDisplayText(m_table.cell(index.row() + 1, column));
     case Qt::EditRole:
         if (column == 0)
             return QString::number(index.row() + 1);

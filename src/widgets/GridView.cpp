@@ -197,3 +197,11 @@ bool TCheckColumnDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     const bool checked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
+
+QString cellDisplayText(const QString &text)
+{
+    constexpr qsizetype kShown = 1000;
+    if (text.size() <= kShown)
+        return text;
+    return text.left(kShown) + QChar(0x2026);
+}

@@ -7,6 +7,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+// What a cell shows of its text: the start of an overlong one, so that painting a
+// cell never lays out megabytes. Editing and saving keep the whole text.
+QString cellDisplayText(const QString &text);
+
 class TGridView : public QTableView
 {
     Q_OBJECT

@@ -82,6 +82,7 @@ private slots:
     void init();
 
     void translateLayoutAndLanguage();
+    void overlongCellTexts();
     void translateOkWithInvalidRow();
     void translateOkWritesDocument();
     void translateCancelWritesNothing();
@@ -546,6 +547,29 @@ void TestTablesEditors::screenshots()
     e.sga->setCurrentIndex(e.Model->index(4, 1));
     QTest::qWait(50);
     saveScreenshot(&e, QStringLiteral("enabled_functions"));
+}
+
+void TestTablesEditors::overlongCellTexts()
+{
+    // A cell shows the start of an overlong text (painting megabytes froze the window),
+    // while editing and saving keep all of it.
+    const QString longText = QString(2000000, QLatin1Char('m'));
+    TranslateTable table;
+    table.setCell(1, ColDataType, QStringLiteral("Holding Register"));
+    table.setCell(1, ColMnemonic, longText);
+    TranslateTableModel translate;
+    translate.setTable(table);
+    const QModelIndex cell = translate.index(0, ColMnemonic);
+    QVERIFY(translate.data(cell, Qt::DisplayRole).toString().size() <= 1001);
+    QCOMPARE(translate.data(cell, Qt::EditRole).toString(), longText);
+
+    EnabledFunctions functions;
+    functions.row(1).mnemonic = longText;
+    EnabledFunctionsModel enabled;
+    enabled.setFunctions(functions);
+    const QModelIndex mnemonic = enabled.index(0, 2);
+    QVERIFY(enabled.data(mnemonic, Qt::DisplayRole).toString().size() <= 1001);
+    QCOMPARE(enabled.data(mnemonic, Qt::EditRole).toString(), longText);
 }
 
 QTEST_MAIN(TestTablesEditors)
