@@ -247,6 +247,7 @@ void TestUpdateRoad::road()
         e->CB_Modbus_Master_Baudrate->setCurrentIndex(e->CB_Modbus_Master_Baudrate->findText(QStringLiteral("19200")));
         QCOMPARE(e->CB_Modbus_Master_Baudrate->currentText(), QStringLiteral("19200"));
         typeInto(e->E_Modbus_Master_TimeOut, QStringLiteral("750"));
+        saveScreenshot(e, QStringLiteral("road_parameters_station"));
         click(e->Btn_OK);
         QVERIFY2(!e->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     }));
@@ -311,6 +312,7 @@ void TestUpdateRoad::road()
         }
         QCOMPARE(t->Model->table().usedRows(), 3);
         QCOMPARE(t->Model->table().cell(3, ColDataType), QStringLiteral("Coil Status"));
+        saveScreenshot(t, QStringLiteral("road_translate_table"));
         click(t->Btn_OK);
         QVERIFY2(!t->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     }));
@@ -329,6 +331,7 @@ void TestUpdateRoad::road()
         QTest::keyClick(f->sga, Qt::Key_Space);
         QCOMPARE(f->Model->data(fn5).toString(), QStringLiteral("N"));
         QCOMPARE(f->Model->data(fn15).toString(), QStringLiteral("N"));
+        saveScreenshot(f, QStringLiteral("road_enabled_functions"));
         click(f->Btn_OK);
         QVERIFY2(!f->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     }));
@@ -412,7 +415,6 @@ void TestUpdateRoad::road()
     const QString updater = QDir(program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
     LoopbackPinger loopback;
-    bool realEcho = false;
     QVERIFY(drive("TFBootTCP", [&] { click(main->Btn_CreateBin_UDP); }, [&](QDialog *d) {
         auto *u = static_cast<TFBootTCP *>(d);
         checkBankFiles();
@@ -427,8 +429,7 @@ void TestUpdateRoad::road()
         typeInto(u->E_IP4, QStringLiteral("1"));
         QCOMPARE(u->typedAddress(), QStringLiteral("127.0.0.1"));
         click(u->Btn_Ping);
-        realEcho = u->LPing->text() != Str(71);
-        if (!realEcho) {
+        if (u->LPing->text() == Str(71)) {
             // No ICMP socket on this machine (no CAP_NET_RAW, ping_group_range closed): the
             // check runs through a pinger that answers for loopback and sends nothing.
             u->Ping = &loopback;
@@ -439,17 +440,18 @@ void TestUpdateRoad::road()
         }
         QCOMPARE(u->LPing->text(), QStringLiteral("Device Found!"));
         QVERIFY(u->Esegui_Ping);
+        saveScreenshot(u, QStringLiteral("road_udp_check"));
 
         click(u->Btn_Next);
         QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
         QVERIFY(u->Btn_Update->isVisible());
         QVERIFY(u->CB_Firmware->isChecked() && u->CB_Conf->isChecked());
+        saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
         u->Ping = nullptr;
         u->close();
     }));
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    qDebug() << "realEcho" << realEcho;
 
     // The updater was started without arguments and found its document naming the
     // device's address and the bank files just written.
@@ -489,6 +491,7 @@ void TestUpdateRoad::road()
     QCOMPARE(ActiveConfigName, configName);
     QCOMPARE(again.L_Name_Conf_L2->text(), configName);
     QVERIFY(again.Btn_TranslateTable->isEnabled());
+    saveScreenshot(&again, QStringLiteral("road_second_start"));
     QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(drive("TFTranslateTable_893", [&] { click(again.Btn_TranslateTable); }, [&](QDialog *d) {
         auto *t = static_cast<TFTranslateTable_893 *>(d);
