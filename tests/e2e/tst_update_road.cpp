@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QStyleOptionButton>
 #include <QTableView>
+
+#include <memory>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,7 +47,7 @@ public:
 };
 
 // Runs `steps` on the next modal dialog of `cls` while `trigger` opens it. A dialog
-// left open by a failed step is closed so that the test goes on to report it.
+// left open by a failed step is closed; false when the road cannot go on.
 bool drive(const char *cls, const std::function<void()> &trigger, std::function<void(QDialog *)> steps)
 {
     bool ran = false;
@@ -59,7 +61,9 @@ bool drive(const char *cls, const std::function<void()> &trigger, std::function<
         }
     });
     trigger();
-    return ran;
+    if (!ran)
+        QTest::qFail(qPrintable(QStringLiteral("no %1 opened").arg(QLatin1String(cls))), __FILE__, __LINE__);
+    return !QTest::currentTestFailed();
 }
 
 void click(QAbstractButton *button)
@@ -202,22 +206,24 @@ void TestUpdateRoad::road()
     QVERIFY(QDir().mkpath(program));
     QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     BoxAnswerer boxes;   // every message box of the session; none is expected
+    LoopbackPinger loopback;   // used only where this machine gives no ICMP socket
 
     // 1. First start: the three folders appear.
-    auto *main = new TFQuiltoreFirmWare(program);
+    auto main = std::make_unique<TFQuiltoreFirmWare>(program);
     main->StartProgramLimitMs = 30000;   // the fake updater ends at once; the limit only bounds a hang
     main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     for (const char *folder : {"PROJECTS", "MASTER", "LANGUAGE"})
         QVERIFY2(QFileInfo(QDir(program).filePath(QLatin1String(folder))).isDir(), folder);
     QVERIFY(ActiveConfigName.isEmpty());
 
     // 2. New configuration.
-    QVERIFY(drive("TFNew_Project", [&] { click(main->Btn_New); }, [&](QDialog *d) {
+    if (!drive("TFNew_Project", [&] { click(main->Btn_New); }, [&](QDialog *d) {
         auto *dlg = static_cast<TFNew_Project *>(d);
         QTest::keyClicks(dlg->E_New_Proj, configName);
         click(dlg->Btn_OK);
-    }));
+    }))
+        return;
     QCOMPARE(ActiveConfigName, configName);
     QCOMPARE(main->L_Name_Conf_L2->text(), configName);
     const QString bin = QDir(program).filePath(QStringLiteral("PROJECTS/") + configName + QStringLiteral("/bin"));
@@ -225,7 +231,7 @@ void TestUpdateRoad::road()
     QVERIFY(!main->Btn_TranslateTable->isEnabled());
 
     // 3. Set Communication: first the Wi-Fi device as a Station on the plant's network...
-    QVERIFY(drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
+    if (!drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
         auto *e = static_cast<TFParGen2 *>(d);
         e->CB_Select_Device_New->setCurrentIndex(1);
         QVERIFY(e->CP_WiFi2->isEnabled());
@@ -250,13 +256,14 @@ void TestUpdateRoad::road()
         saveScreenshot(e, QStringLiteral("road_parameters_station"));
         click(e->Btn_OK);
         QVERIFY2(!e->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    }));
+    }))
+        return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     QCOMPARE(main->Version_893Wifi, 1);
     QVERIFY(!main->Btn_TranslateTable->isEnabled());   // still Routing Mode
 
     // ...then, on second thoughts, the plain device in NAT mode.
-    QVERIFY(drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
+    if (!drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
         auto *e = static_cast<TFParGen2 *>(d);
         // What was saved comes back.
         QCOMPARE(e->CB_Select_Device_New->currentIndex(), 1);
@@ -268,7 +275,8 @@ void TestUpdateRoad::road()
         QCOMPARE(e->CB_OperationMode_OperationMode->currentText(), QStringLiteral("NAT Mode"));
         click(e->Btn_OK);
         QVERIFY2(!e->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    }));
+    }))
+        return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     QVERIFY(main->Btn_TranslateTable->isEnabled());
     QCOMPARE(main->Version_893Wifi, 0);
@@ -297,7 +305,7 @@ void TestUpdateRoad::road()
     }
 
     // 4. Translate Table: three rows typed into the grid.
-    QVERIFY(drive("TFTranslateTable_893", [&] { click(main->Btn_TranslateTable); }, [&](QDialog *d) {
+    if (!drive("TFTranslateTable_893", [&] { click(main->Btn_TranslateTable); }, [&](QDialog *d) {
         auto *t = static_cast<TFTranslateTable_893 *>(d);
         QCOMPARE(t->Model->table().usedRows(), 0);
         for (int r = 0; r < kRows.size(); ++r) {
@@ -315,12 +323,13 @@ void TestUpdateRoad::road()
         saveScreenshot(t, QStringLiteral("road_translate_table"));
         click(t->Btn_OK);
         QVERIFY2(!t->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    }));
+    }))
+        return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     QCOMPARE(QString::fromUtf8(readFile(VarFile)).count(QStringLiteral("<row ")), 3);
 
     // 5. Enabled Functions: function 5 off with the mouse, function 15 with the space bar.
-    QVERIFY(drive("TFEnableFunctions", [&] { click(main->Btn_Enable_Functions); }, [&](QDialog *d) {
+    if (!drive("TFEnableFunctions", [&] { click(main->Btn_Enable_Functions); }, [&](QDialog *d) {
         auto *f = static_cast<TFEnableFunctions *>(d);
         const QModelIndex fn5 = f->Model->index(4, 1);
         const QModelIndex fn15 = f->Model->index(7, 1);
@@ -334,7 +343,8 @@ void TestUpdateRoad::road()
         saveScreenshot(f, QStringLiteral("road_enabled_functions"));
         click(f->Btn_OK);
         QVERIFY2(!f->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    }));
+    }))
+        return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
 
     // 6. Update via UDP: the bank files first, as the device will load them.
@@ -414,8 +424,7 @@ void TestUpdateRoad::road()
 
     const QString updater = QDir(program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
-    LoopbackPinger loopback;
-    QVERIFY(drive("TFBootTCP", [&] { click(main->Btn_CreateBin_UDP); }, [&](QDialog *d) {
+    if (!drive("TFBootTCP", [&] { click(main->Btn_CreateBin_UDP); }, [&](QDialog *d) {
         auto *u = static_cast<TFBootTCP *>(d);
         checkBankFiles();
         if (QTest::currentTestFailed())
@@ -450,7 +459,8 @@ void TestUpdateRoad::road()
         click(u->Btn_Update);
         u->Ping = nullptr;
         u->close();
-    }));
+    }))
+        return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
 
     // The updater was started without arguments and found its document naming the
@@ -477,12 +487,15 @@ void TestUpdateRoad::road()
 
     // 7. Closing remembers the configuration and the address.
     QVERIFY(main->close());
-    delete main;
-    main = nullptr;
-    const QString settings = QString::fromUtf8(readFile(QDir(program).filePath(QStringLiteral("Quiltor.xml"))));
-    QVERIFY2(settings.contains(QStringLiteral("<projectname>") + configName + QStringLiteral("</projectname>")),
-             qPrintable(settings));
-    QVERIFY2(settings.contains(QStringLiteral("<ipaddress>127.0.0.1</ipaddress>")), qPrintable(settings));
+    main.reset();
+    const LoadedDocument settings = loadXmlDocument(QDir(program).filePath(QStringLiteral("Quiltor.xml")));
+    QCOMPARE(settings.status, LoadStatus::Ok);
+    const auto setting = [&settings](const char *name) {
+        const QDomNodeList found = settings.doc.elementsByTagName(QLatin1String(name));
+        return found.size() == 1 ? found.at(0).toElement().text() : QStringLiteral("(%1 times)").arg(found.size());
+    };
+    QCOMPARE(setting("projectname"), configName);
+    QCOMPARE(setting("ipaddress"), QStringLiteral("127.0.0.1"));
 
     // 8. The next start reopens it, NAT mode and all.
     TFQuiltoreFirmWare again(program);
@@ -493,12 +506,13 @@ void TestUpdateRoad::road()
     QVERIFY(again.Btn_TranslateTable->isEnabled());
     saveScreenshot(&again, QStringLiteral("road_second_start"));
     QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
-    QVERIFY(drive("TFTranslateTable_893", [&] { click(again.Btn_TranslateTable); }, [&](QDialog *d) {
+    if (!drive("TFTranslateTable_893", [&] { click(again.Btn_TranslateTable); }, [&](QDialog *d) {
         auto *t = static_cast<TFTranslateTable_893 *>(d);
         QCOMPARE(t->Model->table().usedRows(), 3);
         QCOMPARE(t->Model->table().cell(2, ColMnemonic), kRows[1].mnemonic);
         click(t->Btn_Cancel);
-    }));
+    }))
+        return;
     again.close();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
 }
