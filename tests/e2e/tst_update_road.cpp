@@ -497,13 +497,18 @@ void TestUpdateRoad::road()
     QCOMPARE(setting("projectname"), configName);
     QCOMPARE(setting("ipaddress"), QStringLiteral("127.0.0.1"));
 
-    // 8. The next start reopens it, NAT mode and all.
+    // 8. The next start reopens it, NAT mode and all. What the first run left in the
+    // workspace is forgotten first, as a new process would start.
+    Set_Active_Config(QString());
+    TranslateTableEnabled = false;
+    LastIpAddress.clear();
     TFQuiltoreFirmWare again(program);
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(ActiveConfigName, configName);
     QCOMPARE(again.L_Name_Conf_L2->text(), configName);
     QVERIFY(again.Btn_TranslateTable->isEnabled());
+    QVERIFY(TranslateTableEnabled);
     saveScreenshot(&again, QStringLiteral("road_second_start"));
     QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
     if (!drive("TFTranslateTable_893", [&] { click(again.Btn_TranslateTable); }, [&](QDialog *d) {
