@@ -1,12 +1,11 @@
 // Building and writing every bank file of a plain configuration with a full
 // (2000-row) translate table, next to a floor that only reads the same document
-// bytes and writes the same number of bytes into the same files.
+// bytes and writes the same number of bytes into files of the same names.
 #include "USaveBincc.h"
 #include "XmlDocs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -98,7 +97,8 @@ void BM_BuildConfigurationImages(benchmark::State &state)
     }
 }
 
-// The same document bytes in, the same files and sizes out, written the same way.
+// The floor: a raw copy of the same bytes, in from the three documents and out into
+// files of the bank files' names and sizes.
 void BM_FloorCopy(benchmark::State &state)
 {
     Configuration config;
@@ -106,22 +106,18 @@ void BM_FloorCopy(benchmark::State &state)
     const QList<int> sizes = {16000, 18432, 2048, 16384, 2048, 16384};
     const QDir folder(config.folder);
     QDir().mkpath(folder.filePath(QStringLiteral("bin")));
-    qint64 in = 0;
     for (auto _ : state) {
-        in = 0;
         for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
             QFile f(folder.filePath(QLatin1String(doc)));
             f.open(QIODevice::ReadOnly);
-            in += f.readAll().size();
+            benchmark::DoNotOptimize(f.readAll());
         }
         for (int i = 0; i < names.size(); ++i) {
-            QSaveFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
-            f.open(QIODevice::WriteOnly);
+            QFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(QByteArray(sizes[i], '\x5a'));
-            f.commit();
         }
     }
-    state.counters["bytes_in"] = double(in);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "USaveBincc.h"
 
 #include "UComon.h"
+#include "XmlDocs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
@@ -925,7 +925,7 @@ bool BuildConfigurationImages(const QString &configFolder, QString *error)
 
 QStringList bankFileNames(int deviceVariant)
 {
-    if (deviceVariant == 1)
+    if (deviceVariant >= 1)
         return {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
     return {QStringLiteral("bank_A.bin"),       QStringLiteral("bank_k.bin"),
             QStringLiteral("bank1.bin"),        QStringLiteral("bank2.bin"),
@@ -971,32 +971,61 @@ bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const 
         return false;
     }
     const QString bin = bankFolder(configFolder);
+    // Only "bin" is created: a configuration folder that vanished is not made up again.
+    if (!QFileInfo(configFolder).isDir())
+        return fail(bin, QStringLiteral("the configuration folder does not exist"));
     const QFileInfo binInfo(bin);
     if (binInfo.exists() && !binInfo.isDir())
         return fail(bin, QStringLiteral("a file of that name is in the way of the folder"));
-    if (!binInfo.exists() && !QDir().mkpath(bin))
+    if (!binInfo.exists() && !QDir(configFolder).mkdir(QStringLiteral("bin")))
         return fail(bin, QStringLiteral("the folder cannot be created"));
 
-    // Every file to a temporary one first: the old files are replaced only when all were written.
-    const QStringList names = bankFileNames(deviceVariant);
-    std::vector<std::unique_ptr<QSaveFile>> files;
-    for (const QString &name : names) {
+    // Every file to a temporary one beside it first: the old files are replaced only when
+    // all were written. The files are rebuilt from the documents at every update, so they
+    // are not forced to disk one by one.
+    struct Pending
+    {
+        QString name;
+        QString path;
+        QString temp;
+    };
+    std::vector<Pending> pending;
+    auto discard = [&pending](size_t from) {
+        for (size_t i = from; i < pending.size(); ++i)
+            QFile::remove(pending[i].temp);
+    };
+    for (const QString &name : bankFileNames(deviceVariant)) {
         const QString path = joinPath(bin, name);
-        if (QFileInfo(path).isDir())
-            return fail(path, QStringLiteral("a folder of that name is in the way"));
-        auto f = std::make_unique<QSaveFile>(path);
-        if (!f->open(QIODevice::WriteOnly))
-            return fail(path, f->errorString());
+        const QFileInfo target(path);
+        if (target.isDir() || (target.exists() && !target.isWritable())) {
+            discard(0);
+            return fail(path, target.isDir() ? QStringLiteral("a folder of that name is in the way")
+                                             : QStringLiteral("the file is read-only"));
+        }
+        pending.push_back({name, path, path + QStringLiteral(".new")});
+        QFile f(pending.back().temp);
         const QByteArray bytes = bankFileBytes(images, name);
-        if (f->write(bytes) != bytes.size() || !f->flush())
-            return fail(path, f->errorString());
-        files.push_back(std::move(f));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+            const QString reason = f.errorString();
+            f.close();
+            discard(0);
+            return fail(path, reason);
+        }
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i]->commit())
-            return fail(files[i]->fileName(), files[i]->errorString());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Pending &p = pending[i];
+        if (QFileInfo::exists(p.path) && !QFile::remove(p.path)) {
+            discard(i);
+            return fail(p.path, QStringLiteral("the old file cannot be replaced"));
+        }
+        QFile temp(p.temp);
+        if (!temp.rename(p.path)) {
+            const QString reason = temp.errorString();
+            discard(i);
+            return fail(p.path, reason);
+        }
         if (written)
-            written->append(names.at(int(i)));
+            written->append(p.name);
     }
     return true;
 }

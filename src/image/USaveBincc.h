@@ -7,8 +7,6 @@
 // arguments, so tests, the benchmark and quiltor-cli can build without the
 // program-wide images; BuildConfigurationImages / WriteBankFiles work on those.
 
-#include "XmlDocs.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -183,16 +181,17 @@ bool BuildConfigurationImages(const QString &configFolder, QString *error);
 int ReadDeviceVariant(const QString &parGenFile, QString *error = nullptr);
 
 // The bank files of a device variant, in the order they are written:
-// plain: bank_A, bank_k, bank1, bank2, bank_ESP32_1, bank_ESP32_2; Wi-Fi (1): bank1, bank2.
+// plain (0 or less): bank_A, bank_k, bank1, bank2, bank_ESP32_1, bank_ESP32_2; Wi-Fi (1 or more): bank1, bank2.
 QStringList bankFileNames(int deviceVariant);
 // configFolder + "bin".
 QString bankFolder(const QString &configFolder);
 // The bytes that go into bank file `fileName` (empty for an unknown name).
 QByteArray bankFileBytes(const ConfigurationImages &images, const QString &fileName);
 
-// Writes the files of `deviceVariant` from `images` into configFolder/bin (created when
-// missing). All or none: every file goes to a temporary file first and replaces the old
-// one only when all were written. `written` gets the file names.
+// Writes the files of `deviceVariant` from `images` into configFolder/bin ("bin" is created
+// when missing, the configuration folder is not). All or none: every file goes to a
+// temporary file first and replaces the old one only when all were written. `written`
+// gets the file names.
 bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const QString &configFolder,
                     QStringList *written, QString *error);
 // Reads the configuration's device variant again and writes its files from the

@@ -172,6 +172,7 @@ void TFTranslateTable_893::Set_Lang()
     for (int i = 168; i <= 175; ++i)
         headers << Str(i);
     Model->setHeaders(headers);
+    layoutControls();
 }
 
 void TFTranslateTable_893::showEvent(QShowEvent *event)
@@ -191,10 +192,20 @@ void TFTranslateTable_893::layoutControls()
 {
     Grid->setGeometry(0, 0, P_Content->width(), P_Content->height());
     const int y = (kButtonBandHeight - kButtonHeight) / 2;
-    int x = P_Buttons->width() - 8 - 4 * kButtonWidth - 3 * 8;
-    for (TLbButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow}) {
-        b->setGeometry(x, y, kButtonWidth, kButtonHeight);
-        x += kButtonWidth + 8;
+    // 110 px each, wider where a translated caption needs it; kept at the right edge.
+    const auto widthOf = [](const TLbButton *b) {
+        const int glyph = b->icon().isNull() ? 0 : b->iconSize().width() + 6;
+        return qMax(kButtonWidth, glyph + b->fontMetrics().horizontalAdvance(b->text()) + 20);
+    };
+    const QList<TLbButton *> buttons {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow};
+    int x = P_Buttons->width() - 8;
+    for (const TLbButton *b : buttons)
+        x -= widthOf(b) + 8;
+    x += 8;
+    for (TLbButton *b : buttons) {
+        const int w = widthOf(b);
+        b->setGeometry(x, y, w, kButtonHeight);
+        x += w + 8;
     }
 }
 

@@ -207,6 +207,8 @@ private slots:
     void rowLimit();
     void disabledFunctionMask_data();
     void disabledFunctionMask();
+    void readDeviceVariant_data();
+    void readDeviceVariant();
     void deviceSelectTwoWritesOnlyWiFiFiles();
     void rootRulesDiffer();
     void nonElementRow();
@@ -660,6 +662,37 @@ void TestImage::disabledFunctionMask()
     QCOMPARE(fieldAt(files["bank_k.bin"], 0x294, 4), mask);
 }
 
+void TestImage::readDeviceVariant_data()
+{
+    QTest::addColumn<QByteArray>("document");   // empty: no file
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("no document") << QByteArray() << 0 << false;
+    QTest::newRow("0") << parGenXml({{"Device_Select", "0"}}) << 0 << false;
+    QTest::newRow("1") << parGenXml({{"Device_Select", "1"}}) << 1 << false;
+    QTest::newRow("2") << parGenXml({{"Device_Select", "2"}}) << 1 << false;
+    QTest::newRow("negative") << parGenXml({{"Device_Select", "-3"}}) << -3 << false;
+    QTest::newRow("not a number") << parGenXml({{"Device_Select", "Wi-Fi"}}) << 0 << false;
+    QTest::newRow("missing") << parGenXml({{"MODE", "1"}}) << 0 << false;
+    QTest::newRow("other root name") << QByteArray("<Parameters><Device_Select>1</Device_Select></Parameters>") << 0 << false;
+    QTest::newRow("comment first") << "<!-- x -->" + parGenXml({{"Device_Select", "1"}}) << 1 << false;
+    QTest::newRow("malformed") << QByteArray("<General_Parameter><Device_Select>1</General_Parameter>") << 0 << true;
+}
+
+void TestImage::readDeviceVariant()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, variant);
+    QFETCH(bool, fails);
+    const QString path = folder(QStringLiteral("variant/ParGen.xml"));
+    QFile::remove(path);
+    if (!document.isEmpty())
+        writeFile(path, document);
+    QString error = QStringLiteral("left over");
+    QCOMPARE(ReadDeviceVariant(path, &error), variant);
+    QCOMPARE(!error.isEmpty(), fails);
+}
+
 void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
 {
     const QString f = folder(QStringLiteral("select2"));
@@ -799,6 +832,31 @@ void TestImage::unwritableBin()
     QVERIFY(!WriteBankFiles(f, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin)), qPrintable(error));
     QCOMPARE(readFile(bin), QByteArray("not a folder"));
+
+    // A read-only "bin" that holds the files of an earlier update: they stay as they were.
+    const QString g = folder(QStringLiteral("binreadonly"));
+    copyFolder(fixture(QStringLiteral("wifi")), g);
+    QVERIFY(buildAndWrite(g, &error));
+    const auto before = readBin(g);
+    const QString par = QDir(g).filePath(QStringLiteral("ParGen.xml"));
+    writeFile(par, readFile(par).replace("<TIME_OUT>", "<TIME_OUT>9"));
+    {
+        ReadOnlyGuard guard(QDir(g).filePath(QStringLiteral("bin")));
+        if (guard.active()) {
+            QVERIFY(BuildConfigurationImages(g, &error));
+            QVERIFY(!WriteBankFiles(g, &error));
+            QVERIFY2(error.contains(QStringLiteral("bank1.bin")), qPrintable(error));
+            QCOMPARE(readBin(g), before);
+        } else {
+            qWarning("cannot make a folder read-only here: that case is not checked");
+        }
+    }
+
+    // A configuration folder that vanished after the build is not made up again.
+    QVERIFY(QDir(f).removeRecursively());
+    QVERIFY(!WriteBankFiles(f, &error));
+    QVERIFY2(error.contains(QStringLiteral("does not exist")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(f));
 }
 
 void TestImage::failedWriteKeepsOldFiles()
@@ -928,6 +986,15 @@ void TestImage::mainWindowShowsBuildError()
             static_cast<QDialog *>(dialog)->reject();
         },
         500);
+    QTimer shot;
+    shot.setInterval(0);
+    connect(&shot, &QTimer::timeout, this, [&shot] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            saveScreenshot(box, QStringLiteral("image_build_error"));
+            shot.stop();
+        }
+    });
+    shot.start();
     BoxAnswerer boxes;
     window.Update_Device(1);
     QTest::qWait(700);

@@ -4,6 +4,11 @@
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
 #include "USoftOptions.h"
+#include "UParGen2.h"
+#include "DialogFrame.h"
+
+#include <QCheckBox>
+#include <QScrollArea>
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +175,40 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
     d->PC_Options->setCurrentWidget(d->TS_Con_Options);
     saveScreenshot(d, "options_connection_" + language);
     d->hide();
+
+    // Every dialog relabelled by the language: band and page buttons hold their captions.
+    for (TDialogFrame *frame : main.findChildren<TDialogFrame *>()) {
+        if (frame == d)
+            continue;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        for (TLbButton *b : frame->findChildren<TLbButton *>()) {
+            if (b->isVisibleTo(frame) && !b->text().isEmpty())
+                QVERIFY2(captionFits(b), qPrintable(language + ": " + frame->metaObject()->className() + ": " + b->text()));
+        }
+        saveScreenshot(frame, language + QLatin1Char('_') + QString::fromLatin1(frame->metaObject()->className()));
+        frame->hide();
+    }
+
+    // The parameter editor takes its texts when it is created: one made now speaks the language.
+    TFParGen2 editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    for (QWidget *w : editor.findChildren<QWidget *>()) {
+        auto *label = qobject_cast<QLabel *>(w);
+        auto *box = qobject_cast<QCheckBox *>(w);
+        if ((!label && !box) || !w->isVisibleTo(&editor) || !w->parentWidget())
+            continue;
+        const QString text = label ? label->text() : box->text();
+        if (text.isEmpty())
+            continue;
+        QVERIFY2(textInside(w, w->parentWidget()),
+                 qPrintable(QStringLiteral("%1: parameter editor: \"%2\"").arg(language, text)));
+    }
+    for (TLbButton *b : editor.findChildren<TLbButton *>())
+        if (b->isVisibleTo(&editor) && !b->text().isEmpty())
+            QVERIFY2(captionFits(b), qPrintable(language + ": parameter editor: " + b->text()));
+    saveScreenshot(&editor, "pargen_" + language);
 }
 
 void TstShippedLanguages::flagForEveryLanguage()
