@@ -1,5 +1,6 @@
 #include "UAbout.h"
 
+#include "Controls.h"
 #include "PictureButton.h"
 #include "UComon.h"
 
@@ -10,22 +11,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QUrl>
-
-namespace {
-
-QLabel *textLabel(QWidget *parent, int x, int y, bool bold = false)
-{
-    auto *l = new QLabel(parent);
-    l->move(x, y);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-} // namespace
 
 QPixmap TFAbout::logo()
 {
@@ -80,21 +65,21 @@ TFAbout::TFAbout(QWidget *parent)
 
     const int x = 112;
     const int valueX = 220;
-    Label1 = textLabel(this, x, 10, true);
+    Label1 = makeLabel(this, x, 10, true);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont big = Label1->font();
     big.setPointSizeF(big.pointSizeF() * 1.25);
     Label1->setFont(big);
-    Label2 = textLabel(this, x, 34);
+    Label2 = makeLabel(this, x, 34);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = textLabel(this, x, 58);
-    L_Code = textLabel(this, valueX, 58, true);
+    Label3 = makeLabel(this, x, 58);
+    L_Code = makeLabel(this, valueX, 58, true);
     L_Code->setObjectName(QStringLiteral("L_Code"));
-    Label5 = textLabel(this, x, 76);
-    L_Version = textLabel(this, valueX, 76, true);
+    Label5 = makeLabel(this, x, 76);
+    L_Version = makeLabel(this, valueX, 76, true);
     L_Version->setObjectName(QStringLiteral("L_Version"));
-    Label6 = textLabel(this, x, 94);
-    L_Doc = textLabel(this, valueX, 94, true);
+    Label6 = makeLabel(this, x, 94);
+    L_Doc = makeLabel(this, valueX, 94, true);
     L_Doc->setObjectName(QStringLiteral("L_Doc"));
 
     Label1->setText(QStringLiteral("Software Quiltor "));

@@ -1,5 +1,6 @@
 #include "UQuiltoreFirmWare.h"
 
+#include "Controls.h"
 #include "DialogFrame.h"
 #include "Launcher.h"
 #include "MessageBoxes.h"
@@ -45,18 +46,6 @@ int readWholeNumber(const QString &text)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return (ok && !text.isEmpty() && !text.at(0).isSpace() && !text.back().isSpace()) ? v : -1;
-}
-
-QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
-{
-    auto *l = new QLabel(parent);
-    l->move(x, y);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
 }
 
 } // namespace

@@ -6,17 +6,7 @@
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
 #include "UpdaterRunning.h"
-
-namespace {
-
-QFont dialogFont()
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(11);
-    return f;
-}
-
-} // namespace
+#include "UpdateOptionsPage.h"
 
 TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
     : TDialogFrame(parent)
@@ -25,7 +15,7 @@ TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
     // FormCreate
     L_SW_Code->setText(SoftwareCode);
     setClientSize(350, 233, true);
-    P_Content->setFont(dialogFont());
+    P_Content->setFont(updateDialogFont());
 
     // Positions are client coordinates less the 69 px of the title band.
     const QPoint stepPlaces[5] = {{16, 75}, {36, 93}, {36, 112}, {36, 131}, {36, 176}};
@@ -34,7 +24,7 @@ TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
         L_Steps[i]->setObjectName(QStringLiteral("L_Steps%1").arg(i + 1));
         L_Steps[i]->move(stepPlaces[i].x(), stepPlaces[i].y() - kTitleBandHeight);
     }
-    QFont boldFont = dialogFont();
+    QFont boldFont = updateDialogFont();
     boldFont.setBold(true);
     L_Steps[0]->setFont(boldFont);
     CB_Com = new QComboBox(P_Content);
@@ -47,30 +37,17 @@ TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
     Btn_COM_List->setGeometry(209, 148 - kTitleBandHeight, 28, 28);
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootPort::Btn_COM_ListClick);
 
-    L_Options = new QLabel(P_Content);
-    L_Options->setFont(boldFont);
-    L_Options->move(16, 75 - kTitleBandHeight);
-    CB_Firmware = new QCheckBox(P_Content);
-    CB_Firmware->move(36, 96 - kTitleBandHeight);
-    CB_Read_Firm = new QCheckBox(P_Content);
-    CB_Read_Firm->move(56, 119 - kTitleBandHeight);
-    CB_Conf = new QCheckBox(P_Content);
-    CB_Conf->move(36, 142 - kTitleBandHeight);
-    CB_Read_Conf = new QCheckBox(P_Content);
-    CB_Read_Conf->move(56, 165 - kTitleBandHeight);
-    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
-        cb->setChecked(true);
-
-    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Next = addBandButton(QString(), Glyphs::next());
-    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    const UpdateOptionsControls options = createUpdateOptionsPage(this);
+    L_Options = options.L_Options;
+    CB_Firmware = options.CB_Firmware;
+    CB_Read_Firm = options.CB_Read_Firm;
+    CB_Conf = options.CB_Conf;
+    CB_Read_Conf = options.CB_Read_Conf;
+    Btn_Cancel = options.Btn_Cancel;
+    Btn_Next = options.Btn_Next;
+    Btn_Update = options.Btn_Update;
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootPort::Btn_NextClick);
-    // Not a band button: it takes the place of Cancel at the left of the band.
-    Btn_Update = new TLbButton(P_Buttons);
-    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGlyph(Glyphs::upload());
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootPort::Btn_UpdateClick);
 
     Set_Lang();

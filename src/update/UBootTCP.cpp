@@ -7,23 +7,13 @@
 #include "UQuiltoreFirmWare.h"
 #include "UpdaterDocument.h"
 #include "UpdaterRunning.h"
+#include "UpdateOptionsPage.h"
 #include "XmlDocs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
-
-namespace {
-
-QFont dialogFont()
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(11);
-    return f;
-}
-
-} // namespace
 
 TFBootTCP::TFBootTCP(QWidget *parent)
     : TDialogFrame(parent)
@@ -32,7 +22,7 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     // FormCreate
     L_SW_Code->setText(SoftwareCode);
     setClientSize(350, 233, true);
-    P_Content->setFont(dialogFont());
+    P_Content->setFont(updateDialogFont());
 
     // Positions are client coordinates less the 69 px of the title band.
     L_IP_Address = new QLabel(P_Content);
@@ -60,40 +50,27 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     Btn_Ping = new TLbButton(P_Content);
     Btn_Ping->setObjectName(QStringLiteral("Btn_Ping"));
     Btn_Ping->setGlyph(Glyphs::ping());
-    Btn_Ping->setFont(dialogFont());
+    Btn_Ping->setFont(updateDialogFont());
     Btn_Ping->setGeometry(35, 155 - kTitleBandHeight, 100, 28);
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
     LPing = new QLabel(P_Content);
     LPing->setObjectName(QStringLiteral("LPing"));
-    QFont boldFont = dialogFont();
+    QFont boldFont = updateDialogFont();
     boldFont.setBold(true);
     LPing->setFont(boldFont);
     LPing->move(151, 163 - kTitleBandHeight);
 
-    L_Options = new QLabel(P_Content);
-    L_Options->setFont(boldFont);
-    L_Options->move(16, 75 - kTitleBandHeight);
-    CB_Firmware = new QCheckBox(P_Content);
-    CB_Firmware->move(36, 96 - kTitleBandHeight);
-    CB_Read_Firm = new QCheckBox(P_Content);
-    CB_Read_Firm->move(56, 119 - kTitleBandHeight);
-    CB_Conf = new QCheckBox(P_Content);
-    CB_Conf->move(36, 142 - kTitleBandHeight);
-    CB_Read_Conf = new QCheckBox(P_Content);
-    CB_Read_Conf->move(56, 165 - kTitleBandHeight);
-    for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
-        cb->setChecked(true);
-
-    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Next = addBandButton(QString(), Glyphs::next());
-    Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    const UpdateOptionsControls options = createUpdateOptionsPage(this);
+    L_Options = options.L_Options;
+    CB_Firmware = options.CB_Firmware;
+    CB_Read_Firm = options.CB_Read_Firm;
+    CB_Conf = options.CB_Conf;
+    CB_Read_Conf = options.CB_Read_Conf;
+    Btn_Cancel = options.Btn_Cancel;
+    Btn_Next = options.Btn_Next;
+    Btn_Update = options.Btn_Update;
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
-    // Not a band button: it takes the place of Cancel at the left of the band.
-    Btn_Update = new TLbButton(P_Buttons);
-    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Update->setGlyph(Glyphs::upload());
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
 
     Set_Lang();

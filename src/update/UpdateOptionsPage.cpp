@@ -1,0 +1,46 @@
+#include "UpdateOptionsPage.h"
+
+#include "DialogFrame.h"
+#include "PictureButton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+QFont updateDialogFont()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    return f;
+}
+
+UpdateOptionsControls createUpdateOptionsPage(TDialogFrame *frame)
+{
+    // Positions are client coordinates less the 69 px of the title band.
+    constexpr int band = TDialogFrame::kTitleBandHeight;
+    UpdateOptionsControls c;
+    QFont boldFont = updateDialogFont();
+    boldFont.setBold(true);
+    c.L_Options = new QLabel(frame->P_Content);
+    c.L_Options->setFont(boldFont);
+    c.L_Options->move(16, 75 - band);
+    c.CB_Firmware = new QCheckBox(frame->P_Content);
+    c.CB_Firmware->move(36, 96 - band);
+    c.CB_Read_Firm = new QCheckBox(frame->P_Content);
+    c.CB_Read_Firm->move(56, 119 - band);
+    c.CB_Conf = new QCheckBox(frame->P_Content);
+    c.CB_Conf->move(36, 142 - band);
+    c.CB_Read_Conf = new QCheckBox(frame->P_Content);
+    c.CB_Read_Conf->move(56, 165 - band);
+    for (QCheckBox *cb : {c.CB_Firmware, c.CB_Read_Firm, c.CB_Conf, c.CB_Read_Conf})
+        cb->setChecked(true);
+
+    c.Btn_Cancel = frame->addBandButton(QString(), Glyphs::cancel());
+    c.Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    c.Btn_Next = frame->addBandButton(QString(), Glyphs::next());
+    c.Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    // Not a band button: it takes the place of Cancel at the left of the band.
+    c.Btn_Update = new TLbButton(frame->P_Buttons);
+    c.Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
+    c.Btn_Update->setGlyph(Glyphs::upload());
+    return c;
+}
