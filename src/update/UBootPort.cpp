@@ -37,15 +37,7 @@ TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
     Btn_COM_List->setGeometry(209, 148 - kTitleBandHeight, 28, 28);
     connect(Btn_COM_List, &QPushButton::clicked, this, &TFBootPort::Btn_COM_ListClick);
 
-    const UpdateOptionsControls options = createUpdateOptionsPage(this);
-    L_Options = options.L_Options;
-    CB_Firmware = options.CB_Firmware;
-    CB_Read_Firm = options.CB_Read_Firm;
-    CB_Conf = options.CB_Conf;
-    CB_Read_Conf = options.CB_Read_Conf;
-    Btn_Cancel = options.Btn_Cancel;
-    Btn_Next = options.Btn_Next;
-    Btn_Update = options.Btn_Update;
+    static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootPort::Btn_NextClick);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootPort::Btn_UpdateClick);

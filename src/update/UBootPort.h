@@ -3,6 +3,7 @@
 // texts and the updater program they start.
 
 #include "DialogFrame.h"
+#include "UpdateOptionsPage.h"
 #include "SerialUpdate.h"
 
 #include <QCheckBox>
@@ -31,7 +32,8 @@ struct BootPortTexts
     const char *updater;
 };
 
-class TFBootPort : public TDialogFrame
+// The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
+class TFBootPort : public TDialogFrame, public UpdateOptionsControls
 {
     Q_OBJECT
 public:
@@ -40,14 +42,6 @@ public:
     QLabel *L_Steps[5] = {};
     QComboBox *CB_Com = nullptr;
     TLbButton *Btn_COM_List = nullptr;
-    QLabel *L_Options = nullptr;
-    QCheckBox *CB_Firmware = nullptr;
-    QCheckBox *CB_Read_Firm = nullptr;
-    QCheckBox *CB_Conf = nullptr;
-    QCheckBox *CB_Read_Conf = nullptr;
-    TLbButton *Btn_Cancel = nullptr;
-    TLbButton *Btn_Next = nullptr;
-    TLbButton *Btn_Update = nullptr;
 
     // Where the port list comes from; tests inject their own.
     std::function<QList<SerialPortEntry>()> PortLister = [] { return EnumPorts(); };

@@ -60,15 +60,7 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     LPing->setFont(boldFont);
     LPing->move(151, 163 - kTitleBandHeight);
 
-    const UpdateOptionsControls options = createUpdateOptionsPage(this);
-    L_Options = options.L_Options;
-    CB_Firmware = options.CB_Firmware;
-    CB_Read_Firm = options.CB_Read_Firm;
-    CB_Conf = options.CB_Conf;
-    CB_Read_Conf = options.CB_Read_Conf;
-    Btn_Cancel = options.Btn_Cancel;
-    Btn_Next = options.Btn_Next;
-    Btn_Update = options.Btn_Update;
+    static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);

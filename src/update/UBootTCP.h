@@ -4,6 +4,7 @@
 // back, writes the network updater's parameter document and starts the updater.
 
 #include "DialogFrame.h"
+#include "UpdateOptionsPage.h"
 #include "IcmpEcho.h"
 
 #include <QCheckBox>
@@ -13,7 +14,8 @@
 
 class TLbButton;
 
-class TFBootTCP : public TDialogFrame
+// The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
+class TFBootTCP : public TDialogFrame, public UpdateOptionsControls
 {
     Q_OBJECT
 public:
@@ -30,14 +32,6 @@ public:
     QLabel *L_Ping = nullptr;
     TLbButton *Btn_Ping = nullptr;
     QLabel *LPing = nullptr;
-    QLabel *L_Options = nullptr;
-    QCheckBox *CB_Firmware = nullptr;
-    QCheckBox *CB_Read_Firm = nullptr;
-    QCheckBox *CB_Conf = nullptr;
-    QCheckBox *CB_Read_Conf = nullptr;
-    TLbButton *Btn_Cancel = nullptr;
-    TLbButton *Btn_Next = nullptr;
-    TLbButton *Btn_Update = nullptr;
     QDomDocument XML1;
 
     // Outcome of the latest echo request: 0 none yet, 1 answered with data, 2 not.
