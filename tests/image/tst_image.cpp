@@ -104,10 +104,10 @@ void copyFolder(const QString &from, const QString &to)
 using Elements = QList<QPair<QString, QString>>;
 
 // "A=1;B=x" as element name/text pairs.
-Elements parseElements(const QString &spec)
+Elements parseElements(const QString &description)
 {
     Elements out;
-    for (const QString &part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &part : description.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(QLatin1Char('='));
         out.append({part.left(eq), part.mid(eq + 1)});
     }
@@ -166,9 +166,9 @@ quint32 fieldAt(const QByteArray &bytes, int at, int width)
 }
 
 // "file@0x1A8:1=3;..." checked against the built files.
-void checkFields(const QMap<QString, QByteArray> &files, const QString &spec)
+void checkFields(const QMap<QString, QByteArray> &files, const QString &description)
 {
-    for (const QString &part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &part : description.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString file = part.section(QLatin1Char('@'), 0, 0);
         const QString rest = part.section(QLatin1Char('@'), 1);
         bool ok = false;

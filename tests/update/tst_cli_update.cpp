@@ -143,12 +143,12 @@ void TestCliUpdate::optionsReachTheDocument()
     QFETCH(QString, readFirm);
     QFETCH(QString, readConf);
     QFETCH(QString, afterFirm);
-    const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", " 192.168.002.7", "--skip-ping"} + options));
+    const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", " 127.000.000.007", "--skip-ping"} + options));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     const LoadedDocument doc = loadXmlDocument(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml")));
     QCOMPARE(doc.status, LoadStatus::Ok);
     const QStringList flat = flattenDocument(doc.doc);
-    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev= 192.168.002.7")));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev= 127.000.000.007")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations") + (operations ? "/" : "=")));
     const QStringList ops = flat.filter(QRegularExpression(QStringLiteral("Operation\\[\\d\\]/$")));
     QCOMPARE(ops.size(), operations);
