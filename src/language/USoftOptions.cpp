@@ -111,6 +111,7 @@ void TFSoftOptions::FormCreate()
     Btn_Next = new TLbButton(TS_Language);
     Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
     Btn_Next->setGlyph(Glyphs::next());
+    Btn_Next->setGlyphOnRight(true);
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
 

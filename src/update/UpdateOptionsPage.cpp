@@ -38,6 +38,7 @@ UpdateOptionsControls createUpdateOptionsPage(TDialogFrame *frame)
     c.Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     c.Btn_Next = frame->addBandButton(QString(), Glyphs::next());
     c.Btn_Next->setObjectName(QStringLiteral("Btn_Next"));
+    c.Btn_Next->setGlyphOnRight(true);
     // Not a band button: it takes the place of Cancel at the left of the band.
     c.Btn_Update = new TLbButton(frame->P_Buttons);
     c.Btn_Update->setObjectName(QStringLiteral("Btn_Update"));

@@ -26,6 +26,12 @@ void TLbButton::setGlyph(const QIcon &glyph)
     setIconSize(QSize(16, 16));
 }
 
+void TLbButton::setGlyphOnRight(bool onRight)
+{
+    m_glyphOnRight = onRight;
+    update();
+}
+
 QColor TLbButton::currentColor() const
 {
     if (!isEnabled())
@@ -74,17 +80,24 @@ void TLbButton::paintEvent(QPaintEvent *)
     const int textW = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption);
     const int contentW = iconSz.width() + gap + textW;
     int x = qMax(4, (width() - contentW) / 2);
-    if (!iconSz.isEmpty()) {
+    const auto drawGlyph = [&] {
+        if (iconSz.isEmpty())
+            return;
         const QPixmap pm = icon().pixmap(iconSz, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         p.drawPixmap(x, (height() - iconSz.height()) / 2, pm);
         x += iconSz.width() + gap;
-    }
+    };
+    if (!m_glyphOnRight)
+        drawGlyph();
     if (!caption.isEmpty()) {
         p.setPen(textColor);
-        const QRect tr(x, 0, width() - x - 4, height());
-        p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
-                   fm.elidedText(caption, Qt::ElideRight, tr.width()));
+        const int room = width() - x - 4 - (m_glyphOnRight && !iconSz.isEmpty() ? iconSz.width() + gap : 0);
+        const QString shown = fm.elidedText(caption, Qt::ElideRight, room);
+        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, shown);
+        x += qMin(room, fm.horizontalAdvance(shown)) + gap;
     }
+    if (m_glyphOnRight)
+        drawGlyph();
 }
 
 namespace Glyphs {

@@ -15,6 +15,9 @@ public:
 
     // Glyph drawn left of the caption (or alone when there is no caption).
     void setGlyph(const QIcon &glyph);
+    // Draws the glyph right of the caption (a "Next" arrow, say) instead of left of it.
+    void setGlyphOnRight(bool onRight);
+    bool glyphOnRight() const { return m_glyphOnRight; }
 
     QColor normalColor() const { return m_normal; }
     QColor hoverColor() const { return m_hover; }
@@ -29,6 +32,7 @@ protected:
 
 private:
     bool m_hovered = false;
+    bool m_glyphOnRight = false;
     QColor m_normal {236, 234, 220};
     QColor m_hover {255, 236, 170};
     QColor m_pressed {230, 200, 110};
