@@ -71,7 +71,14 @@ int cmdCheck(const QStringList &args, CliStreams io)
     const QString varFile = joinPath(config, QStringLiteral("var.xml"));
     const TranslateTableLoad rows = loadTranslateTable(varFile);
     if (rows.failed()) {
-        io.err << "quiltor-cli check: " << translateTableError(rows, varFile) << "\n";
+        const QString shown = QDir::toNativeSeparators(varFile);
+        io.err << "quiltor-cli check: \"" << shown << "\" ";
+        if (rows.status == LoadStatus::Malformed || rows.status == LoadStatus::Unreadable)
+            io.err << "cannot be read: " << rows.error << "\n";
+        else if (rows.rootNotElement)
+            io.err << "does not begin with its table element, so no row can be read\n";
+        else
+            io.err << "holds entries that are not rows\n";
         return 1;
     }
     const RowCheckFailure rowFailure = checkTranslateTable(rows.table);
