@@ -42,18 +42,6 @@ QDomNode firstTopLevelNode(const QDomDocument &doc)
     return doc.firstChild();
 }
 
-bool singleText(const QDomNode &element, QString *text)
-{
-    const QDomNodeList children = element.childNodes();
-    if (children.size() != 1)
-        return false;
-    const QDomNode child = children.at(0);
-    if (!child.isText() && !child.isCDATASection())
-        return false;
-    *text = child.nodeValue();
-    return true;
-}
-
 QByteArray serializeXmlDocument(const QDomDocument &doc)
 {
     return doc.toByteArray(2);

@@ -21,9 +21,6 @@ LoadedDocument parseXmlDocument(const QByteArray &bytes);
 // The first top-level node of the document, whatever it is (the readers take it as the root).
 QDomNode firstTopLevelNode(const QDomDocument &doc);
 
-// Text of an element that holds exactly one text node; nullopt-like flag otherwise.
-bool singleText(const QDomNode &element, QString *text);
-
 // Serialises a document: UTF-8, no XML declaration.
 QByteArray serializeXmlDocument(const QDomDocument &doc);
 

@@ -17,12 +17,6 @@ void showErrorMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-void showInfoMessage(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 bool askYesNo(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);

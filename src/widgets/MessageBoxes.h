@@ -6,6 +6,5 @@
 class QWidget;
 
 void showErrorMessage(QWidget *parent, const QString &text);
-void showInfoMessage(QWidget *parent, const QString &text);
 // True for Yes.
 bool askYesNo(QWidget *parent, const QString &text);
