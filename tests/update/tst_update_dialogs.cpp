@@ -163,6 +163,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 2);
+    saveScreenshot(dlg, QStringLiteral("boottcp_page1_not_found"));
     dlg->Btn_Next->click();
     QTRY_COMPARE(boxes.texts, QStringList {Str(72)});
     QCOMPARE(boxes.icons, QList<QMessageBox::Icon> {QMessageBox::Critical});
