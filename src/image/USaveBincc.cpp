@@ -1,6 +1,7 @@
 #include "USaveBincc.h"
 
 #include "UComon.h"
+#include "WholeNumber.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -175,18 +176,6 @@ constexpr int Ip = 15000, Mask = 15004, Gateway = 15008, Port = 15012, SnmpPubli
 
 const char *const kDocGeneralParameter = "General_Parameter";
 
-// A whole decimal number, optionally signed, with nothing around it.
-bool parseInteger(QStringView text, int *value)
-{
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
-        return false;
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (ok)
-        *value = v;
-    return ok;
-}
-
 // Reads the value elements of a parameter document under `root`.
 class ParameterReader
 {
@@ -222,7 +211,7 @@ public:
     bool integer(const char *name, int *out) const
     {
         QString t;
-        return text(name, &t) && parseInteger(t, out);
+        return text(name, &t) && parseWholeNumber(t, out);
     }
     int integerOr(const char *name, int fallback) const
     {
@@ -304,7 +293,7 @@ void fillEntry(TranslateEntry &e, const ImageXmlNode &row)
     int v[6];
     for (int a = 0; a < 6; ++a) {
         v[a] = kEntryAttributes[a].fallback;
-        parseInteger(row.attributes.value(QLatin1StringView(kEntryAttributes[a].name)), &v[a]);
+        parseWholeNumber(row.attributes.value(QLatin1StringView(kEntryAttributes[a].name)), &v[a]);
     }
     e.DATA_TYPE = quint8(v[0]);
     e.TCP_ADD_DEV = quint8(v[1]);
@@ -462,19 +451,19 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
             const int row = children[i];   // a node that is not an element has no attribute: every read fails
             const int at = i * 7;
             int v = 0;
-            if (!parseInteger(view.attribute(row, QLatin1StringView("DATA_TYPE")), &v))
+            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("DATA_TYPE")), &v))
                 return;
             image.put8(at, v);
-            if (!parseInteger(view.attribute(row, QLatin1StringView("TCP_ADDRESS")), &v))
+            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("TCP_ADDRESS")), &v))
                 return;
             image.put16(at + 1, v);
-            if (!parseInteger(view.attribute(row, QLatin1StringView("RTU_ADD_DEV")), &v))
+            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("RTU_ADD_DEV")), &v))
                 return;
             image.put8(at + 3, v);
-            if (!parseInteger(view.attribute(row, QLatin1StringView("RTU_ADDRESS")), &v))
+            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("RTU_ADDRESS")), &v))
                 return;
             image.put16(at + 4, v);
-            if (!parseInteger(view.attribute(row, QLatin1StringView("N_POINT")), &v))
+            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("N_POINT")), &v))
                 return;
             image.put8(at + 6, v);
         }
@@ -666,7 +655,7 @@ bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *erro
     const XmlView view {loaded};
     for (int row : view.children(view.firstTopLevel())) {
         int fun = 0;
-        if (!parseInteger(view.attribute(row, QLatin1StringView("FunNum")), &fun))
+        if (!parseWholeNumber(view.attribute(row, QLatin1StringView("FunNum")), &fun))
             fun = 0;
         if (view.attribute(row, QLatin1StringView("Enabled")) == QLatin1String("N") && isMaskFunction(fun))
             *mask |= 1u << fun;
@@ -686,7 +675,7 @@ bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
     if (!generalParameterReader(par).text("Device_Select", &text))
         return true;
     int v = 0;
-    if (!parseInteger(text, &v))
+    if (!parseWholeNumber(text, &v))
         v = 0;
     *variant = v > 1 ? 1 : v;
     return true;

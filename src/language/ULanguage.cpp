@@ -2,6 +2,7 @@
 
 #include "DefaultStrings.h"
 #include "UComon.h"
+#include "WholeNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,31 +50,6 @@ QString decodeCp1252(const QByteArray &bytes)
         d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
     }
     return out;
-}
-
-bool readWholeNumber(QStringView s, int *value)
-{
-    if (s.isEmpty())
-        return false;
-    qsizetype i = 0;
-    bool negative = false;
-    if (s.at(0) == QLatin1Char('+') || s.at(0) == QLatin1Char('-')) {
-        negative = s.at(0) == QLatin1Char('-');
-        i = 1;
-    }
-    if (i >= s.size())
-        return false;
-    qint64 v = 0;
-    for (; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > 1000000000)
-            return false;
-    }
-    *value = static_cast<int>(negative ? -v : v);
-    return true;
 }
 
 } // namespace
@@ -129,7 +105,7 @@ bool parseLine(QStringView rawLine, int *index, QString *text)
     if (indexLength <= 0)
         return false;
     int idx = 0;
-    if (!readWholeNumber(trimLine(line.mid(3, indexLength)), &idx))
+    if (!parseWholeNumber(trimLine(line.mid(3, indexLength)), &idx))
         return false;
     if (idx < 0 || idx >= kStringCount)
         return false;

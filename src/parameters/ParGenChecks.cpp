@@ -1,5 +1,7 @@
 #include "ParGenChecks.h"
 
+#include "WholeNumber.h"
+
 using namespace Par;
 
 namespace {
@@ -25,7 +27,7 @@ std::optional<int> octets(const ParameterSet &v, Id first, int firstString)
 qint64 checkedNumber(const QString &text)
 {
     qint64 n = 0;
-    return parseDecimalInteger(text, &n) ? n : -1;
+    return parseWholeNumber(text, &n) ? n : -1;
 }
 
 ParameterLayout parameterLayout(const ParameterSet &values, int wifiAddressCount)

@@ -1,5 +1,7 @@
 #include "ParGenDocument.h"
 
+#include "WholeNumber.h"
+
 #include <QDomComment>
 #include <QDomElement>
 #include <QHash>
@@ -112,30 +114,6 @@ const Element &element(Id id)
 
 using namespace Par;
 
-bool parseDecimalInteger(const QString &text, qint64 *value)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i == n)
-        return false;
-    qint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        if (v > (std::numeric_limits<qint64>::max() - (c - u'0')) / 10)
-            return false;
-        v = v * 10 + (c - u'0');
-    }
-    *value = negative ? -v : v;
-    return true;
-}
-
 bool ParameterSet::operator==(const ParameterSet &other) const
 {
     for (int i = 0; i < kElementCount; ++i) {
@@ -201,7 +179,7 @@ bool applyText(ParameterSet &set, Id id, const QString &text)
         return true;
     }
     qint64 n = 0;
-    if (!parseDecimalInteger(text, &n))
+    if (!parseWholeNumber(text, &n))
         return false;
     switch (id) {
     case Device_Select:
@@ -270,7 +248,7 @@ ParameterSet readParameters(const QDomDocument &doc)
     // A stored "off" wins over the idle time that was kept beside it.
     QString enable;
     qint64 n = 0;
-    if (elementValue(found[Enable_Delay_From_Last_Byte], &enable) && parseDecimalInteger(enable, &n) && n == 0)
+    if (elementValue(found[Enable_Delay_From_Last_Byte], &enable) && parseWholeNumber(enable, &n) && n == 0)
         set.setText(Delay_From_Last_Byte, QStringLiteral("0"));
     return set;
 }
@@ -297,7 +275,7 @@ QString elementText(const ParameterSet &set, Id id)
                                         : QStringLiteral("0");
     case Enable_Delay_From_Last_Byte: {
         qint64 n = 0;
-        return parseDecimalInteger(set.text(Delay_From_Last_Byte), &n) && n >= 1 ? QStringLiteral("1")
+        return parseWholeNumber(set.text(Delay_From_Last_Byte), &n) && n >= 1 ? QStringLiteral("1")
                                                                                : QStringLiteral("0");
     }
     default:

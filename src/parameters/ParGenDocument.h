@@ -118,6 +118,3 @@ QByteArray parameterFileBytes(const ParameterSet &set);
 // Replaces the file through an atomic save; false and the reason on failure.
 bool saveParameterFile(const ParameterSet &set, const QString &path, QString *error);
 
-// A decimal integer with an optional sign and nothing else; false for anything else
-// (empty text, blanks, letters, overflow).
-bool parseDecimalInteger(const QString &text, qint64 *value);

@@ -1,5 +1,6 @@
 #include "UComon.h"
 
+#include "WholeNumber.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -190,6 +191,25 @@ bool Save_Setting(QString *error)
     if (!ok && error)
         *error = reason;
     return ok;
+}
+
+ConfigurationFlags configurationFlags(const QDomDocument &parGen)
+{
+    ConfigurationFlags flags;
+    const QDomNode root = firstTopLevelNode(parGen);
+    int v = 0;
+    const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
+    flags.translateTableEnabled = !mode.isNull() && parseWholeNumber(mode.text(), &v) && v == 1;
+    const QDomElement device = root.firstChildElement(QStringLiteral("Device_Select"));
+    if (!device.isNull() && parseWholeNumber(device.text(), &v) && (v == 1 || v == 2))
+        flags.version893Wifi = v;
+    return flags;
+}
+
+ConfigurationFlags readConfigurationFlags(const QString &parGenFile)
+{
+    const LoadedDocument loaded = loadXmlDocument(parGenFile);
+    return loaded.status == LoadStatus::Ok ? configurationFlags(loaded.doc) : ConfigurationFlags();
 }
 
 WiFiIpRoles Get_WiFi_IP_Roles()

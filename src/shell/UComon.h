@@ -78,6 +78,19 @@ void Read_Setting();
 // Writes the workspace state to "Quiltor.xml"; false and a reason on failure.
 bool Save_Setting(QString *error = nullptr);
 
+// What the main window takes from a configuration's parameter document: "MODE" 1
+// enables the translate table step; "Device_Select" 1 or 2 is kept, anything else
+// (missing, not a whole number) is 0.
+struct ConfigurationFlags
+{
+    bool translateTableEnabled = false;
+    int version893Wifi = 0;
+};
+class QDomDocument;
+ConfigurationFlags configurationFlags(const QDomDocument &parGen);
+// The same from a file; a missing or unreadable document gives the defaults.
+ConfigurationFlags readConfigurationFlags(const QString &parGenFile);
+
 struct WiFiIpRoles
 {
     int count = 1;

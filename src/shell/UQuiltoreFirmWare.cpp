@@ -40,14 +40,6 @@ namespace {
 constexpr int kFirstTimerInterval = 60000;
 constexpr int kNextTimerInterval = 7200000;
 
-// Whole number as the main window reads "MODE" and "Device_Select": anything else is -1.
-int readWholeNumber(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return (ok && !text.isEmpty() && !text.at(0).isSpace() && !text.back().isSpace()) ? v : -1;
-}
-
 } // namespace
 
 TFQuiltoreFirmWare::TFQuiltoreFirmWare(const QString &programFolder, QWidget *parent)
@@ -401,15 +393,9 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
     if (loaded.status != LoadStatus::Ok)
         return;
     XML1 = loaded.doc;
-    const QDomNode root = firstTopLevelNode(XML1);
-    const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
-    if (!mode.isNull())
-        TranslateTableEnabled = readWholeNumber(mode.text()) == 1;
-    const QDomElement device = root.firstChildElement(QStringLiteral("Device_Select"));
-    if (!device.isNull()) {
-        const int v = readWholeNumber(device.text());
-        Version_893Wifi = (v == 1 || v == 2) ? v : 0;
-    }
+    const ConfigurationFlags flags = configurationFlags(XML1);
+    TranslateTableEnabled = flags.translateTableEnabled;
+    Version_893Wifi = flags.version893Wifi;
 }
 
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)

@@ -212,18 +212,7 @@ UpdaterForm updaterFormFor(int version893Wifi)
 
 int readVersion893Wifi(const QString &parGenFile)
 {
-    const LoadedDocument loaded = loadXmlDocument(parGenFile);
-    if (loaded.status != LoadStatus::Ok)
-        return 0;
-    const QDomElement device = firstTopLevelNode(loaded.doc).firstChildElement(QStringLiteral("Device_Select"));
-    if (device.isNull())
-        return 0;
-    const QString text = device.text();
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
-        return 0;
-    return (v == 1 || v == 2) ? v : 0;
+    return readConfigurationFlags(parGenFile).version893Wifi;
 }
 
 bool Valid_IP(const QString &text, QString &part1, QString &part2, QString &part3, QString &part4)
