@@ -943,8 +943,8 @@ QByteArray bankFileBytes(const ConfigurationImages &images, const QString &fileN
     return QByteArray();
 }
 
-bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const QString &configFolder,
-                    QStringList *written, QString *error)
+bool writeBankFiles(const ConfigurationImages &images, const QString &configFolder, QStringList *written,
+                    QString *error)
 {
     if (written)
         written->clear();
@@ -983,7 +983,7 @@ bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const 
         for (size_t i = from; i < pending.size(); ++i)
             QFile::remove(pending[i].temp);
     };
-    for (const QString &name : bankFileNames(deviceVariant)) {
+    for (const QString &name : bankFileNames(images.DeviceVariant)) {
         const QString path = joinPath(bin, name);
         const QFileInfo target(path);
         if (target.isDir() || (target.exists() && !target.isWritable())) {
@@ -1021,15 +1021,8 @@ bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const 
 
 bool WriteBankFiles(const QString &configFolder, QStringList *written, QString *error)
 {
-    if (written)
-        written->clear();
-    if (configFolder.isEmpty())
-        return writeBankFiles(ProgramImages, 0, configFolder, written, error);
-    ImageDocuments docs(configFolder);
-    int variant = 0;
-    if (!ReadDeviceVariant(docs, &variant, error))
-        return false;
-    return writeBankFiles(ProgramImages, variant, configFolder, written, error);
+    // The parameter document is not read again: the images know their variant.
+    return writeBankFiles(ProgramImages, configFolder, written, error);
 }
 
 bool WriteBankFiles(const QString &configFolder, QString *error)

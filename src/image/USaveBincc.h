@@ -188,13 +188,12 @@ QString bankFolder(const QString &configFolder);
 // The bytes that go into bank file `fileName` (empty for an unknown name).
 QByteArray bankFileBytes(const ConfigurationImages &images, const QString &fileName);
 
-// Writes the files of `deviceVariant` from `images` into configFolder/bin ("bin" is created
+// Writes the files of the images' device variant into configFolder/bin ("bin" is created
 // when missing, the configuration folder is not). All or none: every file goes to a
 // temporary file first and replaces the old one only when all were written. `written`
 // gets the file names.
-bool writeBankFiles(const ConfigurationImages &images, int deviceVariant, const QString &configFolder,
-                    QStringList *written, QString *error);
-// Reads the configuration's device variant again and writes its files from the
-// program-wide images.
+bool writeBankFiles(const ConfigurationImages &images, const QString &configFolder, QStringList *written,
+                    QString *error);
+// Writes the files of the program-wide images, for the device variant they were built for.
 bool WriteBankFiles(const QString &configFolder, QString *error);
 bool WriteBankFiles(const QString &configFolder, QStringList *written, QString *error);
