@@ -140,14 +140,12 @@ TFEnableFunctions::TFEnableFunctions(QWidget *parent)
     sga->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sga->horizontalHeader()->setStretchLastSection(false);
 
-    Btn_OK = new TLbButton(P_Buttons);
+    // 110 x 28 and kept at the band's right edge: OK 243 and Cancel 125 px from it.
+    setBandButtonMetrics(kButtonWidth, kButtonHeight, 15);
+    Btn_OK = addBandButton(QString(), Glyphs::ok());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setGlyph(Glyphs::ok());
-    Btn_Cancel = new TLbButton(P_Buttons);
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setGlyph(Glyphs::cancel());
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &TFEnableFunctions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -169,6 +167,7 @@ void TFEnableFunctions::Set_Lang()
     for (int r = 1; r <= EnabledFunctions::kCount; ++r)
         captions << Str(EnabledFunctions::captionString(r));
     Model->setTexts({Str(504), Str(505), Str(506)}, captions);
+    layoutBands();
 }
 
 void TFEnableFunctions::showEvent(QShowEvent *event)
@@ -187,11 +186,6 @@ void TFEnableFunctions::resizeEvent(QResizeEvent *event)
 void TFEnableFunctions::layoutControls()
 {
     sga->setGeometry(0, 0, P_Content->width(), P_Content->height());
-    // Kept at the band's right edge whatever the window's width.
-    const int y = (kButtonBandHeight - kButtonHeight) / 2;
-    const int w = P_Buttons->width();
-    Btn_OK->setGeometry(w - 243, y, kButtonWidth, kButtonHeight);
-    Btn_Cancel->setGeometry(w - 125, y, kButtonWidth, kButtonHeight);
 }
 
 void TFEnableFunctions::FormShow()

@@ -133,23 +133,16 @@ TFTranslateTable_893::TFTranslateTable_893(QWidget *parent)
         Grid->setColumnWidth(c, kColumnWidths[c]);
     Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
 
-    Btn_OK = new TLbButton(P_Buttons);
+    // Left to right: OK, Cancel, Delete Row, Insert Row; 110 x 28, wider for a longer caption.
+    setBandButtonMetrics(kButtonWidth, kButtonHeight, 8);
+    Btn_OK = addBandButton(QString(), Glyphs::ok());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
-    Btn_OK->setGlyph(Glyphs::ok());
-    Btn_Cancel = new TLbButton(P_Buttons);
+    Btn_Cancel = addBandButton(QString(), Glyphs::cancel());
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    Btn_Cancel->setGlyph(Glyphs::cancel());
-    Btn_DelRow = new TLbButton(P_Buttons);
+    Btn_DelRow = addBandButton(QString(), Glyphs::deleteRow());
     Btn_DelRow->setObjectName(QStringLiteral("Btn_DelRow"));
-    Btn_DelRow->setGlyph(Glyphs::deleteRow());
-    Btn_InsRow = new TLbButton(P_Buttons);
+    Btn_InsRow = addBandButton(QString(), Glyphs::insertRow());
     Btn_InsRow->setObjectName(QStringLiteral("Btn_InsRow"));
-    Btn_InsRow->setGlyph(Glyphs::insertRow());
-    // Return belongs to the cell editors, not to a default button.
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
-    Btn_DelRow->setAutoDefault(false);
-    Btn_InsRow->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_DelRowClick);
@@ -175,7 +168,7 @@ void TFTranslateTable_893::Set_Lang()
     for (int i = 168; i <= 175; ++i)
         headers << Str(i);
     Model->setHeaders(headers);
-    layoutControls();
+    layoutBands();
 }
 
 void TFTranslateTable_893::showEvent(QShowEvent *event)
@@ -194,22 +187,6 @@ void TFTranslateTable_893::resizeEvent(QResizeEvent *event)
 void TFTranslateTable_893::layoutControls()
 {
     Grid->setGeometry(0, 0, P_Content->width(), P_Content->height());
-    const int y = (kButtonBandHeight - kButtonHeight) / 2;
-    // 110 px each, wider where a translated caption needs it; kept at the right edge.
-    const auto widthOf = [](const TLbButton *b) {
-        const int glyph = b->icon().isNull() ? 0 : b->iconSize().width() + 6;
-        return qMax(kButtonWidth, glyph + b->fontMetrics().horizontalAdvance(b->text()) + 20);
-    };
-    const QList<TLbButton *> buttons {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow};
-    int x = P_Buttons->width() - 8;
-    for (const TLbButton *b : buttons)
-        x -= widthOf(b) + 8;
-    x += 8;
-    for (TLbButton *b : buttons) {
-        const int w = widthOf(b);
-        b->setGeometry(x, y, w, kButtonHeight);
-        x += w + 8;
-    }
 }
 
 void TFTranslateTable_893::FormShow()

@@ -87,15 +87,25 @@ void TDialogFrame::layoutBands()
     L_SW_Desc->adjustSize();
     L_SW_Code->adjustSize();
     // Band buttons keep to the right edge, in the order they were added.
-    int x = w - 8;
+    const int y = (kButtonBandHeight - m_bandButtonHeight) / 2;
+    int x = w - m_bandRightMargin;
     for (auto it = m_bandButtons.crbegin(); it != m_bandButtons.crend(); ++it) {
         TLbButton *b = *it;
         if (!b->isVisibleTo(this) && b->isHidden())
             continue;
         const QFontMetrics fm(b->font());
-        const int bw = qMax(90, fm.horizontalAdvance(b->text()) + (b->icon().isNull() ? 24 : 46));
+        const int glyph = b->icon().isNull() ? 0 : b->iconSize().width() + 6;
+        const int bw = qMax(m_bandButtonMinWidth, glyph + fm.horizontalAdvance(b->text()) + 20);
         x -= bw;
-        b->setGeometry(x, 7, bw, 26);
+        b->setGeometry(x, y, bw, m_bandButtonHeight);
         x -= 8;
     }
+}
+
+void TDialogFrame::setBandButtonMetrics(int minWidth, int height, int rightMargin)
+{
+    m_bandButtonMinWidth = minWidth;
+    m_bandButtonHeight = height;
+    m_bandRightMargin = rightMargin;
+    layoutBands();
 }

@@ -29,15 +29,23 @@ public:
     // Sets the client area size (bands included) and fixes it when `fixed`.
     void setClientSize(int width, int height, bool fixed);
 
-    // A button in the button band, right-aligned in call order (first call = rightmost
-    // is NOT implied: buttons are laid out left to right in call order, flush right).
+    // A button in the button band. The band's buttons stand left to right in the order
+    // they were added, flush with the band's right edge, each as wide as its caption needs.
     TLbButton *addBandButton(const QString &caption, const QIcon &glyph);
+
+    // Size of the band buttons (at least `minWidth` wide, wider for a longer caption)
+    // and the gap left at the band's right edge. Defaults: 90, 26, 8.
+    void setBandButtonMetrics(int minWidth, int height, int rightMargin);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Places the bands and their buttons again (after a caption changed, say).
+    void layoutBands();
 
 private:
-    void layoutBands();
     QList<TLbButton *> m_bandButtons;
+    int m_bandButtonMinWidth = 90;
+    int m_bandButtonHeight = 26;
+    int m_bandRightMargin = 8;
 };
