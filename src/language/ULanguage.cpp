@@ -21,16 +21,6 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 0x20;
 }
 
-QStringView trimLine(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isTrimmed(s.at(b)))
-        ++b;
-    while (e > b && isTrimmed(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 
 // Windows-1252 upper half: 0x80..0x9F differ from Latin-1.
@@ -53,6 +43,17 @@ QString decodeCp1252(const QByteArray &bytes)
 }
 
 } // namespace
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isTrimmed(s.at(b)))
+        ++b;
+    while (e > b && isTrimmed(s.at(e - 1)))
+        --e;
+    return s.mid(b, e - b);
+}
 
 QStringList defaultStringTable()
 {
@@ -94,7 +95,7 @@ namespace {
 
 bool parseLine(QStringView rawLine, int *index, QString *text)
 {
-    const QStringView line = trimLine(rawLine);
+    const QStringView line = trimBlanks(rawLine);
     if (!line.startsWith(QLatin1String("STR")))
         return false;
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -105,16 +106,16 @@ bool parseLine(QStringView rawLine, int *index, QString *text)
     if (indexLength <= 0)
         return false;
     int idx = 0;
-    if (!parseWholeNumber(trimLine(line.mid(3, indexLength)), &idx))
+    if (!parseWholeNumber(trimBlanks(line.mid(3, indexLength)), &idx))
         return false;
     if (idx < 0 || idx >= kStringCount)
         return false;
-    QStringView t = trimLine(line.mid(eq + 1));
+    QStringView t = trimBlanks(line.mid(eq + 1));
     if (t.isEmpty())
         return false;
     const qsizetype comment = t.indexOf(QLatin1String("/#/"));
     if (comment >= 0) {
-        t = trimLine(t.left(comment));
+        t = trimBlanks(t.left(comment));
         if (t.isEmpty())
             return false;
     }

@@ -9,6 +9,10 @@
 extern QStringList StringTable;   // always 700 entries once filled
 extern int StringTableCapacity;
 
+// Removes blanks and control characters (everything up to U+0020) at both ends: how
+// language-file lines and the version answer are trimmed.
+QStringView trimBlanks(QStringView text);
+
 // Text of entry `index` of the program's table.
 QString Str(int index);
 

@@ -1,6 +1,7 @@
 #include "VersionCheck.h"
 
 #include "UComon.h"
+#include "ULanguage.h"
 
 #include <QEventLoop>
 #include <QSslSocket>
@@ -17,22 +18,6 @@ namespace {
 
 // An answer is a few words; anything this large is not one.
 constexpr qsizetype kMaxResponseBytes = 64 * 1024;
-
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isTrimmed(s.at(b)))
-        ++b;
-    while (e > b && isTrimmed(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
 
 struct HttpReply
 {
@@ -146,7 +131,7 @@ QString versionQueryPath()
 int Conv_Version(const QString &Ver_str)
 {
     const qsizetype blank = Ver_str.indexOf(QLatin1Char(' '));
-    const QString v = trimBlanks(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str);
+    const QString v = trimBlanks(blank >= 0 ? Ver_str.mid(blank + 1) : Ver_str).toString();
     if (v.size() < 5)
         return -1;
     const QString digits = QString(v.at(0)) + v.at(2) + v.at(3) + v.at(4);
@@ -161,7 +146,7 @@ int Conv_Version(const QString &Ver_str)
 
 bool isNewerVersionAnswer(const QString &answer, const QString &ownVersion)
 {
-    const QString trimmed = trimBlanks(answer);
+    const QString trimmed = trimBlanks(answer).toString();
     const QString upper = trimmed.toUpper();
     if (upper.isEmpty() || upper == QLatin1String("VER. 0.000"))
         return false;
