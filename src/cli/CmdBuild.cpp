@@ -6,13 +6,11 @@
 
 // build CONFIG: the bank files of the configuration's device variant into CONFIG/bin,
 // built exactly as the main window's update does.
-int cmdBuild(const QStringList &args, CliStreams io)
+namespace {
+
+int cmdBuild(const QCommandLineParser &parser, CliStreams io)
 {
-    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        io.err << "quiltor-cli build: expected one configuration folder\n" << cliUsage();
-        return 2;
-    }
-    const QString folder = args.first();
+    const QString folder = parser.positionalArguments().at(0);
     // A mistyped folder must not turn into a new configuration with default banks.
     if (!QFileInfo(folder).isDir()) {
         io.err << "quiltor-cli build: \"" << folder << "\" is not a configuration folder\n";
@@ -29,3 +27,12 @@ int cmdBuild(const QStringList &args, CliStreams io)
         io.out << name << ' ' << bankFileBytes(ProgramImages, name).size() << '\n';
     return 0;
 }
+
+} // namespace
+
+QUILTOR_CLI_COMMAND(CliCommand {
+    QStringLiteral("build"),
+    QStringLiteral("Write the bank files of a configuration's device variant into CONFIG/bin."),
+    {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
+    {},
+    cmdBuild});

@@ -13,29 +13,16 @@
 // check CONFIG [--language FILE]: runs the checks the editors run on OK, in their
 // order, on the documents of CONFIG. The first failure's message goes to stdout
 // (exit 1); all passing gives exit 0.
-int cmdCheck(const QStringList &args, CliStreams io)
+namespace {
+
+const QCommandLineOption kLanguage(QStringLiteral("language"),
+                                   QStringLiteral("Show the message in the language of the language file FILE."),
+                                   QStringLiteral("FILE"));
+
+int cmdCheck(const QCommandLineParser &parser, CliStreams io)
 {
-    QString config;
-    QString languageFile;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--language")) {
-            if (i + 1 >= args.size()) {
-                io.err << "quiltor-cli check: --language needs a file\n" << cliUsage();
-                return 2;
-            }
-            languageFile = args.at(++i);
-        } else if (a.startsWith(QLatin1String("--")) || !config.isEmpty()) {
-            io.err << "quiltor-cli check: unexpected argument \"" << a << "\"\n" << cliUsage();
-            return 2;
-        } else {
-            config = a;
-        }
-    }
-    if (config.isEmpty()) {
-        io.err << "quiltor-cli check: no configuration folder given\n" << cliUsage();
-        return 2;
-    }
+    const QString config = parser.positionalArguments().at(0);
+    const QString languageFile = parser.value(kLanguage);
     if (!QFileInfo(config).isDir()) {
         io.err << "quiltor-cli check: \"" << QDir::toNativeSeparators(config) << "\" is not a folder\n";
         return 1;
@@ -89,3 +76,12 @@ int cmdCheck(const QStringList &args, CliStreams io)
 
     return 0;
 }
+
+} // namespace
+
+QUILTOR_CLI_COMMAND(CliCommand {
+    QStringLiteral("check"),
+    QStringLiteral("Check a configuration's documents as the editors check them before saving."),
+    {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
+    {kLanguage},
+    cmdCheck});

@@ -6,28 +6,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-int cmdStrings(const QStringList &args, CliStreams io)
+namespace {
+
+const QCommandLineOption kLanguage(QStringLiteral("language"), QStringLiteral("Apply the language file FILE."),
+                                   QStringLiteral("FILE"));
+const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print one JSON array of the texts."));
+
+int cmdStrings(const QCommandLineParser &parser, CliStreams io)
 {
-    QString languageFile;
-    bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--language") && i + 1 < args.size()) {
-            languageFile = args.at(++i);
-        } else {
-            io.err << "quiltor-cli strings: unexpected argument \"" << a << "\"\n" << cliUsage();
-            return 2;
-        }
-    }
+    const QString languageFile = parser.value(kLanguage);
+    const bool json = parser.isSet(kJson);
 
     QStringList table = defaultStringTable();
     if (!languageFile.isEmpty()) {
         QFile f(languageFile);
         if (!f.open(QIODevice::ReadOnly)) {
-            io.err << "quiltor-cli strings: cannot read \"" << languageFile << "\": " << f.errorString() << "\n";
-            return 1;
+            return cliFailure(QStringLiteral("strings"),
+                              QStringLiteral("cannot read \"%1\": %2").arg(languageFile, f.errorString()), io);
         }
         applyLanguageText(table, decodeLanguageFile(f.readAll()));
     }
@@ -40,3 +35,12 @@ int cmdStrings(const QStringList &args, CliStreams io)
     }
     return 0;
 }
+
+} // namespace
+
+QUILTOR_CLI_COMMAND(CliCommand {
+    QStringLiteral("strings"),
+    QStringLiteral("Print the string table: a complete language file, or a JSON array with --json."),
+    {},
+    {kLanguage, kJson},
+    cmdStrings});

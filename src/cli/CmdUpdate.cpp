@@ -13,65 +13,47 @@
 
 namespace {
 
-const char *kUpdateUsage =
-    "Usage: quiltor-cli update CONFIG --ip ADDRESS [--program-folder DIR] [--no-firmware]\n"
-    "                          [--no-configuration] [--no-read-firmware] [--no-read-configuration]\n"
-    "                          [--skip-ping] [--timeout SECONDS]\n";
+const QCommandLineOption kIp(QStringLiteral("ip"), QStringLiteral("The device's IPv4 address."),
+                             QStringLiteral("ADDRESS"));
+const QCommandLineOption kProgramFolder(QStringLiteral("program-folder"),
+                                        QStringLiteral("The folder of the updater and MASTER (default: the folder of "
+                                                       "quiltor-cli)."),
+                                        QStringLiteral("DIR"));
+const QCommandLineOption kNoFirmware(QStringLiteral("no-firmware"), QStringLiteral("Do not send the firmware."));
+const QCommandLineOption kNoConfiguration(QStringLiteral("no-configuration"),
+                                          QStringLiteral("Do not send the configuration."));
+const QCommandLineOption kNoReadFirmware(QStringLiteral("no-read-firmware"),
+                                         QStringLiteral("Do not read the firmware back when finished."));
+const QCommandLineOption kNoReadConfiguration(QStringLiteral("no-read-configuration"),
+                                              QStringLiteral("Do not read the configuration back when finished."));
+const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"), QStringLiteral("Skip the ICMP echo check."));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"),
+                                  QStringLiteral("Wait at most SECONDS for the updater (1 to 86400, default 150)."),
+                                  QStringLiteral("SECONDS"));
 
-} // namespace
-
-int cmdUpdate(const QStringList &args, CliStreams io)
+int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 {
-    QString config;
-    QString address;
-    bool haveAddress = false;
-    QString programFolder = QCoreApplication::applicationDirPath();
+    const QString config = parser.positionalArguments().at(0);
+    if (!parser.isSet(kIp))
+        return cliUsageError(QStringLiteral("update"), QStringLiteral("no device address given (--ip)"), io);
+    const QString address = parser.value(kIp);
+    QString programFolder = parser.isSet(kProgramFolder) ? parser.value(kProgramFolder)
+                                                         : QCoreApplication::applicationDirPath();
     UpdaterInputs in;
-    bool skipPing = false;
+    in.firmware = !parser.isSet(kNoFirmware);
+    in.configuration = !parser.isSet(kNoConfiguration);
+    in.readFirmware = !parser.isSet(kNoReadFirmware);
+    in.readConfiguration = !parser.isSet(kNoReadConfiguration);
+    const bool skipPing = parser.isSet(kSkipPing);
     int limitMs = kUpdaterWaitLimitMs;
-
-    auto usage = [&io](const QString &why) {
-        io.err << "quiltor-cli update: " << why << "\n" << kUpdateUsage;
-        return 2;
-    };
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--ip") || a == QLatin1String("--program-folder") || a == QLatin1String("--timeout")) {
-            if (i + 1 >= args.size())
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            const QString value = args.at(++i);
-            if (a == QLatin1String("--ip")) {
-                address = value;
-                haveAddress = true;
-            } else if (a == QLatin1String("--program-folder")) {
-                programFolder = value;
-            } else {
-                bool ok = false;
-                const int seconds = value.toInt(&ok);
-                if (!ok || seconds < 1 || seconds > 86400)
-                    return usage(QStringLiteral("--timeout takes a number of seconds from 1 to 86400"));
-                limitMs = seconds * 1000;
-            }
-        } else if (a == QLatin1String("--no-firmware")) {
-            in.firmware = false;
-        } else if (a == QLatin1String("--no-configuration")) {
-            in.configuration = false;
-        } else if (a == QLatin1String("--no-read-firmware")) {
-            in.readFirmware = false;
-        } else if (a == QLatin1String("--no-read-configuration")) {
-            in.readConfiguration = false;
-        } else if (a == QLatin1String("--skip-ping")) {
-            skipPing = true;
-        } else if (a.startsWith(QLatin1String("--")) || !config.isEmpty()) {
-            return usage(QStringLiteral("unexpected argument \"%1\"").arg(a));
-        } else {
-            config = a;
-        }
+    if (parser.isSet(kTimeout)) {
+        bool ok = false;
+        const int seconds = parser.value(kTimeout).toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 86400)
+            return cliUsageError(QStringLiteral("update"),
+                                 QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
+        limitMs = seconds * 1000;
     }
-    if (config.isEmpty())
-        return usage(QStringLiteral("no configuration folder given"));
-    if (!haveAddress)
-        return usage(QStringLiteral("no device address given (--ip)"));
 
     const QFileInfo configInfo(config);
     if (!configInfo.isDir()) {
@@ -163,3 +145,12 @@ int cmdUpdate(const QStringList &args, CliStreams io)
     io.out << "The updater ended successfully.\n";
     return 0;
 }
+
+} // namespace
+
+QUILTOR_CLI_COMMAND(CliCommand {
+    QStringLiteral("update"),
+    QStringLiteral("Build the bank files, check the connection and start the network updater."),
+    {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
+    {kIp, kProgramFolder, kNoFirmware, kNoConfiguration, kNoReadFirmware, kNoReadConfiguration, kSkipPing, kTimeout},
+    cmdUpdate});

@@ -142,10 +142,10 @@ void TestCliCheck::badInput_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err");       // part of stderr
 
-    QTest::newRow("no folder") << QStringList {} << 2 << "no configuration folder";
+    QTest::newRow("no folder") << QStringList {} << 2 << "CONFIG is missing";
     QTest::newRow("two folders") << QStringList {"DIR", "DIR"} << 2 << "unexpected argument";
-    QTest::newRow("unknown option") << QStringList {"DIR", "--fast"} << 2 << "unexpected argument";
-    QTest::newRow("language without file") << QStringList {"DIR", "--language"} << 2 << "--language needs a file";
+    QTest::newRow("unknown option") << QStringList {"DIR", "--fast"} << 2 << "Unknown option 'fast'";
+    QTest::newRow("language without file") << QStringList {"DIR", "--language"} << 2 << "Missing value after '--language'";
     QTest::newRow("missing folder") << QStringList {"DIR/nowhere"} << 1 << "is not a folder";
     QTest::newRow("malformed document") << QStringList {"DIR"} << 1 << "ParGen.xml";
     QTest::newRow("unreadable language file") << QStringList {"DIR", "--language", "DIR/none.lng"} << 1

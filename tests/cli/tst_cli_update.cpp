@@ -15,12 +15,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // The network namespace of this process, as readlink(1) prints it ("net:[...]").
 QString networkNamespace()
@@ -28,28 +22,6 @@ QString networkNamespace()
     char buffer[128] = {};
     const ssize_t n = ::readlink("/proc/self/ns/net", buffer, sizeof buffer - 1);
     return n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
-}
-
-CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000)
-{
-    QProcess p;
-    p.start(program, args);
-    CliRun r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("<did not finish>");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString cliPath()
-{
-    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
 }
 
 } // namespace

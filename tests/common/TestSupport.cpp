@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -153,4 +155,26 @@ ReadOnlyGuard::~ReadOnlyGuard()
         setImmutable(m_path, false);
 #endif
     QFile::setPermissions(m_path, QFileDevice::Permissions(m_oldPermissions));
+}
+
+CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    p.start(program, args);
+    CliRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("<did not finish>");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString cliPath()
+{
+    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
 }

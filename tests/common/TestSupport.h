@@ -62,3 +62,14 @@ private:
     bool m_immutable = false;
     int m_oldPermissions = 0;
 };
+
+// A program run to its end: exit code (-1 when it crashed or did not finish), standard output and error.
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000);
+// The quiltor-cli of this build.
+QString cliPath();

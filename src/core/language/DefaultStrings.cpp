@@ -4,7 +4,7 @@
 #include "DefaultStrings.h"
 
 namespace {
-const char16_t *const kDefaults[kStringCount] = {
+const char16_t *const kDefaults[kFirstOwnString] = {
     u"Begin", // 0
     u"Step 1", // 1
     u"Step 2", // 2
@@ -710,5 +710,7 @@ const char16_t *const kDefaults[kStringCount] = {
 
 const char16_t *defaultString(int index)
 {
-    return (index >= 0 && index < kStringCount) ? kDefaults[index] : u"";
+    if (index >= kFirstOwnString)
+        return ownDefaultString(index);
+    return index >= 0 ? kDefaults[index] : u"";
 }

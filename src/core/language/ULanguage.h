@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-extern QStringList StringTable;   // always 700 entries once filled
+extern QStringList StringTable;   // always kStringCount entries once filled (DefaultStrings.h)
 extern int StringTableCapacity;
 
 // Removes blanks and control characters (everything up to U+0020) at both ends: how
@@ -16,7 +16,7 @@ QStringView trimBlanks(QStringView text);
 // Text of entry `index` of the program's table.
 QString Str(int index);
 
-// The 700 English defaults in index order.
+// The English defaults in index order (kStringCount of them).
 QStringList defaultStringTable();
 
 // Decodes a language file: UTF-8 / UTF-16 LE / BE by byte-order mark, else the

@@ -25,7 +25,7 @@ QString MainTitle;
 const QString SoftwareCode = QStringLiteral("VA42893");
 const QString SoftwareDescription = QStringLiteral("Modbus TCP Slave / Modbus Master - Converter");
 const QString VersionQueryCode = QStringLiteral("VA42893");
-const QString SoftwareVersion = QStringLiteral("2.711");
+const QString SoftwareVersion = QStringLiteral(QUILTOR_VERSION);
 
 QString LastIpAddress = QStringLiteral("192.168.2.205");
 QString SelectedLanguage = QStringLiteral("English");

@@ -31,4 +31,4 @@ bool saveXmlDocument(const QDomDocument &doc, const QString &path, QString *erro
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 // The document-level comment that follows the root of every document of a configuration.
-inline const char *kSwVersionComment = "SW_VERSION = 2.711";
+inline const char *kSwVersionComment = "SW_VERSION = " QUILTOR_VERSION;

@@ -30,7 +30,7 @@ private slots:
 void TestLanguageRules::defaults()
 {
     const QStringList t = defaultStringTable();
-    QCOMPARE(t.size(), 700);
+    QCOMPARE(t.size(), kStringCount);
     QCOMPARE(t.at(0), QStringLiteral("Begin"));
     QCOMPARE(t.at(18), QStringLiteral("Error! Project not Valid"));
     QCOMPARE(t.at(55), QStringLiteral(" to "));
@@ -41,7 +41,7 @@ void TestLanguageRules::defaults()
     QCOMPARE(t.at(611), QStringLiteral("Error Secondary DNS!! DNS 4 must be between 0 and 255"));
     int fillers = 0;
     int texts = 0;
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < kFirstOwnString; ++i) {
         if (t.at(i) == QLatin1String(" "))
             ++fillers;
         else if (!t.at(i).isEmpty())
@@ -64,7 +64,7 @@ void TestLanguageRules::lineRules_data()
     QTest::newRow("lower case") << "str0 = Anfang" << -1 << "";
     QTest::newRow("behind #") << "#STR0 = Anfang" << -1 << "";
     QTest::newRow("no equals") << "STR0 Anfang" << -1 << "";
-    QTest::newRow("index 700") << "STR700 = x" << -1 << "";
+    QTest::newRow("index past the table") << QStringLiteral("STR%1 = x").arg(kStringCount) << -1 << "";
     QTest::newRow("index -1") << "STR-1 = x" << -1 << "";
     QTest::newRow("index 699") << "STR699 = last" << 699 << "last";
     QTest::newRow("second equals in text") << "STR5 = a = b" << 5 << "a = b";
@@ -92,7 +92,7 @@ void TestLanguageRules::lineRules()
     QStringList table = defaultStringTable();
     const QStringList before = table;
     applyLanguageText(table, line);
-    for (int i = 0; i < 700; ++i) {
+    for (int i = 0; i < kStringCount; ++i) {
         if (i == index)
             QCOMPARE(table.at(i), text);
         else
@@ -106,7 +106,7 @@ void TestLanguageRules::laterLineWins()
     applyLanguageText(table, QStringLiteral("STR1 = Eins\r\nSTR2 = Zwei\r\n\r\nSTR1 = Uno\n"));
     QCOMPARE(table.at(1), QStringLiteral("Uno"));
     QCOMPARE(table.at(2), QStringLiteral("Zwei"));
-    QCOMPARE(table.size(), 700);
+    QCOMPARE(table.size(), kStringCount);
 }
 
 void TestLanguageRules::encodings_data()
@@ -177,8 +177,8 @@ void TestLanguageRules::templateReadsBack()
     table[3] = QStringLiteral("  two leading");
     table[4] = QStringLiteral("a = b");
     const QString text = languageFileText(table);
-    QStringList back(700, QStringLiteral("x"));
-    QCOMPARE(applyLanguageText(back, text), 700);
+    QStringList back(kStringCount, QStringLiteral("x"));
+    QCOMPARE(applyLanguageText(back, text), kStringCount);
     QCOMPARE(back, table);
 }
 
@@ -198,8 +198,8 @@ void TestLanguageRules::cliJsonMatchesTable()
 
     SelectedLanguage = QStringLiteral("Français");
     Init_Lang();
-    QCOMPARE(arr.size(), 700);
-    for (int i = 0; i < 700; ++i)
+    QCOMPARE(arr.size(), kStringCount);
+    for (int i = 0; i < kStringCount; ++i)
         QCOMPARE(arr.at(i).toString(), StringTable.at(i));
     QCOMPARE(StringTable.at(55), QStringLiteral(" à "));
 }
@@ -220,20 +220,20 @@ void TestLanguageRules::cliErrors()
     cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings")});
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), 0);
-    QStringList back(700, QString());
+    QStringList back(kStringCount, QString());
     applyLanguageText(back, QString::fromUtf8(cli.readAllStandardOutput()));
     QCOMPARE(back, defaultStringTable());
 }
 
 void TestLanguageRules::hugeAndHostileFiles()
 {
-    // 100000 lines: every one applies in order, the table keeps its 700 entries.
+    // 100000 lines: every one applies in order, the table keeps its size.
     QString text;
     for (int i = 0; i < 100000; ++i)
         text += QStringLiteral("STR%1 = line %2\n").arg(i % 800).arg(i);
     QStringList table = defaultStringTable();
     applyLanguageText(table, text);
-    QCOMPARE(table.size(), 700);
+    QCOMPARE(table.size(), kStringCount);
     QCOMPARE(table.at(699), QStringLiteral("line 99899"));
 
     // Binary noise, NUL characters and text outside Latin-1.
@@ -242,7 +242,7 @@ void TestLanguageRules::hugeAndHostileFiles()
         noise[i] = char((i * 2654435761u) >> 24);
     table = defaultStringTable();
     applyLanguageText(table, decodeLanguageFile(noise));
-    QCOMPARE(table.size(), 700);
+    QCOMPARE(table.size(), kStringCount);
     applyLanguageText(table, decodeLanguageFile(QByteArray("STR1 = a\0b\nSTR2 = \xEF\xBB\xBF", 22)));
     table = defaultStringTable();
     applyLanguageText(table, decodeLanguageFile(QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR3 = Шаг 3 — 步骤\n").toUtf8()));
