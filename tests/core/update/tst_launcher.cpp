@@ -1,5 +1,6 @@
 #include "Launcher.h"
 #include "TestSupport.h"
+#include "UComon.h"
 #include "UQuiltoreFirmWare.h"
 #include "UpdateTestSupport.h"
 #include "UpdaterRunning.h"
@@ -149,7 +150,8 @@ void TestLauncher::argumentsArriveUnchanged()
 
 void TestLauncher::mainWindowShowsModalIndicator()
 {
-    TFQuiltoreFirmWare main(m_dir->path());
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, m_dir->path());
     main.StartProgramLimitMs = 1500;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
