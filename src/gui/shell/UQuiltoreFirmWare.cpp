@@ -401,11 +401,12 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
-    if (!BuildConfigurationImages(ConfigFolder, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(ConfigFolder, &error);
+    if (!images) {
         showErrorMessage(this, error);
         return;
     }
-    if (!WriteBankFiles(ConfigFolder, &error)) {
+    if (!WriteBankFiles(*images, ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
