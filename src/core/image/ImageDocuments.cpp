@@ -87,6 +87,21 @@ bool documentUsable(const ImageXmlDocument &loaded, const QString &path, QString
     return false;
 }
 
+ParameterReader::ParameterReader(const ImageXmlDocument &doc, int root)
+    : m_view {doc}
+{
+    // One walk over the root's children: the first element of each name counts.
+    m_found.fill(-1);
+    for (int c : m_view.children(root)) {
+        const ImageXmlNode &n = doc.nodes[c];
+        if (n.kind != ImageXmlNode::Element)
+            continue;
+        const int id = Par::idOf(n.name);
+        if (id >= 0 && m_found[id] < 0)
+            m_found[id] = c;
+    }
+}
+
 ParameterReader ParameterReader::generalParameter(const ImageXmlDocument &doc)
 {
     const XmlView v {doc};

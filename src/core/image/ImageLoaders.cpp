@@ -6,6 +6,7 @@
 #include <algorithm>
 
 using namespace Offsets;
+using namespace Par;
 
 namespace {
 
@@ -128,47 +129,55 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
         return;
     const ParameterReader p = ParameterReader::generalParameter(par);
     int v = 0;
-    auto strict8 = [&](const char *name, int at) {
-        if (!p.integer(name, &v))
+    auto strict8 = [&](Id id, int at) {
+        if (!p.integer(id, &v))
             return false;
         image.put8(at, v);
         return true;
     };
-    auto strict16 = [&](const char *name, int at) {
-        if (!p.integer(name, &v))
+    auto strict16 = [&](Id id, int at) {
+        if (!p.integer(id, &v))
             return false;
         image.put16(at, v);
         return true;
     };
-    static const char *const addressElements[12] = {"TCP_IP1",  "TCP_IP2",  "TCP_IP3",  "TCP_IP4",
-                                                    "TCP_SUB1", "TCP_SUB2", "TCP_SUB3", "TCP_SUB4",
-                                                    "TCP_GAT1", "TCP_GAT2", "TCP_GAT3", "TCP_GAT4"};
-    for (int i = 0; i < 12; ++i) {
-        if (!strict8(addressElements[i], A::Ip + i))
+    // The address, mask and gateway, twelve octets in a row.
+    for (int i = 0; i < 4; ++i) {
+        if (!strict8(Id(TCP_IP1 + i), A::Ip + i))
             return;
     }
-    if (!strict16("TCP_PORT", A::Port))
+    for (int i = 0; i < 4; ++i) {
+        if (!strict8(Id(TCP_SUB1 + i), A::Mask + i))
+            return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!strict8(Id(TCP_GAT1 + i), A::Gateway + i))
+            return;
+    }
+    if (!strict16(TCP_PORT, A::Port))
         return;
-    image.putText(A::SnmpPublic, 14, p.textOr("SNMP_PUBLIC"), 13);
-    image.putText(A::SnmpPrivate, 14, p.textOr("SNMP_PRIVATE"), 13);
-    if (!strict8("BAUD", A::Baud) || !strict8("PARITY", A::Parity) || !strict16("TIME_OUT", A::TimeOut))
+    image.putText(A::SnmpPublic, 14, p.textOr(SNMP_PUBLIC), int(element(SNMP_PUBLIC).high));
+    image.putText(A::SnmpPrivate, 14, p.textOr(SNMP_PRIVATE), int(element(SNMP_PRIVATE).high));
+    if (!strict8(BAUD, A::Baud) || !strict8(PARITY, A::Parity) || !strict16(TIME_OUT, A::TimeOut))
         return;
-    image.put16(A::Offset, p.integerOr("OFFSET", 0xFFFF));
-    if (!strict8("MODE", A::Mode))
+    image.put16(A::Offset, p.integerOr(OFFSET));
+    if (!strict8(MODE, A::Mode))
         return;
     image.put16(A::Rows, rows);
-    if (!strict8("SEL_SER", A::SelSer))
+    if (!strict8(SEL_SER, A::SelSer))
         return;
-    image.put8(A::StopBit, p.isOne("STOP_BIT") ? 1 : 0);
-    image.put8(A::UdpPort, p.integerOr("UDP_Port", 0));
-    image.put8(A::EnableAA55, p.integerOr("Enable_AA55", 0));
-    image.put8(A::CancelAA55, p.integerOr("Cancel_AA55", 0));
-    image.put8(A::EnGateway, p.integerOr("EN_Gateway", 0));
-    image.put8(A::FastBoot, p.integerOr("Fast_Boot", 0));
-    image.put8(A::StopBitRS485, p.integerOr("StopBit_RS485", 0));
-    image.put8(A::NoFrameRtuTimeout, p.integerOr("NoFrame_RTU_Timeout", 0));
-    image.put8(A::EnableDelay, p.integerOr("Enable_Delay_From_Last_Byte", 0));
-    image.put16(A::Delay, p.integerOr("Delay_From_Last_Byte", 100));
+    image.put8(A::StopBit, p.isOne(STOP_BIT) ? 1 : 0);
+    image.put8(A::UdpPort, p.integerOr(UDP_Port));
+    image.put8(A::EnableAA55, p.integerOr(Enable_AA55));
+    image.put8(A::CancelAA55, p.integerOr(Cancel_AA55));
+    image.put8(A::EnGateway, p.integerOr(EN_Gateway));
+    image.put8(A::FastBoot, p.integerOr(Fast_Boot));
+    image.put8(A::StopBitRS485, p.integerOr(StopBit_RS485));
+    image.put8(A::NoFrameRtuTimeout, p.integerOr(NoFrame_RTU_Timeout));
+    image.put8(A::EnableDelay, p.integerOr(Enable_Delay_From_Last_Byte));
+    // bank_A alone reads a missing idle time as 100 ms, not as the device records' 0.
+    constexpr int kBankAIdleTimeFallback = 100;
+    image.put16(A::Delay, p.integer(Delay_From_Last_Byte, &v) ? v : kBankAIdleTimeFallback);
 }
 
 bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageDocuments &docs, QString *error)
@@ -190,10 +199,10 @@ bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageD
     };
 
     quint8 ip[4], mask[4], gw[4];
-    p.address("TCP_IP", {192, 168, 2, 205}, ip);
-    p.address("TCP_SUB", {255, 255, 255, 0}, mask);
-    p.address("TCP_GAT", {192, 168, 2, 1}, gw);
-    if (p.integerOr("EN_Gateway", 0) != 1)
+    p.address(TCP_IP1, ip);
+    p.address(TCP_SUB1, mask);
+    p.address(TCP_GAT1, gw);
+    if (p.integerOr(EN_Gateway) != 1)
         std::fill(gw, gw + 4, quint8(255));
     k.putAddress(K::Ip, ip);
     b1.putAddress(B1::Ip, ip);
@@ -202,20 +211,20 @@ bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageD
     k.putAddress(K::Gateway, gw);
     b1.putAddress(B1::Gateway, gw);
 
-    const int port = p.integerOr("TCP_PORT", 502);
+    const int port = p.integerOr(TCP_PORT);
     both16(K::Port1, port);
     both16(K::Port2, port);
     both16(K::Fixed2007, 2007);
     both16(K::FixedFADF, 0xFADF);
 
-    const quint32 speed = plainSerialSpeed(p.integerOr("BAUD", 7) & 0xFF);
+    const quint32 speed = plainSerialSpeed(p.integerOr(BAUD) & 0xFF);
     k.put32(K::Speed, speed);
     k.put32(K::Speed2, speed);
     b1.put32(B1::SpeedSlots + 3 * 4, speed);
     b1.put32(B1::SpeedSlots + 4 * 4, speed);
 
     int parity = 0;
-    switch (p.integerOr("PARITY", 0) & 0xFF) {
+    switch (p.integerOr(PARITY) & 0xFF) {
     case 2:
         parity = 2;
         break;
@@ -231,14 +240,14 @@ bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageD
     b1.put8(B1::ParitySlots + 3, parity);
     b1.put8(B1::ParitySlots + 4, parity);
 
-    const int dataBits = (p.integerOr("DATABITS", 0) & 0xFF) == 1 ? 7 : 8;
+    const int dataBits = (p.integerOr(DATABITS) & 0xFF) == 1 ? 7 : 8;
     k.put16(K::DataBits, dataBits);
     k.put16(K::DataBits2, dataBits);
     b1.put8(B1::DataBitSlots + 3, dataBits);
     b1.put8(B1::DataBitSlots + 4, dataBits);
 
     // Two stop bits only with no parity or with 7 data bits.
-    int stopBits = p.integerOr("StopBit_RS485", 0);
+    int stopBits = p.integerOr(StopBit_RS485);
     if (stopBits == 1)
         stopBits = 2;
     if (parity != 0 && dataBits == 8 && stopBits != 0)
@@ -250,35 +259,35 @@ bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageD
 
     both32(K::Zero1, 0);
     both32(K::Zero2, 0);
-    both32(K::TimeOut, p.integerOr("TIME_OUT", 1000));
+    both32(K::TimeOut, p.integerOr(TIME_OUT));
 
-    const int timeBetweenByte = p.integerOr("Time_Between_Byte", 0);
+    const int timeBetweenByte = p.integerOr(Time_Between_Byte);
     k.put32(K::TimeBetweenByte, timeBetweenByte);
     b1.put32(B1::TimeBetweenByte, timeBetweenByte);
 
     // The idle time counts unless its switch says otherwise; a document without the switch keeps it.
     int delay = 0;
     QString enableDelay;
-    if (!p.text("Enable_Delay_From_Last_Byte", &enableDelay) || enableDelay == QLatin1String("1"))
-        delay = p.integerOr("Delay_From_Last_Byte", 0);
+    if (!p.text(Enable_Delay_From_Last_Byte, &enableDelay) || enableDelay == QLatin1String("1"))
+        delay = p.integerOr(Delay_From_Last_Byte);
     both32(K::Delay, delay);
 
     quint32 serialFlags = 0;
     quint32 optionFlags = 0;
-    if (p.isOne("Modbus_Filter"))
+    if (p.isOne(Modbus_Filter))
         serialFlags |= 0x10;
-    if (p.isOne("SEL_SER"))
+    if (p.isOne(SEL_SER))
         serialFlags |= 0x01;
-    if (p.isOne("MODE"))
+    if (p.isOne(MODE))
         optionFlags |= 0x02;
-    if (p.isOne("UDP_Port"))
+    if (p.isOne(UDP_Port))
         optionFlags |= 0x08;
-    if (p.isOne("Enable_AA55"))
+    if (p.isOne(Enable_AA55))
         optionFlags |= 0x10;
-    if (p.isOne("Cancel_AA55"))
+    if (p.isOne(Cancel_AA55))
         optionFlags |= 0x20;
     optionFlags |= 0x04;
-    if (p.isOne("NoFrame_RTU_Timeout"))
+    if (p.isOne(NoFrame_RTU_Timeout))
         optionFlags &= ~0x04u;
     k.put16(K::OptionFlags, optionFlags);
     b1.put8(B1::OptionFlags, optionFlags);
@@ -325,7 +334,7 @@ bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
     if (par.status == LoadStatus::Missing)
         return true;
     QString text;
-    if (!ParameterReader::generalParameter(par).text("Device_Select", &text))
+    if (!ParameterReader::generalParameter(par).text(Device_Select, &text))
         return true;
     int v = 0;
     if (!parseWholeNumber(text, &v))

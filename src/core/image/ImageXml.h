@@ -4,6 +4,7 @@
 // errors reported, at a fraction of the cost. Only the image loaders include this.
 
 #include "ImageDocuments.h"
+#include "ParGenElements.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"
 
@@ -68,15 +69,12 @@ struct XmlView
     }
 };
 
-// Reads the value elements of a parameter document under `root`.
+// Reads the value elements of a parameter document under `root`, by their ids in the
+// parameter table; a value that cannot be read gives the loaders' fallback of the table.
 class ParameterReader
 {
 public:
-    ParameterReader(const ImageXmlDocument &doc, int root)
-        : m_view {doc}
-        , m_root(root)
-    {
-    }
+    ParameterReader(const ImageXmlDocument &doc, int root);
 
     // The plain loaders look for the element named General_Parameter at the top level.
     static ParameterReader generalParameter(const ImageXmlDocument &doc);
@@ -85,9 +83,9 @@ public:
 
     // Text of an element: empty when it has no content, false when it is missing or
     // holds anything but one piece of text.
-    bool text(const char *name, QString *out) const
+    bool text(Par::Id id, QString *out) const
     {
-        const int e = m_view.childElement(m_root, QLatin1StringView(name));
+        const int e = m_found[id];
         if (e < 0)
             return false;
         const std::vector<int> &c = m_view.children(e);
@@ -100,37 +98,35 @@ public:
         *out = m_view.node(c[0]).text;
         return true;
     }
-    QString textOr(const char *name) const
+    QString textOr(Par::Id id) const
     {
         QString t;
-        return text(name, &t) ? t : QString();
+        return text(id, &t) ? t : QString();
     }
-    bool integer(const char *name, int *out) const
+    bool integer(Par::Id id, int *out) const
     {
         QString t;
-        return text(name, &t) && parseWholeNumber(t, out);
+        return text(id, &t) && parseWholeNumber(t, out);
     }
-    int integerOr(const char *name, int fallback) const
+    int integerOr(Par::Id id) const
     {
-        int v = fallback;
-        return integer(name, &v) ? v : fallback;
+        int v = 0;
+        return integer(id, &v) ? v : Par::element(id).imageFallback;
     }
     // A flag counts as set only when its text is exactly "1".
-    bool isOne(const char *name) const
+    bool isOne(Par::Id id) const
     {
         QString t;
-        return text(name, &t) && t == QLatin1String("1");
+        return text(id, &t) && t == QLatin1String("1");
     }
-    // Four octets with their fallbacks, first octet first.
-    void address(const char *prefix, const std::array<int, 4> &fallback, quint8 out[4]) const
+    // The four octets from `first` on, each with its fallback, first octet first.
+    void address(Par::Id first, quint8 out[4]) const
     {
-        for (int i = 0; i < 4; ++i) {
-            const QByteArray name = QByteArray(prefix) + char('1' + i);
-            out[i] = quint8(integerOr(name.constData(), fallback[i]));
-        }
+        for (int i = 0; i < 4; ++i)
+            out[i] = quint8(integerOr(Par::Id(first + i)));
     }
 
 private:
     XmlView m_view;
-    int m_root;
+    std::array<int, Par::kAllElementCount> m_found;   // the first child element of each name, or -1
 };
