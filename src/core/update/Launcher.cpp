@@ -25,7 +25,8 @@ void abandon(QProcess *process)
     QObject::connect(process, &QObject::destroyed, [process] { abandonedProcesses()->removeOne(process); });
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)
+// How every updater is started, blocking or not.
+void prepare(QProcess *process, bool hidden)
 {
 #ifdef Q_OS_WIN
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
@@ -40,7 +41,31 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
     // nobody reads could block it, and one closed at our exit would end it.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+}
 
+QProcess *newProcess(const QString &program, const QString &parameters)
+{
+    auto *process = new QProcess;
+    process->setProgram(program);
+#ifdef Q_OS_WIN
+    process->setNativeArguments(parameters);
+#else
+    process->setArguments(QProcess::splitCommand(parameters));
+#endif
+    return process;
+}
+
+QProcess *newProcess(const QString &program, const QStringList &arguments)
+{
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    return process;
+}
+
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)
+{
+    prepare(process, hidden);
     LaunchResult result;
     process->start();
     if (!process->waitForStarted(30000)) {
@@ -77,21 +102,85 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
                                  const LaunchTick &tick)
 {
-    auto *process = new QProcess;
-    process->setProgram(program);
-#ifdef Q_OS_WIN
-    process->setNativeArguments(parameters);
-#else
-    process->setArguments(QProcess::splitCommand(parameters));
-#endif
-    return run(process, hidden, limitMs, tick);
+    return run(newProcess(program, parameters), hidden, limitMs, tick);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
                                        int limitMs, const LaunchTick &tick)
 {
-    auto *process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
-    return run(process, hidden, limitMs, tick);
+    return run(newProcess(program, arguments), hidden, limitMs, tick);
+}
+
+UpdaterRun::UpdaterRun(QObject *parent)
+    : QObject(parent)
+{
+    m_limit.setSingleShot(true);
+    // The limit is a promise to the user (the updater had its full time): never early.
+    m_limit.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(250);
+    connect(&m_limit, &QTimer::timeout, this, [this] { end(LaunchResult::Outcome::StillRunning); });
+    connect(&m_ticker, &QTimer::timeout, this, [this] { emit progress(m_clock.elapsed()); });
+}
+
+UpdaterRun::~UpdaterRun()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        abandon(m_process);
+    }
+}
+
+void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs)
+{
+    if (!m_process)
+        begin(newProcess(program, parameters), hidden, limitMs);
+}
+
+void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs)
+{
+    if (!m_process)
+        begin(newProcess(program, arguments), hidden, limitMs);
+}
+
+void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs)
+{
+    prepare(process, hidden);
+    m_process = process;
+    m_result = LaunchResult();
+    connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
+    connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            m_result.error = m_process->errorString();
+            end(LaunchResult::Outcome::NotStarted);
+        }
+    });
+    m_clock.start();
+    m_limit.start(limitMs);
+    m_ticker.start();
+    process->start();
+}
+
+void UpdaterRun::end(LaunchResult::Outcome outcome)
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    m_limit.stop();
+    m_ticker.stop();
+    process->disconnect(this);
+    m_result.outcome = outcome;
+    m_result.elapsedMs = m_clock.elapsed();
+    if (outcome == LaunchResult::Outcome::Finished) {
+        m_result.crashed = process->exitStatus() == QProcess::CrashExit;
+        m_result.exitCode = process->exitCode();
+    }
+    if (outcome == LaunchResult::Outcome::StillRunning)
+        abandon(process);
+    else
+        process->deleteLater();
+    // A start that fails at once reports from inside start(); the caller hears it afterwards all the same.
+    const LaunchResult result = m_result;
+    QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }
