@@ -310,6 +310,7 @@ void TestSweepUpdate::programFolderReadOnly()
             dlg->E_IP3->setText(QStringLiteral("0"));
             dlg->E_IP4->setText(QStringLiteral("1"));
             dlg->Btn_Ping->click();
+            QTRY_VERIFY(!dlg->checkRunning());
             dlg->Btn_Next->click();
             dlg->Btn_Update->click();
             seenOnPage2 = boxes.texts;
