@@ -33,6 +33,7 @@ bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 #endif
 }
 
+#ifndef Q_OS_WIN
 // A file that the system takes for a Windows program: an MZ header pointing to a PE signature.
 QByteArray windowsProgramImage()
 {
@@ -43,6 +44,7 @@ QByteArray windowsProgramImage()
     image += QByteArray("PE\0\0", 4) + QByteArray(64, '\0');
     return image;
 }
+#endif
 
 // Puts `folder` in place of PATH while it lives.
 class PathGuard
