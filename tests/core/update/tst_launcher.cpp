@@ -15,6 +15,14 @@
 
 namespace {
 
+// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
+// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
+#ifdef Q_OS_WIN
+constexpr int kStartMs = 8000;
+#else
+constexpr int kStartMs = 0;
+#endif
+
 // A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
 // in PROGRAM.pid. A shell script where there is a shell; on Windows the command-line recorder
 // built beside the tests.
@@ -34,6 +42,7 @@ bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 #endif
 }
 
+#ifndef Q_OS_WIN
 // A file that the system takes for a Windows program: an MZ header pointing to a PE signature.
 QByteArray windowsProgramImage()
 {
@@ -44,6 +53,7 @@ QByteArray windowsProgramImage()
     image += QByteArray("PE\0\0", 4) + QByteArray(64, '\0');
     return image;
 }
+#endif
 
 // Puts `folder` in place of PATH while it lives.
 class PathGuard
@@ -97,16 +107,16 @@ void TestLauncher::endsAtOnce()
     const QString program = m_dir->filePath(QStringLiteral("quick.exe"));
     QVERIFY(writeFakeUpdater(program, 7));
     int ticks = 0;
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500, [&](qint64) { ++ticks; });
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(r.exitCode, 7);
     QVERIFY(!r.crashed);
-    QVERIFY2(r.elapsedMs < 1000, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY2(r.elapsedMs < 1000 + kStartMs, qPrintable(QString::number(r.elapsedMs)));
 
     // A program that runs a while is polled, and the caller gets its ticks meanwhile.
     QVERIFY(writeFakeUpdater(program, 0, 300));
     ticks = 0;
-    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000, [&](qint64) { ++ticks; });
+    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(slow.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(slow.exitCode, 0);
     QVERIFY(slow.elapsedMs >= 250);
@@ -346,7 +356,7 @@ void TestLauncher::mainWindowShowsModalIndicator()
 {
     Workspace ws;
     TFQuiltoreFirmWare main(ws, m_dir->path());
-    main.StartProgramLimitMs = 1500;
+    main.StartProgramLimitMs = 1500 + kStartMs;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -384,8 +394,9 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
     main.Start_Program(program, QString(), false);
-    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
-    QVERIFY2(clock.elapsed() >= 1500 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
+    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + kStartMs,
+             qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);
     QVERIFY(processRunning(pid));

@@ -69,8 +69,10 @@ void expectOperation(QStringList &out, const QString &prefix, const ExpectedOper
         protection = DeviceKindCodes::kK64List;
     const bool firmware = QByteArray(op.bank) == "1";
     const QString sep = QDir::separator();
-    const QString file = op.master ? in.masterFolder + sep + QLatin1String(op.file)
-                                   : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file);
+    // The updater gets the platform's own separators throughout.
+    const QString file = QDir::toNativeSeparators(
+        op.master ? in.masterFolder + sep + QLatin1String(op.file)
+                  : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file));
     QString after = QLatin1String(op.after);
     if (after == QLatin1String("F"))
         after = in.configuration ? QStringLiteral("0") : QStringLiteral("1");
