@@ -307,6 +307,8 @@ void TestLauncher::nativeCommandLine()
     // a trailing backslash is taken as an escaped quote).
     qInfo().noquote() << "C runtime split:" << recorded.mid(1, recorded.size() - 2).join(QStringLiteral(" | "));
 #endif
+}
+
 // The windows' wait: the same outcomes as the blocking one, reported by a signal
 // after start() has returned.
 void TestLauncher::eventLoopRun_data()
@@ -344,9 +346,9 @@ void TestLauncher::eventLoopRun()
         QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
         const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
         QTest::qWait(300);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
-        QTRY_VERIFY(!processAlive(pid));
+        QVERIFY(processRunning(pid));
+        endProcess(pid);
+        QTRY_VERIFY(!processRunning(pid));
     }
     QTest::qWait(100);
     QCOMPARE(results.size(), 1);
