@@ -193,7 +193,11 @@ CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs
 
 QString cliPath()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli.exe");
+#else
     return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
+#endif
 }
 
 bool processRunning(qint64 pid)
