@@ -8,10 +8,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-QStringList StringTable;
-int StringTableCapacity = 0;
-
 namespace {
+
+QStringList &table()
+{
+    static QStringList texts;
+    return texts;
+}
 
 const QChar kPilcrow(0x00B6);
 
@@ -66,11 +69,34 @@ QStringList defaultStringTable()
     return t;
 }
 
-QString Str(int index)
+QString StringTable::text(int index)
 {
-    if (index < 0 || index >= StringTable.size())
+    const QStringList &t = table();
+    if (index < 0 || index >= t.size())
         return QString();
-    return StringTable.at(index);
+    return t.at(index);
+}
+
+QStringList StringTable::entries()
+{
+    return table();
+}
+
+void StringTable::assign(const QStringList &texts)
+{
+    table() = texts;
+}
+
+void StringTable::set(int index, const QString &text)
+{
+    QStringList &t = table();
+    if (index >= 0 && index < t.size())
+        t[index] = text;
+}
+
+void StringTable::clear()
+{
+    table().clear();
 }
 
 QString decodeLanguageFile(const QByteArray &bytes)
@@ -183,8 +209,7 @@ QString languageFileText(const QStringList &table)
 
 void Load_Default_Strings()
 {
-    StringTable = defaultStringTable();
-    StringTableCapacity = kStringCount;
+    table() = defaultStringTable();
 }
 
 bool Load_Lang_File(const QString &path)
@@ -195,20 +220,20 @@ bool Load_Lang_File(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    applyLanguageText(StringTable, decodeLanguageFile(bytes));
+    applyLanguageText(table(), decodeLanguageFile(bytes));
     return true;
 }
 
-void Init_Lang()
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage)
 {
     Load_Default_Strings();
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
     if (QFileInfo(chosen).isFile()) {
         Load_Lang_File(chosen);
-        return;
+        return SelectedLanguage;
     }
-    SelectedLanguage = QStringLiteral("English");
     const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
         Load_Lang_File(english);
+    return QStringLiteral("English");
 }

@@ -1,5 +1,6 @@
 #include "Launcher.h"
 #include "TestSupport.h"
+#include "UComon.h"
 #include "UQuiltoreFirmWare.h"
 #include "UpdateTestSupport.h"
 #include "UpdaterRunning.h"
@@ -86,6 +87,8 @@ private slots:
     void windowsProgramOffWindows();
     void nativeCommandLine_data();
     void nativeCommandLine();
+    void eventLoopRun_data();
+    void eventLoopRun();
     void mainWindowShowsModalIndicator();
 
 private:
@@ -304,11 +307,55 @@ void TestLauncher::nativeCommandLine()
     // a trailing backslash is taken as an escaped quote).
     qInfo().noquote() << "C runtime split:" << recorded.mid(1, recorded.size() - 2).join(QStringLiteral(" | "));
 #endif
+// The windows' wait: the same outcomes as the blocking one, reported by a signal
+// after start() has returned.
+void TestLauncher::eventLoopRun_data()
+{
+    QTest::addColumn<QByteArray>("script");   // empty: no such program
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("ends with a code") << QByteArray("exit 7") << int(LaunchResult::Outcome::Finished) << 7;
+    QTest::newRow("missing program") << QByteArray() << int(LaunchResult::Outcome::NotStarted) << -1;
+    QTest::newRow("past the limit, left running")
+        << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30") << int(LaunchResult::Outcome::StillRunning) << -1;
+}
+
+void TestLauncher::eventLoopRun()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(int, exitCode);
+    const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
+    if (!script.isEmpty())
+        QVERIFY(writeScript(program, script));
+    UpdaterRun run;
+    QList<LaunchResult> results;
+    connect(&run, &UpdaterRun::finished, this, [&results](const LaunchResult &r) { results << r; });
+    run.start(program, QString(), false, 800);
+    QVERIFY(run.isRunning() || outcome == int(LaunchResult::Outcome::NotStarted));
+    QVERIFY(results.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    QVERIFY(!run.isRunning());
+    QCOMPARE(int(results.at(0).outcome), outcome);
+    QCOMPARE(results.at(0).exitCode, exitCode);
+    if (outcome == int(LaunchResult::Outcome::NotStarted))
+        QVERIFY(!results.at(0).error.isEmpty());
+    if (outcome == int(LaunchResult::Outcome::StillRunning)) {
+        QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
+        const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
+        QTest::qWait(300);
+        QVERIFY(processAlive(pid));
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY(!processAlive(pid));
+    }
+    QTest::qWait(100);
+    QCOMPARE(results.size(), 1);
 }
 
 void TestLauncher::mainWindowShowsModalIndicator()
 {
-    TFQuiltoreFirmWare main(m_dir->path());
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, m_dir->path());
     main.StartProgramLimitMs = 1500 + kStartMs;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -333,6 +380,8 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QElapsedTimer clock;
     clock.start();
     main.Start_Program(program, QString(), false);
+    QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
@@ -345,6 +394,7 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
     main.Start_Program(program, QString(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
     QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + kStartMs,
              qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();

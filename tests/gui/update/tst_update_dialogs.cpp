@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -22,15 +24,13 @@ QPoint clientPos(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0));
 }
 
-// Answers or stays silent as told, and runs `during` inside every request.
+// Answers or stays silent as told. Requests come from the check's worker thread.
 class FakePinger : public Pinger
 {
 public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
-        if (during)
-            during();
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -41,9 +41,8 @@ public:
         }
         return r;
     }
-    bool answer = true;
-    int calls = 0;
-    std::function<void()> during;
+    std::atomic<bool> answer = true;
+    std::atomic<int> calls = 0;
 };
 
 QColor textColour(QLabel *l)
@@ -67,8 +66,11 @@ private slots:
     void mainWindowDispatch();
 
 private:
+    // Start_Program returns at once; this waits until the updater has ended.
+    void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -78,9 +80,10 @@ void TestUpdateDialogs::init()
     // Blanks in the folders must reach the updaters unharmed.
     m_program = m_dir->filePath(QStringLiteral("Quiltor Program"));
     QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant A/bin")));
-    m_main = new TFQuiltoreFirmWare(m_program);
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
-    Set_Active_Config(QStringLiteral("Plant A"));
+    m_ws.Set_Active_Config(QStringLiteral("Plant A"));
 }
 
 void TestUpdateDialogs::cleanup()
@@ -97,7 +100,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->PingTiming.budgetMs = 300;
 
     // Page 1, pre-filled from the remembered address.
-    LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
+    m_ws.LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QApplication::setActiveWindow(dlg);
@@ -131,22 +134,25 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // A stored address that is not valid leaves the fields as they are.
     dlg->hide();
-    LastIpAddress = QStringLiteral("10.0.0.300");
+    m_ws.LastIpAddress = QStringLiteral("10.0.0.300");
     dlg->show();
     QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
 
     // During a check the three buttons are off and presses are not taken.
     BoxAnswerer boxes;
-    QList<bool> enabledDuring;
-    pinger.during = [&] {
-        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
-        dlg->Btn_Cancel->click();
-        dlg->Btn_Next->click();
-        dlg->close();
-        QApplication::processEvents();
+    auto ping = [dlg] {
+        dlg->Btn_Ping->click();
+        QTRY_VERIFY(!dlg->checkRunning());
     };
     dlg->Btn_Ping->click();
-    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    QCOMPARE((QList<bool> {dlg->Btn_Ping->isEnabled(), dlg->Btn_Next->isEnabled(), dlg->Btn_Cancel->isEnabled()}),
+             (QList<bool> {false, false, false}));
+    dlg->Btn_Cancel->click();
+    dlg->Btn_Next->click();
+    dlg->reject();
+    dlg->close();
+    QTRY_VERIFY(!dlg->checkRunning());
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
     QCOMPARE(dlg->LPing->text(), Str(69));
@@ -154,11 +160,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 1);
     QVERIFY(boxes.texts.isEmpty());
-    pinger.during = nullptr;
 
     // A silent host.
     pinger.answer = false;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(70));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
@@ -172,28 +177,28 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     // Letters in a field: no request at all.
     dlg->E_IP3->setText(QStringLiteral("abc"));
     pinger.calls = 0;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(71));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
-    QCOMPARE(pinger.calls, 0);
+    QCOMPARE(pinger.calls.load(), 0);
     dlg->E_IP3->setText(QStringLiteral("0"));
 
     // The real echo client against this machine.
     dlg->Ping = nullptr;
-    dlg->Btn_Ping->click();
+    ping();
     if (dlg->LPing->text() == Str(71))
         QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
     else
         QCOMPARE(dlg->LPing->text(), Str(69));
     dlg->Ping = &pinger;
     pinger.answer = true;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(69));
     saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
 
     // Next: page 2 and the address remembered.
     dlg->Btn_Next->click();
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!dlg->Btn_Ping->isVisible() && !dlg->E_IP1->isVisible() && !dlg->Btn_Next->isVisible()
             && !dlg->Btn_Cancel->isVisible() && !dlg->LPing->isVisible());
     QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
@@ -211,6 +216,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
+    waitForUpdater();
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
     QVERIFY(ran);
@@ -219,7 +225,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     const QStringList flat = flattenDocument(seen.doc);
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
-                          + QDir::toNativeSeparators(ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
+                          + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
     QVERIFY(boxes.texts.size() == 1);
@@ -231,13 +237,14 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
     QVERIFY(!ran);
 
     // A new showing: page 1, no result, the boxes as left.
     dlg->hide();
-    LastIpAddress = QStringLiteral("192.168.2.205");
+    m_ws.LastIpAddress = QStringLiteral("192.168.2.205");
     dlg->show();
     QVERIFY(dlg->Btn_Ping->isVisible() && !dlg->CB_Firmware->isVisible());
     QVERIFY(dlg->LPing->text().isEmpty());
@@ -262,11 +269,12 @@ void TestUpdateDialogs::networkDialogFormByDeviceSelect()
     QFETCH(int, version);
     QFETCH(QString, title);
     TFBootTCP *dlg = m_main->FBootTCP;
-    m_main->Version_893Wifi = version;
+    dlg->Version_893Wifi = version;
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
     dlg->show();
     dlg->LbButton4Click();
+    waitForUpdater();
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
     QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("Title")).text(), makerSite() + title);
@@ -341,13 +349,14 @@ void TestUpdateDialogs::portDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
+    waitForUpdater();
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
     QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
-                                 QStringLiteral("PW"), QStringLiteral("PR"), MasterFolder,
-                                 ConfigFolder + QStringLiteral("/bin/")}));
-    QVERIFY(MasterFolder.contains(QLatin1Char(' ')) && ConfigFolder.contains(QLatin1Char(' ')));
+                                 QStringLiteral("PW"), QStringLiteral("PR"), m_ws.MasterFolder,
+                                 m_ws.ConfigFolder + QStringLiteral("/bin/")}));
+    QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
 
     // A new showing: page 1 with a fresh scan, the boxes as left.
