@@ -401,7 +401,8 @@ void TestLauncher::mainWindowShowsModalIndicator()
     clock.restart();
     main.Start_Program(program, QString(), false);
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
-    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + kStartMs,
+    // The limit (which includes the start allowance) plus the start itself.
+    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
              qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);
