@@ -484,7 +484,7 @@ void TestUpdateRoad::road()
             banks << m.captured(1);
     }
     const auto native = [&bin](const char *name) { return QDir::toNativeSeparators(QDir(bin).filePath(QLatin1String(name))); };
-    QCOMPARE(banks, (QStringList {native("bank_k.bin"), native("bank1.bin"), native("bank2.bin"),
+    QCOMPARE(banks, (QStringList {native(kUpdaterBankKName), native("bank1.bin"), native("bank2.bin"),
                                   native("bank_ESP32_1.bin"), native("bank_ESP32_2.bin")}));
     for (const QString &b : std::as_const(banks))
         QVERIFY2(QFileInfo::exists(b), qPrintable(b));

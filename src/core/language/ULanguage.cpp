@@ -24,8 +24,9 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 0x20;
 }
 
-
-
+#ifndef Q_OS_WIN
+// Off Windows there is no workstation code page to ask: files without a byte-order
+// mark come from Windows workstations, nearly all of them on Windows-1252.
 // Windows-1252 upper half: 0x80..0x9F differ from Latin-1.
 const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -44,6 +45,7 @@ QString decodeCp1252(const QByteArray &bytes)
     }
     return out;
 }
+#endif
 
 } // namespace
 
@@ -110,6 +112,7 @@ QString decodeLanguageFile(const QByteArray &bytes)
         return dec.decode(bytes.mid(2));
     }
 #ifdef Q_OS_WIN
+    // The workstation's ANSI code page, as the files were written there.
     QStringDecoder dec(QStringDecoder::System);
     return dec.decode(bytes);
 #else

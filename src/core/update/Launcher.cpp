@@ -1,8 +1,14 @@
 #include "Launcher.h"
 
+#include "ULanguage.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -43,23 +49,34 @@ void prepare(QProcess *process, bool hidden)
     process->setStandardInputFile(QProcess::nullDevice());
 }
 
-QProcess *newProcess(const QString &program, const QString &parameters)
+// Null when nothing here can start `program`; `error` says why.
+QProcess *newProcess(const QString &program, const QString &parameters, QString *error)
 {
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty()) {
+        *error = command.error;
+        return nullptr;
+    }
     auto *process = new QProcess;
-    process->setProgram(program);
+    process->setProgram(command.program);
 #ifdef Q_OS_WIN
     process->setNativeArguments(parameters);
 #else
-    process->setArguments(QProcess::splitCommand(parameters));
+    process->setArguments(command.leadingArguments + QProcess::splitCommand(parameters));
 #endif
     return process;
 }
 
-QProcess *newProcess(const QString &program, const QStringList &arguments)
+QProcess *newProcess(const QString &program, const QStringList &arguments, QString *error)
 {
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty()) {
+        *error = command.error;
+        return nullptr;
+    }
     auto *process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
+    process->setProgram(command.program);
+    process->setArguments(command.leadingArguments + arguments);
     return process;
 }
 
@@ -97,18 +114,56 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
     }
 }
 
+LaunchResult notStarted(const QString &error)
+{
+    LaunchResult result;
+    result.error = error;
+    return result;
+}
+
 } // namespace
+
+bool isWindowsProgram(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray dosHeader = f.read(64);
+    if (dosHeader.size() < 64 || !dosHeader.startsWith("MZ"))
+        return false;
+    const quint32 peOffset = qFromLittleEndian<quint32>(dosHeader.constData() + 0x3C);
+    if (peOffset < 64 || peOffset > 0x100000 || !f.seek(peOffset))
+        return false;
+    return f.read(4) == QByteArray("PE\0\0", 4);
+}
+
+StartCommand startCommandFor(const QString &program)
+{
+#ifndef Q_OS_WIN
+    if (isWindowsProgram(program)) {
+        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (wine.isEmpty())
+            return {QString(), {}, Str(1100).arg(QFileInfo(program).fileName())};
+        return {wine, {program}, QString()};
+    }
+#endif
+    return {program, {}, QString()};
+}
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
                                  const LaunchTick &tick)
 {
-    return run(newProcess(program, parameters), hidden, limitMs, tick);
+    QString error;
+    QProcess *process = newProcess(program, parameters, &error);
+    return process ? run(process, hidden, limitMs, tick) : notStarted(error);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
                                        int limitMs, const LaunchTick &tick)
 {
-    return run(newProcess(program, arguments), hidden, limitMs, tick);
+    QString error;
+    QProcess *process = newProcess(program, arguments, &error);
+    return process ? run(process, hidden, limitMs, tick) : notStarted(error);
 }
 
 UpdaterRun::UpdaterRun(QObject *parent)
@@ -132,21 +187,30 @@ UpdaterRun::~UpdaterRun()
 
 void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs)
 {
-    if (!m_process)
-        begin(newProcess(program, parameters), hidden, limitMs);
+    if (m_process)
+        return;
+    QString error;
+    begin(newProcess(program, parameters, &error), error, hidden, limitMs);
 }
 
 void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs)
 {
-    if (!m_process)
-        begin(newProcess(program, arguments), hidden, limitMs);
+    if (m_process)
+        return;
+    QString error;
+    begin(newProcess(program, arguments, &error), error, hidden, limitMs);
 }
 
-void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs)
+void UpdaterRun::begin(QProcess *process, const QString &error, bool hidden, int limitMs)
 {
+    m_result = LaunchResult();
+    if (!process) {
+        m_result.error = error;
+        report();
+        return;
+    }
     prepare(process, hidden);
     m_process = process;
-    m_result = LaunchResult();
     connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
     connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -180,7 +244,12 @@ void UpdaterRun::end(LaunchResult::Outcome outcome)
         abandon(process);
     else
         process->deleteLater();
-    // A start that fails at once reports from inside start(); the caller hears it afterwards all the same.
+    report();
+}
+
+// Through the event loop: a start that fails at once is heard after start() returned, like any other end.
+void UpdaterRun::report()
+{
     const LaunchResult result = m_result;
     QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 class TestLanguageRules : public QObject
 {
@@ -134,6 +137,11 @@ void TestLanguageRules::encodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    // Without a byte-order mark the workstation's ANSI code page decides.
+    if (QByteArray(QTest::currentDataTag()) == "cp1252" && GetACP() != 1252)
+        QSKIP(qPrintable(QStringLiteral("this workstation's ANSI code page is %1, not 1252").arg(GetACP())));
+#endif
     QStringList table = defaultStringTable();
     applyLanguageText(table, decodeLanguageFile(bytes));
     QCOMPARE(table.at(0), expected);

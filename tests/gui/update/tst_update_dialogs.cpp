@@ -225,7 +225,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     const QStringList flat = flattenDocument(seen.doc);
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
-                          + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/bank_k.bin"))));
+                          + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
     QVERIFY(boxes.texts.size() == 1);
