@@ -49,7 +49,8 @@ void prepare(QProcess *process, bool hidden)
     process->setStandardInputFile(QProcess::nullDevice());
 }
 
-// Null when nothing here can start `program`; `error` says why.
+// The process that starts `program` with its parameters: a Windows program off Windows goes through Wine.
+// Null, with the reason in `error`, when the program cannot be started here at all.
 QProcess *newProcess(const QString &program, const QString &parameters, QString *error)
 {
     const StartCommand command = startCommandFor(program);
@@ -187,30 +188,29 @@ UpdaterRun::~UpdaterRun()
 
 void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs)
 {
-    if (m_process)
-        return;
-    QString error;
-    begin(newProcess(program, parameters, &error), error, hidden, limitMs);
+    if (!m_process)
+        begin(newProcess(program, parameters, &m_startError), hidden, limitMs);
 }
 
 void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs)
 {
-    if (m_process)
-        return;
-    QString error;
-    begin(newProcess(program, arguments, &error), error, hidden, limitMs);
+    if (!m_process)
+        begin(newProcess(program, arguments, &m_startError), hidden, limitMs);
 }
 
-void UpdaterRun::begin(QProcess *process, const QString &error, bool hidden, int limitMs)
+void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs)
 {
-    m_result = LaunchResult();
     if (!process) {
-        m_result.error = error;
-        report();
+        // Nothing to start here (a Windows program without Wine): reported like any failed start.
+        m_result = LaunchResult();
+        m_result.error = m_startError;
+        const LaunchResult result = m_result;
+        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
         return;
     }
     prepare(process, hidden);
     m_process = process;
+    m_result = LaunchResult();
     connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
     connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -244,12 +244,7 @@ void UpdaterRun::end(LaunchResult::Outcome outcome)
         abandon(process);
     else
         process->deleteLater();
-    report();
-}
-
-// Through the event loop: a start that fails at once is heard after start() returned, like any other end.
-void UpdaterRun::report()
-{
+    // A start that fails at once reports from inside start(); the caller hears it afterwards all the same.
     const LaunchResult result = m_result;
     QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }

@@ -77,12 +77,12 @@ signals:
     void finished(const LaunchResult &result);
 
 private:
-    void begin(QProcess *process, const QString &error, bool hidden, int limitMs);
+    void begin(QProcess *process, bool hidden, int limitMs);
     void end(LaunchResult::Outcome outcome);
-    void report();
 
     QProcess *m_process = nullptr;
     LaunchResult m_result;
+    QString m_startError;   // why newProcess could not make a process
     QElapsedTimer m_clock;
     QTimer m_limit;
     QTimer m_ticker;

@@ -403,11 +403,12 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
-    if (!BuildConfigurationImages(m_workspace.ConfigFolder, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
+    if (!images) {
         showErrorMessage(this, error);
         return;
     }
-    if (!WriteBankFiles(m_workspace.ConfigFolder, &error)) {
+    if (!WriteBankFiles(*images, m_workspace.ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
