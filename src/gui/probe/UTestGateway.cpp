@@ -200,7 +200,7 @@ TFTestGateway::TFTestGateway(QWidget *parent)
     sgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgResults->setTextElideMode(Qt::ElideRight);
     sgResults->setWordWrap(false);
-    const int widths[ColumnCount] = {40, 110, 80, 80, 55, 140, 280, 65, 300};
+    const int widths[ColumnCount] = {40, 110, 80, 80, 55, 130, 270, 65, 200};
     for (int c = 0; c < ColumnCount; ++c)
         sgResults->setColumnWidth(c, widths[c]);
     sgResults->horizontalHeader()->setStretchLastSection(true);   // the values take what is left
