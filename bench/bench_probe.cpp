@@ -46,7 +46,7 @@ static void BM_Probe2000Rows(benchmark::State &state)
     state.counters["per_row"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate
                                                               | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Probe2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Probe2000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: one loopback round trip per request, nothing else.
 static void BM_LoopbackRoundTrips2000(benchmark::State &state)
@@ -70,4 +70,4 @@ static void BM_LoopbackRoundTrips2000(benchmark::State &state)
     state.counters["per_row"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate
                                                               | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LoopbackRoundTrips2000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopbackRoundTrips2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
