@@ -68,8 +68,9 @@ QSpinBox *spinBox(QWidget *parent, int low, int high, int width)
 
 } // namespace
 
-TFTestGateway::TFTestGateway(QWidget *parent)
+TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FTestGateway"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
@@ -305,12 +306,13 @@ void TFTestGateway::FormShow()
 {
     if (active())
         return;
-    m_config = loadProbeConfiguration(ConfigFolder);
+    m_config = loadProbeConfiguration(m_workspace.ConfigFolder);
 
     // The address of the last update first, then the one the configuration gives the gateway.
     CB_Address->clear();
-    if (isProbeAddress(LastIpAddress.trimmed())) {
-        CB_Address->addItem(LastIpAddress.trimmed());
+    const QString last = m_workspace.LastIpAddress.trimmed();
+    if (isProbeAddress(last)) {
+        CB_Address->addItem(last);
         CB_Address->setItemData(0, Str(1017), Qt::ToolTipRole);
     }
     if (!m_config.address.isEmpty() && CB_Address->findText(m_config.address) < 0) {
@@ -379,7 +381,7 @@ void TFTestGateway::Btn_ReadAllClick()
     if (!readTarget(&target))
         return;
     // Rows are read as the table stands now, not as it stood when the window opened.
-    m_config = loadProbeConfiguration(ConfigFolder);
+    m_config = loadProbeConfiguration(m_workspace.ConfigFolder);
     updateReadAllState();
     if (!Btn_ReadAll->isEnabled())
         return;
@@ -601,7 +603,7 @@ void TFTestGateway::Btn_SaveLogClick()
     if (SaveLogFileChooser) {
         path = SaveLogFileChooser();
     } else {
-        const QString folder = ConfigFolder.isEmpty() ? QDir::homePath() : ConfigFolder;
+        const QString folder = m_workspace.ConfigFolder.isEmpty() ? QDir::homePath() : m_workspace.ConfigFolder;
         const QString name = QStringLiteral("gateway-log-%1.txt")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         path = QFileDialog::getSaveFileName(this, Str(984), joinPath(folder, name), Str(1021));

@@ -25,12 +25,14 @@ class QStandardItemModel;
 class QThread;
 class TGridView;
 class TLbButton;
+struct Workspace;
 
 class TFTestGateway : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFTestGateway(QWidget *parent = nullptr);
+    // Reads the active configuration and the address of the last update from `workspace`.
+    explicit TFTestGateway(const Workspace &workspace, QWidget *parent = nullptr);
     ~TFTestGateway() override;
 
     QLabel *L_Address = nullptr;
@@ -108,6 +110,7 @@ private:
     void setRunning(bool running);
     void updateReadAllState();
 
+    const Workspace &m_workspace;
     ProbeConfiguration m_config;
     QList<ProbeJob> m_jobs;             // of the current run, one per grid row
     ProbeTarget m_target;

@@ -38,19 +38,20 @@ struct Row
 
 // A program folder with the active configuration "Plant": its parameter document (NAT or Routing
 // Mode, the gateway's port) and its translate table.
-struct Workspace
+struct PlantFolder
 {
     QTemporaryDir dir;
-    explicit Workspace(const QList<Row> &rows, int port, bool nat = true)
+    Workspace ws;
+    explicit PlantFolder(const QList<Row> &rows, int port, bool nat = true)
     {
-        Init_Folders(dir.path());
-        QDir(ProjectsFolder).mkpath(QStringLiteral("Plant"));
-        Set_Active_Config(QStringLiteral("Plant"));
+        ws.Init_Folders(dir.path());
+        QDir(ws.ProjectsFolder).mkpath(QStringLiteral("Plant"));
+        ws.Set_Active_Config(QStringLiteral("Plant"));
         ParameterSet p = defaultParameters();
         p.setPosition(Par::MODE, nat ? 1 : 0);
         p.setText(Par::TCP_PORT, QString::number(port));
         QString error;
-        QVERIFY2(saveParameterFile(p, ParGenFile, &error), qPrintable(error));
+        QVERIFY2(saveParameterFile(p, ws.ParGenFile, &error), qPrintable(error));
         TranslateTable t;
         int r = 1;
         for (const Row &row : rows) {
@@ -63,8 +64,8 @@ struct Workspace
             t.setCell(r, ColMnemonic, QString::fromLatin1(row.mnemonic));
             ++r;
         }
-        QVERIFY2(saveTranslateTable(t, VarFile, &error), qPrintable(error));
-        LastIpAddress = QStringLiteral("127.0.0.1");
+        QVERIFY2(saveTranslateTable(t, ws.VarFile, &error), qPrintable(error));
+        ws.LastIpAddress = QStringLiteral("127.0.0.1");
     }
 };
 
@@ -115,7 +116,7 @@ void TestTestGateway::readAllRows()
     gateway.setUnit(9, Behaviour::Exception, 0x02);
     gateway.setUnit(6, Behaviour::Silent);
     gateway.setUnit(7, Behaviour::Close);
-    Workspace ws({{"Holding Register", 1, 0, 10, "Boiler temperatures"},
+    PlantFolder plant({{"Holding Register", 1, 0, 10, "Boiler temperatures"},
                   {"Input Register", 1, 100, 4, "Flow meter"},
                   {"Coil Status", 2, 3, 19, "Pump relays"},
                   {"Input Status", 2, 100, 8, "Door contacts"},
@@ -137,7 +138,7 @@ void TestTestGateway::readAllRows()
                   {"Input Status", 1, 5, 16, "Limit switches"}},
                  gateway.port());
 
-    TFTestGateway w;
+    TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Address of the last update first, the configuration's own offered; the configuration's port.
@@ -200,8 +201,8 @@ void TestTestGateway::stopAndCloseMidRun()
     QList<Row> rows;
     for (int i = 0; i < 30; ++i)
         rows.append({"Holding Register", i == 3 ? 6 : 1, i * 10, 4, ""});
-    Workspace ws(rows, gateway.port());
-    TFTestGateway w;
+    PlantFolder plant(rows, gateway.port());
+    TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.E_Timeout->setValue(60000);   // only Stop can end the fourth row's wait
@@ -232,8 +233,8 @@ void TestTestGateway::stopAndCloseMidRun()
 void TestTestGateway::singleRequestInRoutingMode()
 {
     ModbusEmulator gateway;
-    Workspace ws({{"Holding Register", 1, 0, 10, "left from NAT Mode"}}, gateway.port(), false);
-    TFTestGateway w;
+    PlantFolder plant({{"Holding Register", 1, 0, 10, "left from NAT Mode"}}, gateway.port(), false);
+    TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.Btn_ReadAll->isEnabled());
@@ -273,8 +274,8 @@ void TestTestGateway::singleRequestInRoutingMode()
 void TestTestGateway::logCopyAndSave()
 {
     ModbusEmulator gateway;
-    Workspace ws({{"Holding Register", 1, 100, 3, ""}}, gateway.port());
-    TFTestGateway w;
+    PlantFolder plant({{"Holding Register", 1, 100, 3, ""}}, gateway.port());
+    TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy finished(&w, &TFTestGateway::passFinished);
@@ -291,7 +292,7 @@ void TestTestGateway::logCopyAndSave()
     QTest::mouseClick(w.Btn_CopyLog, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), log);
 
-    const QString path = ws.dir.filePath(QStringLiteral("saved/log.txt"));
+    const QString path = plant.dir.filePath(QStringLiteral("saved/log.txt"));
     w.SaveLogFileChooser = [&path] { return path; };
     {
         // The folder does not exist yet: the user is told, nothing is half-written.
@@ -302,7 +303,7 @@ void TestTestGateway::logCopyAndSave()
                                                   .arg(QDir::toNativeSeparators(path))),
                  qPrintable(boxes.texts.at(0)));
     }
-    QVERIFY(QDir().mkpath(ws.dir.filePath(QStringLiteral("saved"))));
+    QVERIFY(QDir().mkpath(plant.dir.filePath(QStringLiteral("saved"))));
     QTest::mouseClick(w.Btn_SaveLog, Qt::LeftButton);
     QCOMPARE(QString::fromUtf8(readFile(path)), log);
     w.close();
@@ -311,10 +312,10 @@ void TestTestGateway::logCopyAndSave()
 void TestTestGateway::opensFromMainWindow()
 {
     ModbusEmulator gateway;
-    Workspace ws({{"Holding Register", 1, 0, 2, ""}}, gateway.port());
-    TFQuiltoreFirmWare main(ws.dir.path());
-    Set_Active_Config(QStringLiteral("Plant"));
-    LastIpAddress = QStringLiteral("127.0.0.1");
+    PlantFolder plant({{"Holding Register", 1, 0, 2, ""}}, gateway.port());
+    TFQuiltoreFirmWare main(plant.ws, plant.dir.path());
+    plant.ws.Set_Active_Config(QStringLiteral("Plant"));
+    plant.ws.LastIpAddress = QStringLiteral("127.0.0.1");
     main.show();
     bool opened = false;
     onNextModal("TFTestGateway", [&](QWidget *d) {
