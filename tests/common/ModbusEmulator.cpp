@@ -137,6 +137,12 @@ void ModbusEmulator::setUnit(int unit, Behaviour behaviour, int exceptionCode)
     m->units.insert(unit, {behaviour, exceptionCode});
 }
 
+void ModbusEmulator::setHoldingRegister(int address, quint16 value)
+{
+    std::lock_guard lock(m->mutex);
+    m->map->tab_registers[address & 0xFFFF] = value;
+}
+
 void ModbusEmulator::hold()
 {
     std::lock_guard lock(m->mutex);
@@ -174,9 +180,11 @@ void ModbusEmulator::State::answer(int fd, const QByteArray &request)
     const auto *bytes = reinterpret_cast<const uint8_t *>(request.constData());
     modbus_set_socket(ctx, fd);
     switch (behaviour.first) {
-    case Behaviour::Answer:
+    case Behaviour::Answer: {
+        std::lock_guard lock(mutex);   // the test may change a value meanwhile
         modbus_reply(ctx, bytes, int(request.size()), map);
         break;
+    }
     case Behaviour::Exception:
         modbus_reply_exception(ctx, bytes, unsigned(behaviour.second));
         break;

@@ -31,6 +31,9 @@ public:
 
     void setUnit(int unit, Behaviour behaviour, int exceptionCode = 0x0B);
 
+    // Changes one holding register of the table (a value that moves while it is watched).
+    void setHoldingRegister(int address, quint16 value);
+
     // While held, requests are taken in and recorded but answered only after release.
     void hold();
     void release();

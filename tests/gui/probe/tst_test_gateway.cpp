@@ -259,8 +259,11 @@ void TestTestGateway::singleRequestInRoutingMode()
     w.E_Repeat->setValue(1);
     QTest::mouseClick(w.Btn_Send, Qt::LeftButton);
     QTRY_COMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 101 102"));
-    // Repeated until stopped: a second pass comes a second later.
-    QTRY_COMPARE_WITH_TIMEOUT(gateway.received().size(), 2, 10000);
+    QVERIFY(w.Results->item(0, TFTestGateway::ColValues)->background().style() == Qt::NoBrush);
+    // Repeated until stopped: the next pass shows a value that moved, and marks it.
+    gateway.setHoldingRegister(101, 7);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 7 102"), 10000);
+    QVERIFY(w.Results->item(0, TFTestGateway::ColValues)->background().style() != Qt::NoBrush);
     QVERIFY(w.active());
     clickWhenEnabled(w.Btn_Stop);
     QTRY_VERIFY(!w.active());
