@@ -50,6 +50,11 @@ struct PlantFolder
         ParameterSet p = defaultParameters();
         p.setPosition(Par::MODE, nat ? 1 : 0);
         p.setText(Par::TCP_PORT, QString::number(port));
+        // The configuration's own address is a loopback one too: whichever address a window
+        // picks, nothing leaves this machine.
+        const char *octets[] = {"127", "0", "0", "2"};
+        for (int i = 0; i < 4; ++i)
+            p.setText(Par::Id(Par::TCP_IP1 + i), QString::fromLatin1(octets[i]));
         QString error;
         QVERIFY2(saveParameterFile(p, ws.ParGenFile, &error), qPrintable(error));
         TranslateTable t;
@@ -143,7 +148,7 @@ void TestTestGateway::readAllRows()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Address of the last update first, the configuration's own offered; the configuration's port.
     QCOMPARE(w.CB_Address->currentText(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(w.CB_Address->itemText(1), QStringLiteral("192.168.0.10"));
+    QCOMPARE(w.CB_Address->itemText(1), QStringLiteral("127.0.0.2"));
     QCOMPARE(w.E_Port->value(), gateway.port());
     QCOMPARE(w.L_Rows->text(), QStringLiteral("20 rows in the translate table"));
     w.E_Timeout->setValue(300);
