@@ -180,7 +180,11 @@ ModbusExchange ModbusClient::exchange(const ProbeRequest &request)
         ex.status = m_interrupted ? ModbusExchange::Status::Interrupted
                   : n < 0 && wouldBlock(error) ? ModbusExchange::Status::Timeout
                                                : ModbusExchange::Status::ConnectionLost;
-        ex.error = systemError(errno);
+#ifdef _WIN32
+        ex.error = qt_error_string(error);   // a socket error code, not errno
+#else
+        ex.error = systemError(error);
+#endif
         disconnect();
         return ex;
     }
