@@ -1,5 +1,6 @@
 // Speed of the translate table editor on a full table: opening it on a 2000-row
-// document, and checking and saving 2000 rows.
+// document, inserting rows, and checking and saving 2000 rows (with the disk's sync,
+// and without the disk).
 
 #include "GridView.h"
 #include "TranslateTable.h"
@@ -85,14 +86,28 @@ void BM_CheckAndSerialise2000Rows(benchmark::State &state)
 }
 BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_InsertRowAtTop(benchmark::State &state)
+// Inserting a row into a full table on the shown editor, up to the repaint of the
+// visible rows. The table is made full again before every insert (outside the timing):
+// otherwise the inserts would soon push empty rows around.
+void BM_InsertRow(benchmark::State &state)
 {
     Workspace ws;
     TFTranslateTable_893 editor(ws);
-    editor.Model->setTable(fullTable());
-    for (auto _ : state)
-        editor.Insert_Row(1);
+    editor.show();
+    const TranslateTable full = fullTable();
+    const int at = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.Model->setTable(full);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        editor.Insert_Row(at);
+        QImage shown = editor.Grid->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(shown);
+    }
+    if (editor.Model->table().usedRows() < TranslateTable::kRows - 1)
+        state.SkipWithError("the table was not full");
 }
-BENCHMARK(BM_InsertRowAtTop)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace
