@@ -129,6 +129,7 @@ TFTranslateTable_893::TFTranslateTable_893(QWidget *parent)
     LB_Findings = new QListWidget(P_Findings);
     LB_Findings->setObjectName(QStringLiteral("LB_Findings"));
     LB_Findings->setFont(TGridView::gridFont(false));
+    LB_Findings->setIconSize(QSize(14, 14));
     findingsLayout->addWidget(LB_Findings);
     Splitter->addWidget(Grid);
     Splitter->addWidget(P_Findings);

@@ -1098,12 +1098,16 @@ void TestTablesEditors::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     const TranslateTable opened = t.Model->table();
     t.Model->changeRows(13, {opened.row(12)});
+    TranslateRow overlapping = opened.row(4);
+    overlapping.cell(ColAddressTcp) = QString::number(opened.cell(4, ColAddressTcp).toInt() + 2);
+    overlapping.cell(ColMnemonic) = QStringLiteral("Drive set point 1, second copy");
+    t.Model->changeRows(15, {overlapping});
     TranslateRow past = opened.row(20);
     past.cell(ColAddressTcp) = QStringLiteral("65530");
     t.Model->changeRows(21, {past});
     t.Btn_Check->click();
     QVERIFY(t.LB_Findings->count() >= 2);
-    t.LB_Findings->setCurrentRow(1);
+    t.LB_Findings->setCurrentRow(2);
     QTest::qWait(100);
     saveScreenshot(&t, QStringLiteral("translate_table_findings"));
     t.hide();
