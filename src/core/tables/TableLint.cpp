@@ -2,34 +2,30 @@
 
 #include "ULanguage.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-struct Range
+// A row that passed the checks, read once.
+struct Entry
 {
     int row;
     int type;
-    int slave;
-    int start;
-    int end;   // inclusive
+    int unit;     // Slave ID TCP
+    int start;    // Address TCP
+    int end;      // inclusive
+    int slave;    // Slave ID
+    int serial;   // Address
+    int npoint;
+    const QString *mnemonic;
 };
 
-int code(const QString &dataTypeCell)
+bool sameAddresses(const Entry &a, const Entry &b)
 {
-    return dataTypeCode(dataTypeCell).toInt();
-}
-
-// The seven cells as the gateway sees them: the data type by code, numbers by value.
-QString rowKey(const TranslateRow &row)
-{
-    QString key = dataTypeCode(row.cell(ColDataType));
-    for (int c = ColSlaveIdTcp; c <= ColNPoint; ++c)
-        key += QLatin1Char(',') + QString::number(translateCellNumber(row.cell(c)));
-    return key + QLatin1Char(',') + row.cell(ColMnemonic);
+    return std::tie(a.type, a.unit, a.start, a.slave, a.serial, a.npoint)
+        == std::tie(b.type, b.unit, b.start, b.slave, b.serial, b.npoint);
 }
 
 bool before(const TableFinding &a, const TableFinding &b)
@@ -42,65 +38,64 @@ bool before(const TableFinding &a, const TableFinding &b)
 QList<TableFinding> lintTranslateTable(const TranslateTable &table, const EnabledFunctions &functions)
 {
     QList<TableFinding> findings;
-    std::vector<Range> ranges;
+    std::vector<Entry> entries;
     const int used = table.usedRows();
-    ranges.reserve(used);
-    QHash<QString, int> firstOfKind;
-    firstOfKind.reserve(used);
-    std::vector<bool> identical(used + 1, false);
+    entries.reserve(used);
 
     for (int r = 1; r <= used; ++r) {
         const TranslateRow &row = table.row(r);
         if (checkTranslateRow(row) != 0)
             continue;
-        const int type = code(row.cell(ColDataType));
-        const int npoint = translateCellNumber(row.cell(ColNPoint));
-        const int tcp = translateCellNumber(row.cell(ColAddressTcp));
-        const int serial = translateCellNumber(row.cell(ColAddress));
-        const int slave = translateCellNumber(row.cell(ColSlaveIdTcp));
+        Entry e;
+        e.row = r;
+        e.type = dataTypeNumber(row.cell(ColDataType));
+        e.unit = translateCellNumber(row.cell(ColSlaveIdTcp));
+        e.start = translateCellNumber(row.cell(ColAddressTcp));
+        e.slave = translateCellNumber(row.cell(ColSlaveId));
+        e.serial = translateCellNumber(row.cell(ColAddress));
+        e.npoint = translateCellNumber(row.cell(ColNPoint));
+        e.end = e.start + e.npoint - 1;
+        e.mnemonic = &row.cell(ColMnemonic);
+        entries.push_back(e);
 
-        const QString key = rowKey(row);
-        const auto same = firstOfKind.constFind(key);
-        if (same != firstOfKind.constEnd()) {
-            identical[r] = true;
-            findings.append({TableFinding::Identical, r, same.value(), type, 0, 0, 0});
-        } else {
-            firstOfKind.insert(key, r);
-        }
         // The read functions share their codes with the data types and sit in rows 1..4.
-        if (!functions.row(EnabledFunctions::rowOf(type)).enabled)
-            findings.append({TableFinding::ReadFunctionOff, r, 0, type, 0, 0, 0});
-        if (tcp + npoint - 1 > 65535)
-            findings.append({TableFinding::TcpPastEnd, r, 0, type, 0, tcp, qint64(tcp) + npoint - 1});
-        if (serial + npoint - 1 > 65535)
-            findings.append({TableFinding::SerialPastEnd, r, 0, type, 0, serial, qint64(serial) + npoint - 1});
-        ranges.push_back({r, type, slave, tcp, tcp + npoint - 1});
+        if (!functions.row(EnabledFunctions::rowOf(e.type)).enabled)
+            findings.append({TableFinding::ReadFunctionOff, r, 0, e.type, 0, 0, 0});
+        if (e.end > 65535)
+            findings.append({TableFinding::TcpPastEnd, r, 0, e.type, 0, e.start, e.end});
+        if (qint64(e.serial) + e.npoint - 1 > 65535)
+            findings.append({TableFinding::SerialPastEnd, r, 0, e.type, 0, e.serial, qint64(e.serial) + e.npoint - 1});
     }
 
-    // Sorted by data type, Slave ID TCP and start, a row overlaps an earlier range
-    // exactly when it starts before the furthest end seen so far; that range's row is
-    // named. Rows that repeat another are already reported as identical.
-    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) {
-        if (a.type != b.type)
-            return a.type < b.type;
-        if (a.slave != b.slave)
-            return a.slave < b.slave;
-        if (a.start != b.start)
-            return a.start < b.start;
+    // Sorted by data type, Slave ID TCP and start (then the other cells, then the row),
+    // identical rows stand together with the earliest first, and a row overlaps an
+    // earlier range exactly when it starts before the furthest end seen so far; that
+    // range's row is named.
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const auto ka = std::tie(a.type, a.unit, a.start, a.slave, a.serial, a.npoint);
+        const auto kb = std::tie(b.type, b.unit, b.start, b.slave, b.serial, b.npoint);
+        if (ka != kb)
+            return ka < kb;
+        if (*a.mnemonic != *b.mnemonic)
+            return *a.mnemonic < *b.mnemonic;
         return a.row < b.row;
     });
-    const Range *reach = nullptr;
-    for (const Range &range : ranges) {
-        if (reach && (reach->type != range.type || reach->slave != range.slave))
-            reach = nullptr;
-        if (reach && range.start <= reach->end && !identical[range.row]) {
-            const int a = std::min(reach->row, range.row);
-            const int b = std::max(reach->row, range.row);
-            findings.append({TableFinding::Overlap, b, a, range.type, range.slave, range.start,
-                             std::min(reach->end, range.end)});
+    const Entry *reach = nullptr;
+    const Entry *firstOfKind = nullptr;
+    for (const Entry &e : entries) {
+        if (firstOfKind && sameAddresses(*firstOfKind, e) && *firstOfKind->mnemonic == *e.mnemonic) {
+            findings.append({TableFinding::Identical, e.row, firstOfKind->row, e.type, 0, 0, 0});
+            continue;   // what it repeats is already reported
         }
-        if (!reach || range.end > reach->end)
-            reach = &range;
+        firstOfKind = &e;
+        if (reach && (reach->type != e.type || reach->unit != e.unit))
+            reach = nullptr;
+        if (reach && e.start <= reach->end) {
+            findings.append({TableFinding::Overlap, std::max(reach->row, e.row), std::min(reach->row, e.row), e.type,
+                             e.unit, e.start, std::min(reach->end, e.end)});
+        }
+        if (!reach || e.end > reach->end)
+            reach = &e;
     }
 
     std::stable_sort(findings.begin(), findings.end(), before);

@@ -173,16 +173,31 @@ QString canonicalDataType(const QString &text)
     return text;
 }
 
+int dataTypeNumber(const QString &cellText)
+{
+    // Compared in place: the checks and the lint read every row's type, and a copy per
+    // row would cost more than the comparison.
+    const QStringView t = QStringView(cellText).trimmed();
+    static const char16_t *const names[] = {u"Coil Status", u"Input Status", u"Holding Register", u"Input Register"};
+    for (int i = 0; i < 4; ++i) {
+        if (t.compare(QStringView(names[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    // Letters outside ASCII can still upper-case into a name (a dotless i, say).
+    if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        const QString upper = t.toString().toUpper();
+        for (int i = 0; i < 4; ++i) {
+            if (upper == QStringView(names[i]).toString().toUpper())
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
 QString dataTypeCode(const QString &cellText)
 {
-    const QString t = cellText.trimmed().toUpper();
-    if (t == QLatin1String("COIL STATUS"))
-        return QStringLiteral("1");
-    if (t == QLatin1String("INPUT STATUS"))
-        return QStringLiteral("2");
-    if (t == QLatin1String("INPUT REGISTER"))
-        return QStringLiteral("4");
-    return QStringLiteral("3");
+    const int code = dataTypeNumber(cellText);
+    return QString::number(code == 0 ? 3 : code);
 }
 
 int translateCellNumber(const QString &text)
@@ -208,11 +223,10 @@ int translateCellNumber(const QString &text)
 
 int checkTranslateRow(const TranslateRow &row)
 {
-    const QString type = row.cell(ColDataType).trimmed().toUpper();
-    const bool isRegister = type == QLatin1String("HOLDING REGISTER") || type == QLatin1String("INPUT REGISTER");
-    const bool isStatus = type == QLatin1String("COIL STATUS") || type == QLatin1String("INPUT STATUS");
-    if (!isRegister && !isStatus)
+    const int type = dataTypeNumber(row.cell(ColDataType));
+    if (type == 0)
         return 177;
+    const bool isRegister = type >= 3;
     if (!inRange(row.cell(ColSlaveIdTcp), 1, 247))
         return 178;
     if (!inRange(row.cell(ColAddressTcp), 0, 65535))
@@ -223,7 +237,7 @@ int checkTranslateRow(const TranslateRow &row)
         return 181;
     if (isRegister && !inRange(row.cell(ColNPoint), 1, 127))
         return 182;
-    if (isStatus && !inRange(row.cell(ColNPoint), 1, 255))
+    if (!isRegister && !inRange(row.cell(ColNPoint), 1, 255))
         return 183;
     return 0;
 }

@@ -91,6 +91,9 @@ QStringList translateDataTypes();
 // Text for a DATA_TYPE code: 1 Coil Status, 2 Input Status, 3 Holding Register,
 // 4 Input Register; any other code gives the empty text.
 QString dataTypeText(int code);
+// The code of a data type cell (its trimmed name in any case): 1 Coil Status,
+// 2 Input Status, 3 Holding Register, 4 Input Register; 0 for any other text.
+int dataTypeNumber(const QString &cellText);
 // A data type given by its name in any case or by its code "1".."4", as the list
 // shows it; any other text comes back unchanged (the checks then refuse it).
 QString canonicalDataType(const QString &text);
