@@ -37,13 +37,14 @@ TranslateTable fullTable()
 void BM_OpenTranslateEditor(benchmark::State &state)
 {
     QTemporaryDir dir;
-    VarFile = dir.filePath(QStringLiteral("var.xml"));
+    Workspace ws;
+    ws.VarFile = dir.filePath(QStringLiteral("var.xml"));
     QString error;
-    if (!saveTranslateTable(fullTable(), VarFile, &error)) {
+    if (!saveTranslateTable(fullTable(), ws.VarFile, &error)) {
         state.SkipWithError("cannot write var.xml");
         return;
     }
-    TFTranslateTable_893 editor;
+    TFTranslateTable_893 editor(ws);
     for (auto _ : state) {
         editor.show();   // reads the document and fills the grid
         QImage shown = editor.Grid->viewport()->grab().toImage();   // paints the visible rows
@@ -89,7 +90,8 @@ BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetiti
 
 void BM_InsertRowAtTop(benchmark::State &state)
 {
-    TFTranslateTable_893 editor;
+    Workspace ws;
+    TFTranslateTable_893 editor(ws);
     editor.Model->setTable(fullTable());
     for (auto _ : state)
         editor.Insert_Row(1);
@@ -121,7 +123,8 @@ BENCHMARK(BM_FloorTableCopy)->Unit(benchmark::kMillisecond)->Repetitions(10)->Re
 // Ctrl+V of a 2000-row block copied from a spreadsheet into the shown editor, visible rows painted.
 void BM_Paste2000Rows(benchmark::State &state)
 {
-    TFTranslateTable_893 editor;
+    const Workspace ws;
+    TFTranslateTable_893 editor(ws);
     editor.show();
     const QString block = fullBlock();
     for (auto _ : state) {
@@ -141,7 +144,8 @@ BENCHMARK(BM_Paste2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->Rep
 // Ctrl+Z of that paste.
 void BM_UndoPaste2000Rows(benchmark::State &state)
 {
-    TFTranslateTable_893 editor;
+    const Workspace ws;
+    TFTranslateTable_893 editor(ws);
     editor.show();
     const QString block = fullBlock();
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 # Writes the English language file: a UTF-8 byte-order mark, then exactly what
-# "quiltor-cli strings" prints. Called with -DCLI=<quiltor-cli> -DOUT=<file>.
-execute_process(COMMAND ${CLI} strings OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+# "quiltor-cli strings" prints. Called with -DCLI=<quiltor-cli> -DOUT=<file>, and -DEMULATOR=<runner> when
+# the program is built for another system (Wine for a Windows build).
+execute_process(COMMAND ${EMULATOR} ${CLI} strings OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "quiltor-cli strings failed (${rc})")
 endif()

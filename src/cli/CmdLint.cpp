@@ -38,17 +38,19 @@ int cmdLint(const QCommandLineParser &parser, CliStreams io)
     if (!QFileInfo(config).isDir())
         return cliFailure(kName, Str(953).arg(QDir::toNativeSeparators(config)), io);
 
-    const QString parGenFile = joinPath(config, QStringLiteral("ParGen.xml"));
+    Workspace workspace;
+    workspace.Set_Config_Folder(config);
+    const QString &parGenFile = workspace.ParGenFile;
     const ParameterLoad parameters = loadParameterFile(parGenFile);
     if (parameters.status == LoadStatus::Malformed || parameters.status == LoadStatus::Unreadable)
         return cliFailure(kName, Str(954).arg(QDir::toNativeSeparators(parGenFile), parameters.error), io);
-    const QString varFile = joinPath(config, QStringLiteral("var.xml"));
+    const QString &varFile = workspace.VarFile;
     const TranslateTableLoad table = loadTranslateTable(varFile);
     if (table.failed()) {
         const QString reason = table.error.isEmpty() ? translateTableError(table, varFile) : table.error;
         return cliFailure(kName, Str(954).arg(QDir::toNativeSeparators(varFile), reason), io);
     }
-    const QString functionsFile = joinPath(config, QStringLiteral("EnableFunctions.xml"));
+    const QString &functionsFile = workspace.EnableFunctionsFile;
     const EnabledFunctionsLoad functions = loadEnabledFunctions(functionsFile);
     if (functions.failed()) {
         const QString reason = functions.error.isEmpty() ? enabledFunctionsError(functions, functionsFile) : functions.error;

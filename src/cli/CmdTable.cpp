@@ -28,9 +28,8 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-int exportTable(const QString &config, const QString &file, QChar separator, CliStreams io)
+int exportTable(const QString &varFile, const QString &file, QChar separator, CliStreams io)
 {
-    const QString varFile = joinPath(config, QStringLiteral("var.xml"));
     const TranslateTableLoad load = loadTranslateTable(varFile);
     if (load.failed()) {
         const QString reason = load.error.isEmpty() ? translateTableError(load, varFile) : load.error;
@@ -50,7 +49,7 @@ int exportTable(const QString &config, const QString &file, QChar separator, Cli
     return 0;
 }
 
-int importTable(const QString &config, const QString &file, CliStreams io)
+int importTable(const QString &varFile, const QString &file, CliStreams io)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -63,7 +62,6 @@ int importTable(const QString &config, const QString &file, CliStreams io)
     TranslateTable table;
     for (size_t i = 0; i < import.rows.size(); ++i)
         table.row(int(i) + 1) = import.rows[i];
-    const QString varFile = joinPath(config, QStringLiteral("var.xml"));
     QString error;
     if (!saveTranslateTable(table, varFile, &error))
         return cliFailure(kName, translateTableSaveError(varFile, error), io);
@@ -95,7 +93,10 @@ int cmdTable(const QCommandLineParser &parser, CliStreams io)
     }
     if (!QFileInfo(config).isDir())
         return cliFailure(kName, Str(953).arg(shown(config)), io);
-    return action == QLatin1String("export") ? exportTable(config, file, separator, io) : importTable(config, file, io);
+    Workspace workspace;
+    workspace.Set_Config_Folder(config);
+    return action == QLatin1String("export") ? exportTable(workspace.VarFile, file, separator, io)
+                                             : importTable(workspace.VarFile, file, io);
 }
 
 } // namespace

@@ -66,8 +66,11 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
                << "\" does not exist\n";
         return 1;
     }
-    const QString configFolder = QDir::toNativeSeparators(configInfo.absoluteFilePath());
-    programFolder = QDir::toNativeSeparators(programInfo.absoluteFilePath());
+    Workspace workspace;
+    workspace.Set_Program_Folder(QDir::toNativeSeparators(programInfo.absoluteFilePath()));
+    workspace.Set_Config_Folder(QDir::toNativeSeparators(configInfo.absoluteFilePath()));
+    const QString &configFolder = workspace.ConfigFolder;
+    programFolder = workspace.ProgramFolder;
     Load_Default_Strings();
 
     // 1. The bank files, exactly as the build command writes them.
@@ -99,9 +102,9 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 
     // 3. The updater's parameter document, in the form of the configuration's device.
     in.deviceAddress = address;
-    in.masterFolder = joinPath(programFolder, QStringLiteral("MASTER"));
+    in.masterFolder = workspace.MasterFolder;
     in.configFolder = configFolder;
-    const int variant = readVersion893Wifi(joinPath(configFolder, QStringLiteral("ParGen.xml")));
+    const int variant = readVersion893Wifi(workspace.ParGenFile);
     const QString document = updaterDocumentPath(programFolder);
     if (!writeUpdaterDocument(document, updaterFormFor(variant), in, &error)) {
         io.err << "quiltor-cli update: the updater parameters could not be written to \"" << document

@@ -93,6 +93,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     QString m_bin;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -107,10 +108,11 @@ void TestSweepUpdate::init()
     QVERIFY(m_dir->isValid());
     m_program = m_dir->filePath(QStringLiteral("Program"));
     QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant/bin")));
-    m_main = new TFQuiltoreFirmWare(m_program);
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
-    Set_Active_Config(QStringLiteral("Plant"));
-    m_bin = bankFolder(ConfigFolder);
+    m_ws.Set_Active_Config(QStringLiteral("Plant"));
+    m_bin = bankFolder(m_ws.ConfigFolder);
     // Bank files of an earlier update, which a failed one must leave alone.
     for (const QString &name : bankFileNames(0))
         QVERIFY(writeFile(joinPath(m_bin, name), oldBank(name)));
@@ -134,16 +136,16 @@ void TestSweepUpdate::modeAndDeviceRead()
 {
     QFETCH(Doc, doc);
     QFETCH(Bad, bad);
-    QVERIFY(writeFile(ParGenFile, document(doc, bad)));
-    const auto before = snapshot(ConfigFolder);
+    QVERIFY(writeFile(m_ws.ParGenFile, document(doc, bad)));
+    const auto before = snapshot(m_ws.ConfigFolder);
     BoxAnswerer boxes;
     m_main->Version_893Wifi = 2;
-    TranslateTableEnabled = unreadable(bad);
+    m_ws.TranslateTableEnabled = unreadable(bad);
     m_main->Check_Conf_En_Translate_Table();
-    QCOMPARE(TranslateTableEnabled, !unreadable(bad));
+    QCOMPARE(m_ws.TranslateTableEnabled, !unreadable(bad));
     QCOMPARE(m_main->Version_893Wifi, bad == Bad::NonLatin1 ? 1 : 0);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(differences(before, snapshot(ConfigFolder)), QStringList());
+    QCOMPARE(differences(before, snapshot(m_ws.ConfigFolder)), QStringList());
 }
 
 void TestSweepUpdate::updateViaUdp_data()
@@ -169,13 +171,13 @@ void TestSweepUpdate::updateViaUdpWiFi()
 {
     QFETCH(Doc, doc);
     QFETCH(Bad, bad);
-    QVERIFY(writeFile(ParGenFile, "<General_Parameter><Device_Select>1</Device_Select></General_Parameter>\n"));
+    QVERIFY(writeFile(m_ws.ParGenFile, "<General_Parameter><Device_Select>1</Device_Select></General_Parameter>\n"));
     runUpdate(doc, bad, true);
 }
 
 void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
 {
-    const QString path = joinPath(ConfigFolder, fileName(doc));
+    const QString path = joinPath(m_ws.ConfigFolder, fileName(doc));
     QVERIFY(writeFile(path, document(doc, bad)));
     const QByteArray docBytes = readFile(path);
     const auto before = snapshot(m_program);
@@ -238,7 +240,7 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
 // with default banks that the update dialog then offers to send.
 void TestSweepUpdate::configFolderDeletedBeforeUpdate()
 {
-    const QString config = ConfigFolder;
+    const QString config = m_ws.ConfigFolder;
     QVERIFY(QDir(config).removeRecursively());
     const auto before = snapshot(m_program);
     BoxAnswerer boxes;
@@ -315,7 +317,7 @@ void TestSweepUpdate::programFolderReadOnly()
     QCOMPARE(dialog.shown, 1);
     QCOMPARE(seenOnPage2.size(), 1);
     QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(updaterDocument)), qPrintable(seenOnPage2.at(0)));
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);
     QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(ProgramImages, QStringLiteral("bank1.bin")));

@@ -1,8 +1,14 @@
 #include "Launcher.h"
 
+#include "ULanguage.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -72,17 +78,54 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
     }
 }
 
+LaunchResult notStarted(const QString &error)
+{
+    LaunchResult result;
+    result.error = error;
+    return result;
+}
+
 } // namespace
+
+bool isWindowsProgram(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray dosHeader = f.read(64);
+    if (dosHeader.size() < 64 || !dosHeader.startsWith("MZ"))
+        return false;
+    const quint32 peOffset = qFromLittleEndian<quint32>(dosHeader.constData() + 0x3C);
+    if (peOffset < 64 || peOffset > 0x100000 || !f.seek(peOffset))
+        return false;
+    return f.read(4) == QByteArray("PE\0\0", 4);
+}
+
+StartCommand startCommandFor(const QString &program)
+{
+#ifndef Q_OS_WIN
+    if (isWindowsProgram(program)) {
+        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (wine.isEmpty())
+            return {QString(), {}, Str(1100).arg(QFileInfo(program).fileName())};
+        return {wine, {program}, QString()};
+    }
+#endif
+    return {program, {}, QString()};
+}
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
                                  const LaunchTick &tick)
 {
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty())
+        return notStarted(command.error);
     auto *process = new QProcess;
-    process->setProgram(program);
+    process->setProgram(command.program);
 #ifdef Q_OS_WIN
     process->setNativeArguments(parameters);
 #else
-    process->setArguments(QProcess::splitCommand(parameters));
+    process->setArguments(command.leadingArguments + QProcess::splitCommand(parameters));
 #endif
     return run(process, hidden, limitMs, tick);
 }
@@ -90,8 +133,11 @@ LaunchResult startProgramAndWait(const QString &program, const QString &paramete
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
                                        int limitMs, const LaunchTick &tick)
 {
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty())
+        return notStarted(command.error);
     auto *process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
+    process->setProgram(command.program);
+    process->setArguments(command.leadingArguments + arguments);
     return run(process, hidden, limitMs, tick);
 }

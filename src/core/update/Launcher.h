@@ -20,6 +20,21 @@ struct LaunchResult
     QString error;           // when NotStarted: why
 };
 
+// What is started for `program`. Off Windows, a Windows program (a PE image, which the
+// system cannot start itself) runs through Wine: `program` becomes "wine" and the
+// updater's path its first argument. When Wine is not installed, `program` is empty
+// and `error` says what to install. Anything else is started as it is.
+struct StartCommand
+{
+    QString program;                // empty: nothing can start it here
+    QStringList leadingArguments;   // go before the program's own arguments
+    QString error;
+};
+StartCommand startCommandFor(const QString &program);
+
+// Whether `path` is a Windows program: an "MZ" header pointing to a "PE" signature.
+bool isWindowsProgram(const QString &path);
+
 // Called about every 10 ms while the program runs, with the time waited so far.
 using LaunchTick = std::function<void(qint64 elapsedMs)>;
 

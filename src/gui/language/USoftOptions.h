@@ -10,12 +10,16 @@
 #include <QTabWidget>
 
 class TLbButton;
+class LanguageRelabelling;
+struct Workspace;
 
 class TFSoftOptions : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFSoftOptions(QWidget *parent = nullptr);
+    // Shows and, on OK, changes the language and internet options of `workspace`;
+    // `relabelling` relabels every window once another language is confirmed.
+    TFSoftOptions(Workspace &workspace, LanguageRelabelling &relabelling, QWidget *parent = nullptr);
 
     static constexpr int kSlots = 6;
 
@@ -39,6 +43,9 @@ public:
     int Show_Page = 1;
     QString Language_In_Use;
 
+    // Where "Check Available Update" asks; tests point it at a local server.
+    QString VersionCheckBaseUrl;
+
     void Set_Lang();
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
@@ -60,6 +67,8 @@ private:
     void FormCreate();
     void FormShow();
     void refreshPageTexts();
+    Workspace &m_workspace;
+    LanguageRelabelling &m_relabelling;
 };
 
 // File names of the language files in `folder` ("*.lng", plain files that are not

@@ -74,8 +74,9 @@ struct TFParGen2::Row
     }
 };
 
-TFParGen2::TFParGen2(QWidget *parent)
+TFParGen2::TFParGen2(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FParGen2"));
     FormCreate();
@@ -720,14 +721,14 @@ ParameterLayout TFParGen2::layoutState() const
 
 void TFParGen2::FormShow()
 {
-    const ParameterLoad load = loadParameterFile(ParGenFile);
+    const ParameterLoad load = loadParameterFile(m_workspace.ParGenFile);
     setValues(load.values);
     Is_Change = false;
     Move_GroupBoxs();
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
         const QString text = QStringLiteral("The file \"%1\" cannot be read (%2).\n"
                                             "The default values are shown; OK replaces the file.")
-                                 .arg(QDir::toNativeSeparators(ParGenFile), load.error);
+                                 .arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
         QTimer::singleShot(0, this, [this, text] { showErrorMessage(this, text); });
     }
 }
@@ -746,9 +747,9 @@ void TFParGen2::Btn_OKClick()
     if (!Controllo_Dati())
         return;
     QString error;
-    if (!saveParameterFile(values(), ParGenFile, &error)) {
+    if (!saveParameterFile(values(), m_workspace.ParGenFile, &error)) {
         showErrorMessage(this, QStringLiteral("Cannot write the file \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(ParGenFile), error));
+                                   .arg(QDir::toNativeSeparators(m_workspace.ParGenFile), error));
         return;
     }
     accept();

@@ -15,12 +15,14 @@
 class TCategoryPanel;
 class TCategoryPanelGroup;
 class TLbButton;
+struct Workspace;
 
 class TFParGen2 : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFParGen2(QWidget *parent = nullptr);
+    // Edits the parameter document of the active configuration of `workspace`.
+    explicit TFParGen2(const Workspace &workspace, QWidget *parent = nullptr);
     ~TFParGen2() override;
 
     // Captions, hints and list entries from the string table. Called at creation only.
@@ -159,6 +161,7 @@ private:
     bool dotKey(QLineEdit *box);
     void fitSection(TCategoryPanel *section, QWidget *lowest);
 
+    const Workspace &m_workspace;
     QWidget *m_control[Par::kElementCount] = {};
     QList<QList<QLineEdit *>> m_chains;
     QList<Row *> m_rows;

@@ -33,8 +33,6 @@
 #include <QScreen>
 #include <QUrl>
 
-TFQuiltoreFirmWare *FQuiltoreFirmWare = nullptr;
-
 namespace {
 
 constexpr int kFirstTimerInterval = 60000;
@@ -42,19 +40,15 @@ constexpr int kNextTimerInterval = 7200000;
 
 } // namespace
 
-TFQuiltoreFirmWare::TFQuiltoreFirmWare(const QString &programFolder, QWidget *parent)
+TFQuiltoreFirmWare::TFQuiltoreFirmWare(Workspace &workspace, const QString &programFolder, QWidget *parent)
     : QWidget(parent)
+    , m_workspace(workspace)
 {
-    FQuiltoreFirmWare = this;
     FormCreate(programFolder);
     createWindows();
 }
 
-TFQuiltoreFirmWare::~TFQuiltoreFirmWare()
-{
-    if (FQuiltoreFirmWare == this)
-        FQuiltoreFirmWare = nullptr;
-}
+TFQuiltoreFirmWare::~TFQuiltoreFirmWare() = default;
 
 TLbButton *TFQuiltoreFirmWare::makeStepButton(int x, int y, const QIcon &glyph)
 {
@@ -69,7 +63,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 {
     // 1. Fresh field and an empty table.
     Version_893Wifi = 0;
-    StringTable.clear();
+    StringTable::clear();
 
     // 2. Controls at their places.
     setAutoFillBackground(true);
@@ -161,16 +155,16 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     VersionCheckBaseUrl = makerBaseUrl();
 
     // 3. Folders.
-    Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+    Workspace &ws = m_workspace;
+    ws.Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 
     // 4. Remembered settings.
-    Read_Setting();
+    ws.Read_Setting();
 
     // 5. Timer.
     Apply_Timer_State();
 
     // 6. Titles.
-    MainTitle = makerSite() + QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ");
     setWindowTitle(MainTitle);
     L_SW_Code->setText(SoftwareCode);
     L_SW_Code->adjustSize();
@@ -180,20 +174,20 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->adjustSize();
 
     // 7. Texts.
-    Init_Lang();
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage);
 
     // 8. Remembered configuration, when its folder still exists.
-    if (!ActiveConfigName.isEmpty() && QFileInfo(joinPath(ProjectsFolder, ActiveConfigName)).isDir())
-        ConfigFolder = joinPath(ProjectsFolder, ActiveConfigName);
+    if (!ws.ActiveConfigName.isEmpty() && QFileInfo(joinPath(ws.ProjectsFolder, ws.ActiveConfigName)).isDir())
+        ws.ConfigFolder = joinPath(ws.ProjectsFolder, ws.ActiveConfigName);
     else {
-        ActiveConfigName.clear();
-        ConfigFolder.clear();
+        ws.ActiveConfigName.clear();
+        ws.ConfigFolder.clear();
     }
 
     // 9-11.
     Set_Lang();
-    Set_Files();
-    TranslateTableEnabled = false;
+    ws.Set_Files();
+    ws.TranslateTableEnabled = false;
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -201,19 +195,21 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
 void TFQuiltoreFirmWare::createWindows()
 {
-    FNew_Project = new TFNew_Project(this);
-    FOpenConf = new TFOpenConf(this);
-    FSoftOptions = new TFSoftOptions(this);
+    Workspace &ws = m_workspace;
+    FNew_Project = new TFNew_Project(ws, this);
+    FOpenConf = new TFOpenConf(ws, this);
+    FSoftOptions = new TFSoftOptions(ws, *this, this);
+    FSoftOptions->VersionCheckBaseUrl = VersionCheckBaseUrl;
     FAbout = new TFAbout(this);
     FParGen = new TFParGen(this);
-    FTranslateTable_893 = new TFTranslateTable_893(this);
+    FTranslateTable_893 = new TFTranslateTable_893(ws, this);
     FTranslateTable_896 = new TFTranslateTable_896(this);
     FRouting_Slave_Address = new TFRouting_Slave_Address(this);
-    FBootSer = new TFBootSer(this);
-    FBootTCP = new TFBootTCP(this);
-    FBootUSB = new TFBootUSB(this);
-    FParGen2 = new TFParGen2(this);
-    FEnableFunctions = new TFEnableFunctions(this);
+    FBootSer = new TFBootSer(ws, *this, this);
+    FBootTCP = new TFBootTCP(ws, *this, this);
+    FBootUSB = new TFBootUSB(ws, *this, this);
+    FParGen2 = new TFParGen2(ws, this);
+    FEnableFunctions = new TFEnableFunctions(ws, this);
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -228,7 +224,7 @@ void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
 void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
 }
 
 void TFQuiltoreFirmWare::closeEvent(QCloseEvent *event)
@@ -249,14 +245,14 @@ void TFQuiltoreFirmWare::FormClose()
 void TFQuiltoreFirmWare::saveSettingsOrWarn()
 {
     QString error;
-    if (!Save_Setting(&error))
+    if (!m_workspace.Save_Setting(&error))
         showErrorMessage(this, QStringLiteral("The settings could not be saved to \"%1\":\n%2")
-                                   .arg(QDir::toNativeSeparators(settingsFilePath()), error));
+                                   .arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
 }
 
 void TFQuiltoreFirmWare::Apply_Timer_State()
 {
-    if (InternetEnabled && UpdateCheckEnabled) {
+    if (m_workspace.InternetEnabled && m_workspace.UpdateCheckEnabled) {
         if (!Timer_Update->isActive())
             Timer_Update->start();
     } else {
@@ -266,9 +262,9 @@ void TFQuiltoreFirmWare::Apply_Timer_State()
 
 void TFQuiltoreFirmWare::Update_Active_Config_Text()
 {
-    if (!ConfigFolder.isEmpty()) {
+    if (!m_workspace.ConfigFolder.isEmpty()) {
         L_Name_Conf->setText(Str(11));
-        L_Name_Conf_L2->setText(ActiveConfigName);
+        L_Name_Conf_L2->setText(m_workspace.ActiveConfigName);
     } else {
         L_Name_Conf->setText(Str(9));
         L_Name_Conf_L2->setText(Str(10));
@@ -342,14 +338,14 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     }
 
     // Every other step works on the active configuration.
-    if (ConfigFolder.isEmpty()) {
+    if (m_workspace.ConfigFolder.isEmpty()) {
         showErrorMessage(this, Str(18));
         return;
     }
     if (button == Btn_Prm_Gen) {
         FParGen2->exec();
         Check_Conf_En_Translate_Table();
-        Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+        Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
     } else if (button == Btn_TranslateTable) {
         FTranslateTable_893->exec();
     } else if (button == Btn_Enable_Functions) {
@@ -368,7 +364,7 @@ void TFQuiltoreFirmWare::Create_New_Project()
     if (FNew_Project->exec() != QDialog::Accepted)
         return;
     Update_Active_Config_Text();
-    TranslateTableEnabled = false;
+    m_workspace.TranslateTableEnabled = false;
     Btn_TranslateTable->setEnabled(false);
     Version_893Wifi = 0;
 }
@@ -377,40 +373,42 @@ void TFQuiltoreFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    Set_Active_Config(FOpenConf->Name_Conf);
+    m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
     Update_Active_Config_Text();
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
 }
 
 void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 {
+    Workspace &ws = m_workspace;
     Version_893Wifi = 0;
-    TranslateTableEnabled = false;
-    if (ConfigFolder.isEmpty() || !QFileInfo::exists(ParGenFile))
+    ws.TranslateTableEnabled = false;
+    if (ws.ConfigFolder.isEmpty() || !QFileInfo::exists(ws.ParGenFile))
         return;
-    const LoadedDocument loaded = loadXmlDocument(ParGenFile);
+    const LoadedDocument loaded = loadXmlDocument(ws.ParGenFile);
     if (loaded.status != LoadStatus::Ok)
         return;
     XML1 = loaded.doc;
     const ConfigurationFlags flags = configurationFlags(XML1);
-    TranslateTableEnabled = flags.translateTableEnabled;
+    ws.TranslateTableEnabled = flags.translateTableEnabled;
     Version_893Wifi = flags.version893Wifi;
 }
 
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
-    if (!BuildConfigurationImages(ConfigFolder, &error)) {
+    if (!BuildConfigurationImages(m_workspace.ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
-    if (!WriteBankFiles(ConfigFolder, &error)) {
+    if (!WriteBankFiles(m_workspace.ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
     switch (TypeUpdate) {
     case 1:
+        FBootTCP->Version_893Wifi = Version_893Wifi;
         FBootTCP->exec();
         break;
     case 2:

@@ -1,6 +1,9 @@
 #pragma once
 // The main window: the active configuration and the numbered workflow steps.
 
+#include "LanguageRelabelling.h"
+#include "UpdaterLauncher.h"
+
 #include <QDomDocument>
 #include <QLabel>
 #include <QTimer>
@@ -21,13 +24,19 @@ class TFBootTCP;
 class TFBootUSB;
 class TFParGen2;
 class TFEnableFunctions;
+struct Workspace;
 
-class TFQuiltoreFirmWare : public QWidget
+// Starts updaters for the update dialogs and relabels every window for the options
+// dialog; the dialogs see only those two interfaces.
+class TFQuiltoreFirmWare : public QWidget, public UpdaterLauncher, public LanguageRelabelling
 {
     Q_OBJECT
 public:
-    // `programFolder` empty: the folder of the executable.
-    explicit TFQuiltoreFirmWare(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // Fills `workspace` (folders, remembered settings, active configuration) and keeps
+    // it current; it must outlive the window. `programFolder` empty: the folder of the
+    // executable.
+    explicit TFQuiltoreFirmWare(Workspace &workspace, const QString &programFolder = QString(),
+                                QWidget *parent = nullptr);
     ~TFQuiltoreFirmWare() override;
 
     int Version_893Wifi = 0;
@@ -77,14 +86,14 @@ public:
     void Check_Conf_En_Translate_Table();
     void Update_Device(int TypeUpdate);
     void Set_Lang();
-    void Change_Language();
+    void Change_Language() override;
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo);
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo) override;
     // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo);
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
 
     // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
     void Apply_Timer_State();
@@ -108,9 +117,7 @@ private:
     void Update_Active_Config_Text();
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
+    Workspace &m_workspace;
     bool m_shown = false;
     bool m_closing = false;
 };
-
-// The one main window of the run.
-extern TFQuiltoreFirmWare *FQuiltoreFirmWare;

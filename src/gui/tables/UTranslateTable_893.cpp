@@ -81,8 +81,9 @@ QIcon toolGlyph(int which)
 
 } // namespace
 
-TFTranslateTable_893::TFTranslateTable_893(QWidget *parent)
+TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FTranslateTable_893"));
     // Resizable and maximisable; 800 x 337 is where it opens and the least it shrinks to.
@@ -289,6 +290,7 @@ void TFTranslateTable_893::layoutControls()
 
 void TFTranslateTable_893::FormShow()
 {
+    const QString &VarFile = m_workspace.VarFile;
     const TranslateTableLoad load = loadTranslateTable(VarFile);
     Model->setTable(load.table);
     P_Findings->hide();
@@ -346,13 +348,7 @@ bool TFTranslateTable_893::closeGapsBeforeSaving()
         return true;   // a filled row that ends the table is the checks' to report
     const QString lost = gap.firstLost == gap.lastLost ? Str(903).arg(gap.firstLost).arg(gap.endRow)
                                                        : Str(904).arg(gap.firstLost).arg(gap.lastLost).arg(gap.endRow);
-    QMessageBox box(QMessageBox::Question, MainTitle.isEmpty() ? SoftwareCode : MainTitle.trimmed(),
-                    lost + QStringLiteral("\n\n") + Str(905), QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(Str(906));
-    box.button(QMessageBox::No)->setText(Str(907));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes) {
+    if (askQuestion(this, lost + QStringLiteral("\n\n") + Str(905), {Str(906), Str(907)}, 0) != 0) {
         selectCell(gap.endRow, ColSlaveIdTcp);
         return false;
     }
@@ -368,8 +364,8 @@ void TFTranslateTable_893::Btn_OKClick()
     if (!closeGapsBeforeSaving() || !Controllo_dati())
         return;
     QString error;
-    if (!saveTranslateTable(Model->table(), VarFile, &error)) {
-        showErrorMessage(this, translateTableSaveError(VarFile, error));
+    if (!saveTranslateTable(Model->table(), m_workspace.VarFile, &error)) {
+        showErrorMessage(this, translateTableSaveError(m_workspace.VarFile, error));
         return;
     }
     accept();
@@ -566,7 +562,7 @@ void TFTranslateTable_893::Btn_DelRowClick()
 
 QString TFTranslateTable_893::lastFolder() const
 {
-    return QFileInfo(VarFile).absolutePath();
+    return QFileInfo(m_workspace.VarFile).absolutePath();
 }
 
 void TFTranslateTable_893::Btn_ImportClick()
@@ -611,16 +607,12 @@ bool TFTranslateTable_893::importCsvFile(const QString &path)
     const int last = after.lastFilledRow();
     int first = 1;
     if (last > 0) {
-        QMessageBox box(QMessageBox::Question, MainTitle.isEmpty() ? SoftwareCode : MainTitle.trimmed(),
-                        Str(918).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Yes)->setText(Str(919));
-        box.button(QMessageBox::No)->setText(Str(920));
-        box.setDefaultButton(QMessageBox::Cancel);
-        const int answer = box.exec();
-        if (answer == QMessageBox::Cancel)
+        // Replace, Append, or neither (the editor's own Cancel caption).
+        const int answer = askQuestion(this, Str(918).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
+                                       {Str(919), Str(920), Str(165)}, 2);
+        if (answer == 2)
             return false;
-        if (answer == QMessageBox::No) {
+        if (answer == 1) {
             if (last + int(import.rows.size()) > TranslateTable::kRows) {
                 showErrorMessage(this, Str(927).arg(import.rows.size()).arg(last));
                 return false;
@@ -655,7 +647,7 @@ void TFTranslateTable_893::Btn_CheckClick()
 {
     Grid->commitEdit();
     // The enabled functions as saved: the documents are the editors' only link.
-    m_functions = loadEnabledFunctions(EnableFunctionsFile).functions;
+    m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
     const bool wasVisible = P_Findings->isVisible();
     P_Findings->show();
     if (!wasVisible) {

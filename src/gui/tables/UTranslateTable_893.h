@@ -17,6 +17,7 @@ class QSplitter;
 class QToolButton;
 class TGridView;
 class TLbButton;
+struct Workspace;
 
 // A block of grid cells: rows 1..2000, columns 1..7; empty when `top` is 0.
 struct GridBlock
@@ -34,13 +35,14 @@ class TFTranslateTable_893 : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFTranslateTable_893(QWidget *parent = nullptr);
+    // Edits the translate table of the active configuration of `workspace`.
+    explicit TFTranslateTable_893(const Workspace &workspace, QWidget *parent = nullptr);
 
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumHeight = 337;
 
     void Set_Lang();
-    // Fills the grid from VarFile; messages about the document follow once the editor shows.
+    // Fills the grid from the workspace's VarFile; messages about the document follow once the editor shows.
     void FormShow();
     // True when every typed row up to the end of the table passes; else selects the
     // failing cell and shows the first failure.
@@ -115,6 +117,7 @@ private:
     void findingActivated(QListWidgetItem *item);
     QString lastFolder() const;
 
+    const Workspace &m_workspace;
     EnabledFunctions m_functions;
     bool m_findingsPending = false;
     GridBlock m_rewritten;

@@ -4,9 +4,8 @@
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "UQuiltoreFirmWare.h"
 #include "UpdaterDocument.h"
-#include "UpdaterRunning.h"
+#include "UpdaterLauncher.h"
 #include "UpdateOptionsPage.h"
 #include "XmlDocs.h"
 
@@ -15,8 +14,10 @@
 #include <QDir>
 #include <QKeyEvent>
 
-TFBootTCP::TFBootTCP(QWidget *parent)
+TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
+    , m_launcher(launcher)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     // FormCreate
@@ -115,6 +116,7 @@ void TFBootTCP::FormShow()
     showPage(1);
     LPing->clear();
     QString p1, p2, p3, p4;
+    const QString &LastIpAddress = m_workspace.LastIpAddress;
     if (!LastIpAddress.isEmpty() && Valid_IP(LastIpAddress, p1, p2, p3, p4)) {
         E_IP1->setText(p1);
         E_IP2->setText(p2);
@@ -210,7 +212,7 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(2);
-    LastIpAddress = typedAddress();
+    m_workspace.LastIpAddress = typedAddress();
 }
 
 bool TFBootTCP::compileDocument(int form, QString *error)
@@ -221,10 +223,10 @@ bool TFBootTCP::compileDocument(int form, QString *error)
     in.readFirmware = CB_Read_Firm->isChecked();
     in.configuration = CB_Conf->isChecked();
     in.readConfiguration = CB_Read_Conf->isChecked();
-    in.masterFolder = MasterFolder;
-    in.configFolder = ConfigFolder;
+    in.masterFolder = m_workspace.MasterFolder;
+    in.configFolder = m_workspace.ConfigFolder;
     XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, in);
-    return saveXmlDocument(XML1, updaterDocumentPath(ProgramFolder), error);
+    return saveXmlDocument(XML1, updaterDocumentPath(m_workspace.ProgramFolder), error);
 }
 
 bool TFBootTCP::Compile_XML_Parameter_New_Boot(QString *error)
@@ -239,23 +241,16 @@ bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
 
 void TFBootTCP::LbButton4Click()
 {
-    const int variant = FQuiltoreFirmWare ? FQuiltoreFirmWare->Version_893Wifi : 0;
     QString error;
-    const bool written = updaterFormFor(variant) == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
-                                                                      : Compile_XML_Parameter_893(&error);
+    const bool written = updaterFormFor(Version_893Wifi) == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
+                                                                              : Compile_XML_Parameter_893(&error);
+    const QString &ProgramFolder = m_workspace.ProgramFolder;
     if (!written) {
         showErrorMessage(this, QStringLiteral("The updater parameters could not be written to \"%1\":\n%2")
                                    .arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
         return;
     }
-    const QString program = networkUpdaterPath(ProgramFolder);
-    if (FQuiltoreFirmWare) {
-        FQuiltoreFirmWare->Start_Program(program, QString(), false);
-    } else {
-        runWithUpdaterIndicator(this, program, [&program](const LaunchTick &tick) {
-            return startProgramAndWait(program, QString(), false, kUpdaterWaitLimitMs, tick);
-        });
-    }
+    m_launcher.Start_Program(networkUpdaterPath(ProgramFolder), QString(), false);
 }
 
 void TFBootTCP::reject()

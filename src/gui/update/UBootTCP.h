@@ -13,13 +13,17 @@
 #include <QLineEdit>
 
 class TLbButton;
+class UpdaterLauncher;
+struct Workspace;
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
 class TFBootTCP : public TDialogFrame, public UpdateOptionsControls
 {
     Q_OBJECT
 public:
-    explicit TFBootTCP(QWidget *parent = nullptr);
+    // Reads the folders and the remembered address of `workspace`, stores the checked
+    // address there, and has `launcher` start the updater.
+    TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent = nullptr);
 
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP1 = nullptr;
@@ -33,6 +37,10 @@ public:
     TLbButton *Btn_Ping = nullptr;
     QLabel *LPing = nullptr;
     QDomDocument XML1;
+
+    // Device variant of the active configuration, handed over by the main window
+    // when it opens the dialog: chooses the form of the updater's document.
+    int Version_893Wifi = 0;
 
     // Outcome of the latest echo request: 0 none yet, 1 answered with data, 2 not.
     int ping_ = 0;
@@ -67,5 +75,7 @@ protected:
 private:
     void showPage(int page);
     bool compileDocument(int form, QString *error);
+    Workspace &m_workspace;
+    UpdaterLauncher &m_launcher;
     bool m_checking = false;
 };

@@ -911,10 +911,11 @@ void TestImage::cliBuildMatchesMainWindow()
     const QString program = folder(QStringLiteral("program"));
     QDir(program).removeRecursively();
     QDir().mkpath(program);
-    auto *window = new TFQuiltoreFirmWare(program);
+    Workspace ws;
+    auto *window = new TFQuiltoreFirmWare(ws, program);
     const QString name = QStringLiteral("Line 3");
-    copyFolder(fixture(fixtureName), QDir(ProjectsFolder).filePath(name));
-    Set_Active_Config(name);
+    copyFolder(fixture(fixtureName), QDir(ws.ProjectsFolder).filePath(name));
+    ws.Set_Active_Config(name);
     bool opened = false;
     onNextModal("QDialog", [&](QWidget *dialog) {
         opened = true;
@@ -922,7 +923,7 @@ void TestImage::cliBuildMatchesMainWindow()
     });
     window->Update_Device(1);
     QVERIFY(opened);
-    const auto guiFiles = readBin(ConfigFolder);
+    const auto guiFiles = readBin(ws.ConfigFolder);
     delete window;
 
     const QString cliFolder = folder(QStringLiteral("cli"));
@@ -972,11 +973,12 @@ void TestImage::mainWindowShowsBuildError()
 {
     const QString program = folder(QStringLiteral("program-error"));
     QDir().mkpath(program);
-    TFQuiltoreFirmWare window(program);
+    Workspace ws;
+    TFQuiltoreFirmWare window(ws, program);
     const QString name = QStringLiteral("Broken");
-    copyFolder(fixture(QStringLiteral("wifi")), QDir(ProjectsFolder).filePath(name));
-    Set_Active_Config(name);
-    writeFile(ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
+    copyFolder(fixture(QStringLiteral("wifi")), QDir(ws.ProjectsFolder).filePath(name));
+    ws.Set_Active_Config(name);
+    writeFile(ws.ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
 
     bool opened = false;
     onNextModal(
@@ -1001,9 +1003,9 @@ void TestImage::mainWindowShowsBuildError()
     QVERIFY(!opened);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
-    QVERIFY2(boxes.texts[0].contains(QDir::toNativeSeparators(ParGenFile)) && QRegularExpression(QStringLiteral("line \\d+, column \\d+")).match(boxes.texts[0]).hasMatch(),
+    QVERIFY2(boxes.texts[0].contains(QDir::toNativeSeparators(ws.ParGenFile)) && QRegularExpression(QStringLiteral("line \\d+, column \\d+")).match(boxes.texts[0]).hasMatch(),
              qPrintable(boxes.texts[0]));
-    QVERIFY(!QFileInfo::exists(QDir(ConfigFolder).filePath(QStringLiteral("bin"))));
+    QVERIFY(!QFileInfo::exists(QDir(ws.ConfigFolder).filePath(QStringLiteral("bin"))));
 }
 
 QTEST_MAIN(TestImage)

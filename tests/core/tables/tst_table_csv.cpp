@@ -216,7 +216,7 @@ void TestTableCsv::write()
     QVERIFY(comma.contains(",\"two\nlines, here\"\r\n"));
     QVERIFY(comma.contains(",\"Boiler; \"\"north\"\"\"\r\n"));
     // The header follows the language; a blank table is the header alone.
-    StringTable[175] = QStringLiteral("Bezeichnung");
+    StringTable::set(175, QStringLiteral("Bezeichnung"));
     QCOMPARE(translateCsvBytes(TranslateTable(), translateCsvHeaders(), QLatin1Char(','), false),
              QByteArray("Data Type,Slave ID TCP,Address TCP,Slave ID,Address,NPoint,Bezeichnung\r\n"));
     Load_Default_Strings();

@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#undef EnumPorts
+#else
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -149,6 +154,7 @@ private slots:
     void serialCommandLine_data();
     void serialCommandLine();
     void portListerWithPseudoTerminal();
+    void comPortProbe();
     void echoLoopback_data();
     void echoLoopback();
     void connectionCheckRules_data();
@@ -369,6 +375,41 @@ void TestUpdateRules::portListerWithPseudoTerminal()
 #endif
 }
 
+void TestUpdateRules::comPortProbe()
+{
+#ifndef Q_OS_WIN
+    QSKIP("COM ports are probed on Windows; elsewhere the serial devices of /dev are listed");
+#else
+    const QList<SerialPortEntry> ports = EnumPorts();
+    QList<int> numbers;
+    for (const SerialPortEntry &p : ports) {
+        QVERIFY2(p.name.startsWith(QLatin1String("COM")), qPrintable(p.name));
+        QCOMPARE(p.path, QStringLiteral("\\\\.\\") + p.name);
+        numbers << p.name.mid(3).toInt();
+    }
+    QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+
+    // The ports the test run provides (scripts/windows maps them in its Wine prefix), as "3,15".
+    const QStringList provided =
+        qEnvironmentVariable("QUILTOR_TEST_COM_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (provided.isEmpty())
+        QSKIP("no COM ports are provided for this run (QUILTOR_TEST_COM_PORTS)");
+    for (const QString &n : provided)
+        QVERIFY2(numbers.contains(n.toInt()), qPrintable(QStringLiteral("COM%1 not listed").arg(n)));
+
+    // A port that another program holds open is listed all the same.
+    const QString held = QStringLiteral("\\\\.\\COM") + provided.first();
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(held.utf16()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    QVERIFY2(h != INVALID_HANDLE_VALUE, qPrintable(QStringLiteral("cannot open %1: error %2").arg(held).arg(GetLastError())));
+    bool listed = false;
+    for (const SerialPortEntry &p : EnumPorts())
+        listed = listed || p.path == held;
+    CloseHandle(h);
+    QVERIFY2(listed, qPrintable(held));
+#endif
+}
+
 void TestUpdateRules::echoLoopback_data()
 {
     QTest::addColumn<int>("kind");
@@ -382,6 +423,11 @@ void TestUpdateRules::echoLoopback()
     QFETCH(int, kind);
     const auto socketKind = IcmpEchoClient::SocketKind(kind);
     const bool inOwnNamespace = qEnvironmentVariableIsSet("QUILTOR_TEST_NETNS");
+#ifdef Q_OS_WIN
+    // The ICMP helper API is the one kind there is; the Linux socket kinds do not apply.
+    if (socketKind != IcmpEchoClient::SocketKind::Automatic)
+        QSKIP("Windows has one ICMP echo client, the ICMP helper API");
+#else
     if (socketKind == IcmpEchoClient::SocketKind::Datagram && !inOwnNamespace) {
         // The datagram socket needs ping_group_range to take our group in; that is changed only in a
         // network namespace of this test's own, where this test runs again.
@@ -415,6 +461,7 @@ void TestUpdateRules::echoLoopback()
         QVERIFY2(!output.contains(QLatin1String("SKIP")), qPrintable(output));
         return;
     }
+#endif
 
     IcmpEchoClient client(socketKind);
     const EchoResult r = client.echo(0x7F000001, QByteArray(kEchoDataTail), 400);

@@ -183,6 +183,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    Workspace m_ws;
 };
 
 void TestTablesEditors::initTestCase()
@@ -196,13 +197,14 @@ void TestTablesEditors::init()
     Load_Default_Strings();
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
     QDir().mkpath(folder);
-    VarFile = joinPath(folder, QStringLiteral("var.xml"));
-    EnableFunctionsFile = joinPath(folder, QStringLiteral("EnableFunctions.xml"));
+    m_ws = Workspace();
+    m_ws.VarFile = joinPath(folder, QStringLiteral("var.xml"));
+    m_ws.EnableFunctionsFile = joinPath(folder, QStringLiteral("EnableFunctions.xml"));
 }
 
 void TestTablesEditors::translateLayoutAndLanguage()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QCOMPARE(f.size(), QSize(800, 337));
     QCOMPARE(f.Model->rowCount(), 2000);
@@ -221,8 +223,8 @@ void TestTablesEditors::translateLayoutAndLanguage()
     QVERIFY(std::is_sorted(xs.begin(), xs.end()));
     QVERIFY(f.Btn_InsRow->geometry().right() < f.P_Buttons->width());
 
-    StringTable[169] = QStringLiteral("Datentyp");
-    StringTable[166] = QStringLiteral("Zeile loeschen");
+    StringTable::set(169, QStringLiteral("Datentyp"));
+    StringTable::set(166, QStringLiteral("Zeile loeschen"));
     f.Set_Lang();
     QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Datentyp"));
     QCOMPARE(f.Btn_DelRow->text(), QStringLiteral("Zeile loeschen"));
@@ -230,7 +232,7 @@ void TestTablesEditors::translateLayoutAndLanguage()
 
 void TestTablesEditors::translateOkWithInvalidRow()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     // Typed into the grid: a key opens the cell's editor, Return commits it.
@@ -243,13 +245,13 @@ void TestTablesEditors::translateOkWithInvalidRow()
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Error in Row 2!! Slave ID must be between 1 and 247")});
     QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     QVERIFY(f.isVisible());
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
     QCOMPARE(f.Model->table().cell(2, ColSlaveId), QStringLiteral("300"));
 }
 
 void TestTablesEditors::translateOkWritesDocument()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QStringList lower = kDemoRows[1];
     lower[0] = QStringLiteral("input register");
@@ -268,7 +270,7 @@ void TestTablesEditors::translateOkWritesDocument()
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    const QByteArray written = readFile(VarFile);
+    const QByteArray written = readFile(m_ws.VarFile);
     QVERIFY(written.startsWith("<TCP_TO_RTU>"));
     QCOMPARE(written.count("<row "), 2);
 
@@ -281,8 +283,8 @@ void TestTablesEditors::translateOkWritesDocument()
 void TestTablesEditors::translateCancelWritesNothing()
 {
     const QByteArray original = demoVarXml(3).toUtf8();
-    QVERIFY(writeFile(VarFile, original));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
     int result = -1;
     BoxAnswerer boxes(QMessageBox::Yes);
     onNextModal("TFTranslateTable_893", [&](QWidget *w) {
@@ -295,14 +297,14 @@ void TestTablesEditors::translateCancelWritesNothing()
     result = f.exec();
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
-    QCOMPARE(readFile(VarFile), original);
+    QCOMPARE(readFile(m_ws.VarFile), original);
     f.show();
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("Boiler temperatures 1"));
 }
 
 void TestTablesEditors::translateDeleteAsksAndShifts()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0], kDemoRows[1], kDemoRows[2]});
     f.Grid->setCurrentIndex(f.Model->index(1, ColNPoint));
@@ -322,7 +324,7 @@ void TestTablesEditors::translateDeleteAsksAndShifts()
 
 void TestTablesEditors::translateInsertShifts()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0], kDemoRows[1]});
     f.Grid->setCurrentIndex(f.Model->index(1, ColDataType));
@@ -337,7 +339,7 @@ void TestTablesEditors::translateInsertShifts()
 
 void TestTablesEditors::translateDataTypeList()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const QModelIndex cell = f.Model->index(4, ColDataType);
@@ -362,9 +364,9 @@ void TestTablesEditors::translateOverlongDocumentWarnsFirst()
     // More than 2000 rows and a comment among them: the warning about the lost rows comes first.
     QString xml = demoVarXml(2005);
     xml.replace(QStringLiteral("<TCP_TO_RTU>"), QStringLiteral("<TCP_TO_RTU><!-- hand edited -->"));
-    QVERIFY(writeFile(VarFile, xml.toUtf8()));
+    QVERIFY(writeFile(m_ws.VarFile, xml.toUtf8()));
     BoxAnswerer boxes;
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("2005 rows")), qPrintable(boxes.texts[0]));
@@ -375,31 +377,31 @@ void TestTablesEditors::translateOverlongDocumentWarnsFirst()
 
     f.Btn_OK->click();
     QTRY_VERIFY(!f.isVisible());
-    QCOMPARE(loadTranslateTable(VarFile).documentRows, 2000);
+    QCOMPARE(loadTranslateTable(m_ws.VarFile).documentRows, 2000);
 }
 
 void TestTablesEditors::translateMalformedDocument()
 {
-    QVERIFY(writeFile(VarFile, "<TCP_TO_RTU><row DATA_TYPE=\"1\"></TCP_TO_RTU>"));
+    QVERIFY(writeFile(m_ws.VarFile, "<TCP_TO_RTU><row DATA_TYPE=\"1\"></TCP_TO_RTU>"));
     BoxAnswerer boxes;
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.VarFile)));
     QCOMPARE(boxes.icons[0], QMessageBox::Critical);
     QCOMPARE(f.Model->table().usedRows(), 0);
     fillRows(f.Model, {kDemoRows[3]});
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    const TranslateTableLoad load = loadTranslateTable(VarFile);
+    const TranslateTableLoad load = loadTranslateTable(m_ws.VarFile);
     QVERIFY(!load.failed());
     QCOMPARE(load.table.cell(1, ColMnemonic), kDemoRows[3][6]);
 }
 
 void TestTablesEditors::translateSaveFailureKeepsEdits()
 {
-    const QString folder = QFileInfo(VarFile).absolutePath();
-    TFTranslateTable_893 f;
+    const QString folder = QFileInfo(m_ws.VarFile).absolutePath();
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0]});
     QVERIFY(QDir(folder).removeRecursively());   // the configuration folder vanished
@@ -409,31 +411,31 @@ void TestTablesEditors::translateSaveFailureKeepsEdits()
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("The translate table could not be saved")), qPrintable(boxes.texts[0]));
     QVERIFY(f.isVisible());
     QCOMPARE(rowCells(f.Model, 1), kDemoRows[0]);
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
 }
 
 void TestTablesEditors::translateSaveFailureOldFileUntouched()
 {
     const QByteArray original = demoVarXml(2).toUtf8();
-    QVERIFY(writeFile(VarFile, original));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
     f.show();
-    ReadOnlyGuard guard(VarFile);
+    ReadOnlyGuard guard(m_ws.VarFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
     f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("edited"));
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.VarFile)));
     QVERIFY(f.isVisible());
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("edited"));
-    QCOMPARE(readFile(VarFile), original);
+    QCOMPARE(readFile(m_ws.VarFile), original);
 }
 
 void TestTablesEditors::translateGapQuestion()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     QStringList bad = kDemoRows[2];
     bad[3] = QStringLiteral("300");
@@ -447,7 +449,7 @@ void TestTablesEditors::translateGapQuestion()
                               "rows up, keeping their order) and save, or go back to editing?")});
     QCOMPARE(boxes.icons.value(0), QMessageBox::Question);
     QVERIFY(f.isVisible());
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
     QCOMPARE(f.Grid->currentIndex(), f.Model->index(1, ColSlaveIdTcp));
 
     // Close the gaps: the rows move up in their order; the bad row, now row 3, is reported.
@@ -457,7 +459,7 @@ void TestTablesEditors::translateGapQuestion()
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[1]);
     QCOMPARE(rowCells(f.Model, 3), bad);
     QCOMPARE(f.Grid->currentIndex(), f.Model->index(2, ColSlaveId));
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
     // Closing the gaps is one step to undo.
     keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(f.Model->table().row(2).isEmpty());
@@ -471,7 +473,7 @@ void TestTablesEditors::translateGapQuestion()
     QCOMPARE(boxes.texts.value(3).section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("Row 3 comes after the empty row 2 and would not be saved."));
     QVERIFY(!f.isVisible());
-    const TranslateTableLoad saved = loadTranslateTable(VarFile);
+    const TranslateTableLoad saved = loadTranslateTable(m_ws.VarFile);
     QCOMPARE(saved.documentRows, 2);
     QCOMPARE(saved.table.cell(2, ColMnemonic), kDemoRows[2][6]);
 }
@@ -506,7 +508,7 @@ void TestTablesEditors::translateFailingCellSelected()
     QFETCH(QString, message);
     QFETCH(int, row);
     QFETCH(int, column);
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     f.Model->setTable(tableOfRows(rows));
     BoxAnswerer boxes;
@@ -522,8 +524,8 @@ void TestTablesEditors::translateFailingCellSelected()
 void TestTablesEditors::translateCancelAsks()
 {
     const QByteArray original = demoVarXml(3).toUtf8();
-    QVERIFY(writeFile(VarFile, original));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
     BoxAnswerer boxes(QMessageBox::No);
 
     // Nothing changed: Cancel closes at once.
@@ -554,12 +556,12 @@ void TestTablesEditors::translateCancelAsks()
     f.close();
     QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Rejected));
-    QCOMPARE(readFile(VarFile), original);
+    QCOMPARE(readFile(m_ws.VarFile), original);
 }
 
 void TestTablesEditors::translateResize()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     QCOMPARE(f.size(), QSize(800, 337));
     QCOMPARE(f.minimumSize(), QSize(800, 337));
@@ -587,7 +589,7 @@ void TestTablesEditors::translateResize()
 
 void TestTablesEditors::translateClipboardBlocks()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     fillRows(f.Model, {kDemoRows[0], kDemoRows[1], kDemoRows[2]});
 
@@ -648,7 +650,7 @@ void TestTablesEditors::translateClipboardBlocks()
 
 void TestTablesEditors::translatePasteMustFit()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     fillRows(f.Model, {kDemoRows[0]});
     const TranslateTable before = f.Model->table();
@@ -676,7 +678,7 @@ void TestTablesEditors::translatePasteMustFit()
 
 void TestTablesEditors::translateInsertNeedsRoom()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     QList<QStringList> full;
     for (int i = 0; i < 2000; ++i)
@@ -706,10 +708,10 @@ void TestTablesEditors::translateInsertNeedsRoom()
 
 void TestTablesEditors::translateUndoRedoEveryChange()
 {
-    QVERIFY(writeFile(VarFile, demoVarXml(6).toUtf8()));
-    const QString csv = joinPath(QFileInfo(VarFile).absolutePath(), QStringLiteral("in.csv"));
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(6).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("in.csv"));
     QVERIFY(writeFile(csv, "Coil Status;4;0;4;0;8;imported\r\n"));
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     BoxAnswerer boxes(QMessageBox::Yes);   // delete: Yes; import: Replace
 
@@ -760,12 +762,12 @@ void TestTablesEditors::translateUndoRedoEveryChange()
 
 void TestTablesEditors::translateImportReplaceAppend()
 {
-    QVERIFY(writeFile(VarFile, demoVarXml(2).toUtf8()));
-    const QString csv = joinPath(QFileInfo(VarFile).absolutePath(), QStringLiteral("rows.csv"));
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(2).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("rows.csv"));
     QVERIFY(writeFile(csv, "\xEF\xBB\xBF" "Data Type;Slave ID TCP;Address TCP;Slave ID;Address;NPoint;Mnemonic\r\n"
                            "Coil Status;2;0;3;0;16;Pump relays\r\nInput Status;2;100;3;10001;8;Door contacts\r\n"
                            "3;3;40;12;400;120;Drive set points\r\n"));
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     const TranslateTable opened = f.Model->table();
 
@@ -819,9 +821,9 @@ void TestTablesEditors::translateImportReplaceAppend()
 
 void TestTablesEditors::translateExport()
 {
-    QVERIFY(writeFile(VarFile, demoVarXml(5).toUtf8()));
-    const QString csv = joinPath(QFileInfo(VarFile).absolutePath(), QStringLiteral("out.csv"));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(5).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("out.csv"));
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("Caff\u00e8, \"north\"; east"));
     onNextModal("QFileDialog", [&](QWidget *w) { chooseFile(static_cast<QFileDialog *>(w), csv); });
@@ -838,15 +840,15 @@ void TestTablesEditors::translateExport()
 
     // A folder that does not exist: the reason is shown, nothing else happens.
     BoxAnswerer boxes;
-    QVERIFY(!f.exportCsvFile(joinPath(QFileInfo(VarFile).absolutePath(), QStringLiteral("gone/out.csv"))));
+    QVERIFY(!f.exportCsvFile(joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("gone/out.csv"))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("The table could not be exported to")), qPrintable(boxes.texts[0]));
 }
 
 void TestTablesEditors::translateFindingsList()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    TFTranslateTable_893 f(m_ws);
     showActive(&f);
     const QStringList coils = {"Coil Status", "2", "0", "3", "0", "16", "Pumps"};
     fillRows(f.Model, {{"Holding Register", "1", "100", "1", "0", "10", "A"},
@@ -886,12 +888,12 @@ void TestTablesEditors::translateFindingsList()
     f.Model->setTable(tableOfRows({coils, coils}));
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    QCOMPARE(loadTranslateTable(VarFile).documentRows, 2);
+    QCOMPARE(loadTranslateTable(m_ws.VarFile).documentRows, 2);
 }
 
 void TestTablesEditors::functionsLayout()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QCOMPARE(f.size(), QSize(640, 370));
     QCOMPARE(f.windowTitle(), QStringLiteral("Enabled Functions"));
@@ -913,8 +915,8 @@ void TestTablesEditors::functionsLayout()
     QCOMPARE(f.Btn_OK->size(), QSize(110, 28));
     QCOMPARE(f.sga->height(), 500 - 69 - 40);
 
-    StringTable[505] = QStringLiteral("Aktiv");
-    StringTable[517] = QStringLiteral("Funktion 23");
+    StringTable::set(505, QStringLiteral("Aktiv"));
+    StringTable::set(517, QStringLiteral("Funktion 23"));
     f.Set_Lang();
     QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aktiv"));
     QCOMPARE(f.Model->data(f.Model->index(10, 0)).toString(), QStringLiteral("Funktion 23"));
@@ -922,7 +924,7 @@ void TestTablesEditors::functionsLayout()
 
 void TestTablesEditors::functionsToggleWithMouseAndSpace()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     for (int r = 0; r < 11; ++r)
@@ -947,21 +949,21 @@ void TestTablesEditors::functionsToggleWithMouseAndSpace()
 
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    const EnabledFunctionsLoad load = loadEnabledFunctions(EnableFunctionsFile);
+    const EnabledFunctionsLoad load = loadEnabledFunctions(m_ws.EnableFunctionsFile);
     QVERIFY(!load.failed());
     QVERIFY(!load.functions.row(3).enabled);
     QVERIFY(!load.functions.row(9).enabled);
     QVERIFY(load.functions.row(1).enabled);
     QCOMPARE(load.functions.row(1).mnemonic, QStringLiteral("Coils <A> & \"B\""));
-    QCOMPARE(readFile(EnableFunctionsFile).count("<row "), 11);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile).count("<row "), 11);
 }
 
 void TestTablesEditors::functionsCancelWritesNothing()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"\"/>"
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"\"/>"
                                            "<row FunNum=\"16\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
-    const QByteArray original = readFile(EnableFunctionsFile);
-    TFEnableFunctions f;
+    const QByteArray original = readFile(m_ws.EnableFunctionsFile);
+    TFEnableFunctions f(m_ws);
     onNextModal("TFEnableFunctions", [](QWidget *w) {
         auto *dlg = static_cast<TFEnableFunctions *>(w);
         QCOMPARE(dlg->Model->data(dlg->Model->index(4, 1)).toString(), QStringLiteral("N"));
@@ -972,31 +974,31 @@ void TestTablesEditors::functionsCancelWritesNothing()
         dlg->Btn_Cancel->click();
     });
     QCOMPARE(f.exec(), int(QDialog::Rejected));
-    QCOMPARE(readFile(EnableFunctionsFile), original);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile), original);
     f.show();
     QCOMPARE(f.Model->data(f.Model->index(4, 1)).toString(), QStringLiteral("N"));
 }
 
 void TestTablesEditors::functionsMalformedDocument()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\""));
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\""));
     BoxAnswerer boxes;
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.EnableFunctionsFile)));
     QVERIFY(f.Model->functions() == EnabledFunctions());
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    QVERIFY(!loadEnabledFunctions(EnableFunctionsFile).failed());
+    QVERIFY(!loadEnabledFunctions(m_ws.EnableFunctionsFile).failed());
 }
 
 void TestTablesEditors::functionsSaveFailureStaysOpen()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     f.Model->setData(f.Model->index(3, 1), Qt::Unchecked, Qt::CheckStateRole);
-    QVERIFY(QDir(QFileInfo(EnableFunctionsFile).absolutePath()).removeRecursively());
+    QVERIFY(QDir(QFileInfo(m_ws.EnableFunctionsFile).absolutePath()).removeRecursively());
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
@@ -1007,31 +1009,32 @@ void TestTablesEditors::functionsSaveFailureStaysOpen()
 
 void TestTablesEditors::functionsSaveFailureOldFileUntouched()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
-    const QByteArray original = readFile(EnableFunctionsFile);
-    TFEnableFunctions f;
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    const QByteArray original = readFile(m_ws.EnableFunctionsFile);
+    TFEnableFunctions f(m_ws);
     f.show();
-    ReadOnlyGuard guard(EnableFunctionsFile);
+    ReadOnlyGuard guard(m_ws.EnableFunctionsFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
     f.Model->setData(f.Model->index(0, 1), Qt::Checked, Qt::CheckStateRole);
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.EnableFunctionsFile)));
     QVERIFY(f.isVisible());
     QVERIFY(f.Model->functions().row(1).enabled);
-    QCOMPARE(readFile(EnableFunctionsFile), original);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile), original);
 }
 
 void TestTablesEditors::mainWindowStepsOpenEditors()
 {
     const QString programFolder = m_dir.filePath(QStringLiteral("program"));
     QDir().mkpath(programFolder);
-    TFQuiltoreFirmWare main(programFolder);
-    QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant")));
-    Set_Active_Config(QStringLiteral("Plant"));
-    QVERIFY(writeFile(VarFile, demoVarXml(7).toUtf8()));
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, programFolder);
+    QDir().mkpath(joinPath(ws.ProjectsFolder, QStringLiteral("Plant")));
+    ws.Set_Active_Config(QStringLiteral("Plant"));
+    QVERIFY(writeFile(ws.VarFile, demoVarXml(7).toUtf8()));
 
     int rowsShown = -1;
     onNextModal("TFTranslateTable_893", [&](QWidget *w) {
@@ -1050,20 +1053,20 @@ void TestTablesEditors::mainWindowStepsOpenEditors()
     });
     main.Btn_Click(main.Btn_Enable_Functions);
     QVERIFY(functionsShown);
-    QCOMPARE(loadEnabledFunctions(EnableFunctionsFile).status, LoadStatus::Ok);
-    Set_Active_Config(QString());
+    QCOMPARE(loadEnabledFunctions(ws.EnableFunctionsFile).status, LoadStatus::Ok);
+    ws.Set_Active_Config(QString());
 }
 
 void TestTablesEditors::screenshots()
 {
-    QVERIFY(writeFile(VarFile, plantVarXml(40).toUtf8()));
-    QVERIFY(writeFile(EnableFunctionsFile,
+    QVERIFY(writeFile(m_ws.VarFile, plantVarXml(40).toUtf8()));
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile,
                       "<EnabledFunctions><row FunNum=\"1\" Enabled=\"Y\" Mnemonic=\"Read coils\"/>"
                       "<row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"No single coil writes\"/>"
                       "<row FunNum=\"7\" Enabled=\"N\" Mnemonic=\"\"/>"
                       "<row FunNum=\"16\" Enabled=\"Y\" Mnemonic=\"Set points &amp; recipes\"/>"
                       "<row FunNum=\"23\" Enabled=\"N\" Mnemonic=\"Not used\"/></EnabledFunctions>"));
-    TFTranslateTable_893 t;
+    TFTranslateTable_893 t(m_ws);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     t.Grid->setCurrentIndex(t.Model->index(2, ColSlaveId));
@@ -1079,7 +1082,7 @@ void TestTablesEditors::screenshots()
     t.hide();
 
     // Maximised on a full table, a block selected.
-    QVERIFY(writeFile(VarFile, plantVarXml(2000).toUtf8()));
+    QVERIFY(writeFile(m_ws.VarFile, plantVarXml(2000).toUtf8()));
     t.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     QTRY_COMPARE(t.Grid->width(), t.width());
@@ -1092,7 +1095,7 @@ void TestTablesEditors::screenshots()
     // The findings of Check, one of them chosen: its row is selected in the grid.
     QString xml = plantVarXml(30);
     xml.replace(QStringLiteral("TCP_ADDRESS=\"8\" RTU_ADD_DEV=\"3\""), QStringLiteral("TCP_ADDRESS=\"4\" RTU_ADD_DEV=\"3\""));
-    QVERIFY(writeFile(VarFile, xml.toUtf8()));
+    QVERIFY(writeFile(m_ws.VarFile, xml.toUtf8()));
     t.showNormal();
     t.resize(1000, 560);
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -1112,7 +1115,7 @@ void TestTablesEditors::screenshots()
     saveScreenshot(&t, QStringLiteral("translate_table_findings"));
     t.hide();
 
-    TFEnableFunctions e;
+    TFEnableFunctions e(m_ws);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     e.sga->setCurrentIndex(e.Model->index(4, 1));

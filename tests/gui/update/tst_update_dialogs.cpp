@@ -69,6 +69,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -78,9 +79,10 @@ void TestUpdateDialogs::init()
     // Blanks in the folders must reach the updaters unharmed.
     m_program = m_dir->filePath(QStringLiteral("Quiltor Program"));
     QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant A/bin")));
-    m_main = new TFQuiltoreFirmWare(m_program);
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
-    Set_Active_Config(QStringLiteral("Plant A"));
+    m_ws.Set_Active_Config(QStringLiteral("Plant A"));
 }
 
 void TestUpdateDialogs::cleanup()
@@ -97,7 +99,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->PingTiming.budgetMs = 300;
 
     // Page 1, pre-filled from the remembered address.
-    LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
+    m_ws.LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QApplication::setActiveWindow(dlg);
@@ -131,7 +133,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // A stored address that is not valid leaves the fields as they are.
     dlg->hide();
-    LastIpAddress = QStringLiteral("10.0.0.300");
+    m_ws.LastIpAddress = QStringLiteral("10.0.0.300");
     dlg->show();
     QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
 
@@ -193,7 +195,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // Next: page 2 and the address remembered.
     dlg->Btn_Next->click();
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!dlg->Btn_Ping->isVisible() && !dlg->E_IP1->isVisible() && !dlg->Btn_Next->isVisible()
             && !dlg->Btn_Cancel->isVisible() && !dlg->LPing->isVisible());
     QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
@@ -219,7 +221,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     const QStringList flat = flattenDocument(seen.doc);
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
-                          + QDir::toNativeSeparators(ConfigFolder + QStringLiteral("/bin/bank_k.bin"))));
+                          + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
     QVERIFY(boxes.texts.size() == 1);
@@ -237,7 +239,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // A new showing: page 1, no result, the boxes as left.
     dlg->hide();
-    LastIpAddress = QStringLiteral("192.168.2.205");
+    m_ws.LastIpAddress = QStringLiteral("192.168.2.205");
     dlg->show();
     QVERIFY(dlg->Btn_Ping->isVisible() && !dlg->CB_Firmware->isVisible());
     QVERIFY(dlg->LPing->text().isEmpty());
@@ -262,7 +264,7 @@ void TestUpdateDialogs::networkDialogFormByDeviceSelect()
     QFETCH(int, version);
     QFETCH(QString, title);
     TFBootTCP *dlg = m_main->FBootTCP;
-    m_main->Version_893Wifi = version;
+    dlg->Version_893Wifi = version;
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
     dlg->show();
@@ -345,9 +347,9 @@ void TestUpdateDialogs::portDialogWalkThrough()
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
     QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
-                                 QStringLiteral("PW"), QStringLiteral("PR"), MasterFolder,
-                                 ConfigFolder + QStringLiteral("/bin/")}));
-    QVERIFY(MasterFolder.contains(QLatin1Char(' ')) && ConfigFolder.contains(QLatin1Char(' ')));
+                                 QStringLiteral("PW"), QStringLiteral("PR"), m_ws.MasterFolder,
+                                 m_ws.ConfigFolder + QStringLiteral("/bin/")}));
+    QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
 
     // A new showing: page 1 with a fresh scan, the boxes as left.
