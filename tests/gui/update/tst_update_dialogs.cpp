@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -22,15 +24,13 @@ QPoint clientPos(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0));
 }
 
-// Answers or stays silent as told, and runs `during` inside every request.
+// Answers or stays silent as told. Requests come from the check's worker thread.
 class FakePinger : public Pinger
 {
 public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
-        if (during)
-            during();
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -41,9 +41,8 @@ public:
         }
         return r;
     }
-    bool answer = true;
-    int calls = 0;
-    std::function<void()> during;
+    std::atomic<bool> answer = true;
+    std::atomic<int> calls = 0;
 };
 
 QColor textColour(QLabel *l)
@@ -67,6 +66,8 @@ private slots:
     void mainWindowDispatch();
 
 private:
+    // Start_Program returns at once; this waits until the updater has ended.
+    void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     Workspace m_ws;
@@ -139,16 +140,19 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // During a check the three buttons are off and presses are not taken.
     BoxAnswerer boxes;
-    QList<bool> enabledDuring;
-    pinger.during = [&] {
-        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
-        dlg->Btn_Cancel->click();
-        dlg->Btn_Next->click();
-        dlg->close();
-        QApplication::processEvents();
+    auto ping = [dlg] {
+        dlg->Btn_Ping->click();
+        QTRY_VERIFY(!dlg->checkRunning());
     };
     dlg->Btn_Ping->click();
-    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    QCOMPARE((QList<bool> {dlg->Btn_Ping->isEnabled(), dlg->Btn_Next->isEnabled(), dlg->Btn_Cancel->isEnabled()}),
+             (QList<bool> {false, false, false}));
+    dlg->Btn_Cancel->click();
+    dlg->Btn_Next->click();
+    dlg->reject();
+    dlg->close();
+    QTRY_VERIFY(!dlg->checkRunning());
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
     QCOMPARE(dlg->LPing->text(), Str(69));
@@ -156,11 +160,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 1);
     QVERIFY(boxes.texts.isEmpty());
-    pinger.during = nullptr;
 
     // A silent host.
     pinger.answer = false;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(70));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
@@ -174,22 +177,22 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     // Letters in a field: no request at all.
     dlg->E_IP3->setText(QStringLiteral("abc"));
     pinger.calls = 0;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(71));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
-    QCOMPARE(pinger.calls, 0);
+    QCOMPARE(pinger.calls.load(), 0);
     dlg->E_IP3->setText(QStringLiteral("0"));
 
     // The real echo client against this machine.
     dlg->Ping = nullptr;
-    dlg->Btn_Ping->click();
+    ping();
     if (dlg->LPing->text() == Str(71))
         QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
     else
         QCOMPARE(dlg->LPing->text(), Str(69));
     dlg->Ping = &pinger;
     pinger.answer = true;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(69));
     saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
 
@@ -213,6 +216,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
+    waitForUpdater();
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
     QVERIFY(ran);
@@ -233,6 +237,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
     QVERIFY(!ran);
@@ -269,6 +274,7 @@ void TestUpdateDialogs::networkDialogFormByDeviceSelect()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->show();
     dlg->LbButton4Click();
+    waitForUpdater();
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
     QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("Title")).text(), makerSite() + title);
@@ -343,6 +349,7 @@ void TestUpdateDialogs::portDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
+    waitForUpdater();
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
