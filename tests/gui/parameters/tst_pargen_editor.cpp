@@ -49,6 +49,7 @@ private slots:
     void closeBoxAndEscape();
     void okWithBadValue();
     void okWithGoodValues();
+    void warningMarks();
     void failedSaveKeepsEditorOpen();
     void readOnlyDocumentUntouched();
     void malformedDocument();
@@ -488,6 +489,48 @@ void TestParGenEditor::okWithGoodValues()
     QVERIFY(saved.contains("<WiFi_SSID> Hall 3 </WiFi_SSID>"));
     QVERIFY(!saved.contains("Fast_Boot"));
     QVERIFY(saved.contains("<!--SW_VERSION = 2.711-->"));
+}
+
+void TestParGenEditor::warningMarks()
+{
+    // Saved without a word until now: an address beginning with 0 and a mask with a hole.
+    open("<TCP_IP1>0</TCP_IP1><TCP_SUB2>0</TCP_SUB2>");
+    TFParGen2 *e = m_editor;
+    const auto marked = [](QLineEdit *box) {
+        return box->palette().color(QPalette::Base) == TFParGen2::warningColor();
+    };
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(marked(e->E_ModbusTCPSlave_IP[i]));
+        QVERIFY(marked(e->E_ModbusTCPSlave_SM[i]));
+        QVERIFY(!marked(e->E_ModbusTCPSlave_GAT[i]));
+    }
+    QVERIFY(!marked(e->E_ModbusTCPSlave_Port));
+    QVERIFY2(e->E_ModbusTCPSlave_SM[2]->toolTip().endsWith(
+                 QStringLiteral("Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
+             qPrintable(e->E_ModbusTCPSlave_SM[2]->toolTip()));
+
+    // Mended as typed: the mark goes, the box's own hint stays.
+    const QString hint = e->E_ModbusTCPSlave_IP[0]->toolTip().section(QLatin1Char('\n'), 0, 0);
+    e->E_ModbusTCPSlave_IP[0]->setFocus();
+    e->E_ModbusTCPSlave_IP[0]->selectAll();
+    QTest::keyClicks(e->E_ModbusTCPSlave_IP[0], QStringLiteral("10"));
+    QVERIFY(!marked(e->E_ModbusTCPSlave_IP[3]));
+    QCOMPARE(e->E_ModbusTCPSlave_IP[0]->toolTip(), hint);
+    QVERIFY(marked(e->E_ModbusTCPSlave_SM[0]));
+
+    // A Wi-Fi station needs its network name; the mark follows the role.
+    e->CB_Select_Device_New->setCurrentIndex(1);
+    e->CB_WiFi2_Type->setCurrentIndex(1);
+    QVERIFY(marked(e->E_WiFi2_SSID));
+    e->CB_WiFi2_Type->setCurrentIndex(0);
+    QVERIFY(!marked(e->E_WiFi2_SSID));
+
+    // Marks never stand in the way of OK.
+    BoxAnswerer boxes;
+    e->Btn_OK->click();
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(!e->isVisible());
+    QVERIFY(readFile(m_ws.ParGenFile).contains("<TCP_SUB2>0</TCP_SUB2>"));
 }
 
 void TestParGenEditor::failedSaveKeepsEditorOpen()
