@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "SerialUpdate.h"
 #include "TestSupport.h"
 #include "UBootSer.h"
 #include "UBootTCP.h"
@@ -346,16 +347,30 @@ void TestUpdateDialogs::portDialogWalkThrough()
     // Update: the updater of this dialog, with the port's device path and the pieces of the command line.
     const QString updater = QDir(m_program).filePath(usb ? QStringLiteral("USB_42895_Update.exe")
                                                          : QStringLiteral("Ser_42893_Update.exe"));
+#ifdef Q_OS_WIN
+    // Windows: one command line, handed over unchanged; the recorder keeps the raw line it was given.
+    QFile::remove(updater);
+    QVERIFY(QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), updater));
+#else
     QVERIFY(writeRecordingUpdater(updater));
+#endif
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
     waitForUpdater();
+#ifdef Q_OS_WIN
+    const QString raw = QString::fromUtf8(readFile(updater + QStringLiteral(".cmdline"))).section(QLatin1Char('\n'), 0, 0);
+    const QString line = serialCommandLine(QStringLiteral("/dev/ttyACM0"), {false, true, true, true},
+                                           m_ws.MasterFolder, m_ws.ConfigFolder);
+    QVERIFY2(raw.endsWith(QLatin1Char(' ') + line), qPrintable(raw));
+    QVERIFY(line.endsWith(QStringLiteral("\\bin\\\"")));
+#else
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
     QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
                                  QStringLiteral("PW"), QStringLiteral("PR"), m_ws.MasterFolder,
                                  m_ws.ConfigFolder + QStringLiteral("/bin/")}));
+#endif
     QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
 
