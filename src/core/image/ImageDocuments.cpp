@@ -1,5 +1,7 @@
+#include "ImageDocuments.h"
 #include "ImageXml.h"
 
+#include "ImageRecords.h"
 #include "UComon.h"
 
 #include <QDir>

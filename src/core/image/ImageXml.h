@@ -4,8 +4,6 @@
 // same errors reported; only what the loaders read is kept, never a tree of the
 // document. Only the image loaders include this.
 
-#include "ImageDocuments.h"
-#include "ImageRecords.h"
 #include "ParGenElements.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"
