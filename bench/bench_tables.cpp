@@ -108,7 +108,8 @@ void BM_InsertRow(benchmark::State &state)
         QImage shown = editor.Grid->viewport()->grab().toImage();
         benchmark::DoNotOptimize(shown);
     }
-    if (editor.Model->table().usedRows() < TranslateTable::kRows - 1)
+    // The inserted row is empty and the last row fell off: the table still ends at its last row.
+    if (editor.Model->table().lastFilledRow() != TranslateTable::kRows)
         state.SkipWithError("the table was not full");
 }
 BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
