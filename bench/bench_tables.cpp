@@ -112,7 +112,8 @@ void BM_InsertRow(benchmark::State &state)
     if (editor.Model->table().lastFilledRow() != TranslateTable::kRows)
         state.SkipWithError("the table was not full");
 }
-BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+// A fixed count: refilling the table between inserts costs far more than the insert.
+BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString fullBlock()
 {
