@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "ULanguage.h"
 #include "USaveBincc.h"
+#include "WorkspaceLock.h"
 
 #include <QFileInfo>
 
@@ -8,9 +10,18 @@
 // built exactly as the main window's update does.
 namespace {
 
+const QCommandLineOption kTimeout(QStringLiteral("timeout"),
+                                  QStringLiteral("Wait at most SECONDS for a build or update of CONFIG that is "
+                                                 "running already (1 to 86400, default 150)."),
+                                  QStringLiteral("SECONDS"));
+
 int cmdBuild(const QCommandLineParser &parser, CliStreams io)
 {
     const QString folder = parser.positionalArguments().at(0);
+    int waitMs = 150000;
+    if (!cliSeconds(parser, kTimeout, &waitMs))
+        return cliUsageError(QStringLiteral("build"), QStringLiteral("--timeout takes a number of seconds from 1 to 86400"),
+                             io);
     // A mistyped folder must not turn into a new configuration with default banks.
     if (!QFileInfo(folder).isDir()) {
         io.err << "quiltor-cli build: \"" << folder << "\" is not a configuration folder\n";
@@ -18,13 +29,22 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
     }
 
     QString error;
+    const std::unique_ptr<WorkspaceLock> lock = WorkspaceLock::acquire(
+        WorkspaceLock::Kind::Configuration, folder, waitMs, &error, [&](const QString &holder) {
+            io.err << "quiltor-cli build: " << holder << ' ' << Str(768).arg(waitMs / 1000) << "\n";
+            io.err.flush();
+        });
+    if (!lock)
+        return cliFailure(QStringLiteral("build"), error, io);
+
+    auto images = std::make_unique<ConfigurationImages>();
     QStringList written;
-    if (!BuildConfigurationImages(folder, &error) || !WriteBankFiles(folder, &written, &error)) {
+    if (!buildConfigurationImages(folder, *images, &error) || !writeBankFiles(*images, folder, &written, &error)) {
         io.err << "quiltor-cli build: " << error << "\n";
         return 1;
     }
     for (const QString &name : written)
-        io.out << name << ' ' << bankFileBytes(ProgramImages, name).size() << '\n';
+        io.out << name << ' ' << bankFileBytes(*images, name).size() << '\n';
     return 0;
 }
 
@@ -34,5 +54,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     QStringLiteral("build"),
     QStringLiteral("Write the bank files of a configuration's device variant into CONFIG/bin."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {},
+    {kTimeout},
     cmdBuild});

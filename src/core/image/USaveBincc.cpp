@@ -1,7 +1,10 @@
 #include "USaveBincc.h"
 
+#include "BankSet.h"
 #include "UComon.h"
 #include "WholeNumber.h"
+#include "ReadLimits.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -41,6 +44,11 @@ const ImageXmlNode kNoNode;
 
 void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes)
 {
+    d.nodes.clear();
+    if (!xmlWithinLimits(bytes, &d.error)) {
+        d.status = LoadStatus::Unreadable;
+        return;
+    }
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
     d.nodes.clear();
@@ -96,18 +104,18 @@ void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes)
 
 void loadImageXml(ImageXmlDocument &d, const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
+    QByteArray bytes;
+    switch (readRegularFile(path, kMaxDocumentBytes, &bytes, &d.error)) {
+    case FileRead::Missing:
         d.status = LoadStatus::Missing;
         return;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileRead::Refused:
         d.status = LoadStatus::Unreadable;
-        d.error = f.errorString();
         return;
+    case FileRead::Ok:
+        break;
     }
-    parseImageXml(d, f.readAll());
+    parseImageXml(d, bytes);
 }
 
 // Navigation over a parsed document; a null node (index -1) has no children.
@@ -117,8 +125,17 @@ struct XmlView
 
     const ImageXmlNode &node(int i) const { return i < 0 ? kNoNode : doc.nodes[i]; }
     const std::vector<int> &children(int i) const { return node(i).children; }
-    // The document's first top-level node, whatever it is.
-    int firstTopLevel() const { return doc.nodes.empty() || doc.nodes[0].children.empty() ? -1 : doc.nodes[0].children[0]; }
+    // The root: the document element, whatever comes before it.
+    int root() const
+    {
+        if (doc.nodes.empty())
+            return -1;
+        for (int c : doc.nodes[0].children) {
+            if (doc.nodes[c].kind == ImageXmlNode::Element)
+                return c;
+        }
+        return -1;
+    }
     int childElement(int parent, QLatin1StringView name) const
     {
         for (int c : children(parent)) {
@@ -245,10 +262,10 @@ ParameterReader generalParameterReader(const ImageXmlDocument &doc)
     return ParameterReader(doc, v.childElement(doc.nodes.empty() ? -1 : 0, QLatin1StringView(kDocGeneralParameter)));
 }
 
-// The Wi-Fi loader takes whatever node comes first as the root.
-ParameterReader firstNodeReader(const ImageXmlDocument &doc)
+// The Wi-Fi loader takes the document element as the root, whatever its name.
+ParameterReader rootReader(const ImageXmlDocument &doc)
 {
-    return ParameterReader(doc, XmlView {doc}.firstTopLevel());
+    return ParameterReader(doc, XmlView {doc}.root());
 }
 
 QString nativePath(const QString &path)
@@ -316,7 +333,7 @@ bool loadTable(std::array<TranslateEntry, N> &table, ImageDocuments &docs, bool 
     if (loaded.status == LoadStatus::Missing)
         return true;
     const XmlView view {loaded};
-    const std::vector<int> &children = view.children(view.firstTopLevel());
+    const std::vector<int> &children = view.children(view.root());
     const int n = qMin(int(children.size()), kMaxTranslateRows);
     for (int i = 0; i < n; ++i) {
         const ImageXmlNode &child = view.node(children[i]);
@@ -445,7 +462,7 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
         if (var.status != LoadStatus::Ok)
             return;
         const XmlView view {var};
-        const std::vector<int> &children = view.children(view.firstTopLevel());
+        const std::vector<int> &children = view.children(view.root());
         rows = qMin(int(children.size()), kMaxTranslateRows);
         for (int i = 0; i < rows; ++i) {
             const int row = children[i];   // a node that is not an element has no attribute: every read fails
@@ -653,7 +670,7 @@ bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *erro
     if (loaded.status == LoadStatus::Missing)
         return true;
     const XmlView view {loaded};
-    for (int row : view.children(view.firstTopLevel())) {
+    for (int row : view.children(view.root())) {
         int fun = 0;
         if (!parseWholeNumber(view.attribute(row, QLatin1StringView("FunNum")), &fun))
             fun = 0;
@@ -701,8 +718,7 @@ bool FillWiFiRecord(Bank1RecordBytes &r, ImageDocuments &docs, QString *error)
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
-    // This loader takes whatever node comes first as the root.
-    const ParameterReader p = firstNodeReader(par);
+    const ParameterReader p = rootReader(par);
 
     quint32 optionFlags = 0;
     if (p.isOne("MODE"))
@@ -948,73 +964,27 @@ bool writeBankFiles(const ConfigurationImages &images, const QString &configFold
 {
     if (written)
         written->clear();
-    auto fail = [&](const QString &path, const QString &reason) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(nativePath(path), reason);
-        return false;
-    };
-
     if (configFolder.isEmpty()) {
         if (error)
             *error = QStringLiteral("No configuration is active.");
         return false;
     }
-    const QString bin = bankFolder(configFolder);
     // Only "bin" is created: a configuration folder that vanished is not made up again.
     if (!QFileInfo(configFolder).isDir())
-        return fail(bin, QStringLiteral("the configuration folder does not exist"));
-    const QFileInfo binInfo(bin);
-    if (binInfo.exists() && !binInfo.isDir())
-        return fail(bin, QStringLiteral("a file of that name is in the way of the folder"));
-    if (!binInfo.exists() && !QDir(configFolder).mkdir(QStringLiteral("bin")))
-        return fail(bin, QStringLiteral("the folder cannot be created"));
-
-    // Every file to a temporary one beside it first: the old files are replaced only when
-    // all were written. The files are rebuilt from the documents at every update, so they
-    // are not forced to disk one by one.
-    struct Pending
-    {
-        QString name;
-        QString path;
-        QString temp;
-    };
-    std::vector<Pending> pending;
-    auto discard = [&pending](size_t from) {
-        for (size_t i = from; i < pending.size(); ++i)
-            QFile::remove(pending[i].temp);
-    };
-    for (const QString &name : bankFileNames(images.DeviceVariant)) {
-        const QString path = joinPath(bin, name);
-        const QFileInfo target(path);
-        if (target.isDir() || (target.exists() && !target.isWritable())) {
-            discard(0);
-            return fail(path, target.isDir() ? QStringLiteral("a folder of that name is in the way")
-                                             : QStringLiteral("the file is read-only"));
-        }
-        pending.push_back({name, path, path + QStringLiteral(".new")});
-        QFile f(pending.back().temp);
-        const QByteArray bytes = bankFileBytes(images, name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-            const QString reason = f.errorString();
-            f.close();
-            discard(0);
-            return fail(path, reason);
-        }
-    }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const Pending &p = pending[i];
-        if (QFileInfo::exists(p.path) && !QFile::remove(p.path)) {
-            discard(i);
-            return fail(p.path, QStringLiteral("the old file cannot be replaced"));
-        }
-        QFile temp(p.temp);
-        if (!temp.rename(p.path)) {
-            const QString reason = temp.errorString();
-            discard(i);
-            return fail(p.path, reason);
-        }
-        if (written)
-            written->append(p.name);
+        return publishBankSet(configFolder, {}, error);
+    // Builds of one configuration never overlap (the caller normally holds the lock already).
+    const std::unique_ptr<WorkspaceLock> lock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, kDefaultLockWaitMs, error);
+    if (!lock)
+        return false;
+    QList<BankFile> files;
+    for (const QString &name : bankFileNames(images.DeviceVariant))
+        files.append({name, bankFileBytes(images, name)});
+    if (!publishBankSet(configFolder, files, error))
+        return false;
+    if (written) {
+        for (const BankFile &f : files)
+            written->append(f.name);
     }
     return true;
 }

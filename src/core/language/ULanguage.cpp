@@ -1,10 +1,11 @@
 #include "ULanguage.h"
 
 #include "DefaultStrings.h"
+#include "ReadLimits.h"
 #include "UComon.h"
 #include "WholeNumber.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -66,9 +67,12 @@ QStringList defaultStringTable()
 
 QString Str(int index)
 {
-    if (index < 0 || index >= StringTable.size())
-        return QString();
-    return StringTable.at(index);
+    if (index >= 0 && index < StringTable.size())
+        return StringTable.at(index);
+    // Core functions may report before any table was loaded (quiltor-cli build): English.
+    if (index >= 0 && index < kStringCount)
+        return QString::fromUtf16(defaultString(index));
+    return QString();
 }
 
 QString decodeLanguageFile(const QByteArray &bytes)
@@ -184,28 +188,49 @@ void Load_Default_Strings()
     StringTableCapacity = kStringCount;
 }
 
-bool Load_Lang_File(const QString &path)
+bool readLanguageFile(const QString &path, QString *text, QString *reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, kMaxLanguageFileBytes, &bytes, &why)) {
+    case FileRead::Ok:
+        *text = decodeLanguageFile(bytes);
+        return true;
+    case FileRead::Missing:
+        why = QStringLiteral("there is no file of that name");
+        break;
+    case FileRead::Refused:
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool Load_Lang_File(const QString &path, QString *reason)
+{
+    QString text;
+    if (!readLanguageFile(path, &text, reason))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    applyLanguageText(StringTable, decodeLanguageFile(bytes));
+    applyLanguageText(StringTable, text);
     return true;
 }
 
-void Init_Lang()
+void Init_Lang(QString *problem)
 {
     Load_Default_Strings();
+    auto apply = [problem](const QString &path) {
+        QString reason;
+        if (!Load_Lang_File(path, &reason) && problem)
+            *problem = Str(773).arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') + Str(775);
+    };
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
     if (QFileInfo(chosen).isFile()) {
-        Load_Lang_File(chosen);
+        apply(chosen);
         return;
     }
     SelectedLanguage = QStringLiteral("English");
     const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
-        Load_Lang_File(english);
+        apply(english);
 }

@@ -32,9 +32,16 @@ bool parseLanguageLine(const QString &line, int *index, QString *text);
 // Writes `table` as a language file that reads back to the same table.
 QString languageFileText(const QStringList &table);
 
+// Reads and decodes a language file within the read limits (ReadLimits.h): false with
+// the reason, in the user's language, when it is missing, not a regular file, too large
+// or cannot be read.
+bool readLanguageFile(const QString &path, QString *text, QString *reason);
+
 void Load_Default_Strings();
-// Applies a language file to StringTable; false when it cannot be read (table unchanged).
-bool Load_Lang_File(const QString &path);
+// Applies a language file to StringTable; false with the reason when it cannot be read
+// (table unchanged).
+bool Load_Lang_File(const QString &path, QString *reason = nullptr);
 // Defaults, then SelectedLanguage's file, else English.lng; sets SelectedLanguage
-// to "English" when the chosen file is missing.
-void Init_Lang();
+// to "English" when the chosen file is missing. A file that is there but cannot be read
+// leaves the defaults and sets `problem` to a message naming it.
+void Init_Lang(QString *problem = nullptr);

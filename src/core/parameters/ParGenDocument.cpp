@@ -229,7 +229,7 @@ ParameterSet readParameters(const QDomDocument &doc)
     }();
     // One walk over the children: the first element of each name counts.
     std::array<QDomElement, kElementCount> found;
-    const QDomNode root = firstTopLevelNode(doc);
+    const QDomElement root = documentRoot(doc);
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const auto it = ids.constFind(e.tagName());
         if (it != ids.constEnd() && found[*it].isNull())

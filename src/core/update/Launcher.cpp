@@ -25,7 +25,7 @@ void abandon(QProcess *process)
     QObject::connect(process, &QObject::destroyed, [process] { abandonedProcesses()->removeOne(process); });
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
 #ifdef Q_OS_WIN
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
@@ -35,6 +35,8 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
     });
 #else
     Q_UNUSED(hidden);
+    if (hooks.inChild)
+        process->setChildProcessModifier(hooks.inChild);
 #endif
     // The updater talks to the user through its own window or the terminal; a pipe
     // nobody reads could block it, and one closed at our exit would end it.
@@ -49,6 +51,8 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
         return result;
     }
     result.pid = process->processId();
+    if (hooks.started)
+        hooks.started(result.pid);
 
     QElapsedTimer clock;
     clock.start();
@@ -75,7 +79,7 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
 } // namespace
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                                 const LaunchTick &tick)
+                                 const LaunchTick &tick, const LaunchHooks &hooks)
 {
     auto *process = new QProcess;
     process->setProgram(program);
@@ -84,14 +88,14 @@ LaunchResult startProgramAndWait(const QString &program, const QString &paramete
 #else
     process->setArguments(QProcess::splitCommand(parameters));
 #endif
-    return run(process, hidden, limitMs, tick);
+    return run(process, hidden, limitMs, tick, hooks);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs, const LaunchTick &tick)
+                                       int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
-    return run(process, hidden, limitMs, tick);
+    return run(process, hidden, limitMs, tick, hooks);
 }

@@ -168,9 +168,12 @@ QString settingsFilePath()
     return joinPath(ProgramFolder, QStringLiteral("Quiltor.xml"));
 }
 
-void Read_Setting()
+void Read_Setting(QString *problem)
 {
-    const Settings s = readSettingsFile(settingsFilePath());
+    const LoadedDocument loaded = loadXmlDocument(settingsFilePath());
+    if (problem && (loaded.status == LoadStatus::Unreadable || loaded.status == LoadStatus::Malformed))
+        *problem = loaded.error;
+    const Settings s = settingsFromDocument(loaded);
     ActiveConfigName = s.projectName;
     LastIpAddress = s.ipAddress;
     SelectedLanguage = s.language;
@@ -196,7 +199,7 @@ bool Save_Setting(QString *error)
 ConfigurationFlags configurationFlags(const QDomDocument &parGen)
 {
     ConfigurationFlags flags;
-    const QDomNode root = firstTopLevelNode(parGen);
+    const QDomElement root = documentRoot(parGen);
     int v = 0;
     const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
     flags.translateTableEnabled = !mode.isNull() && parseWholeNumber(mode.text(), &v) && v == 1;

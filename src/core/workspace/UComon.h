@@ -73,8 +73,9 @@ bool writeSettingsFile(const QString &path, const Settings &settings, QString *e
 
 QString settingsFilePath();  // ProgramFolder + "Quiltor.xml"
 
-// Start-up read of "Quiltor.xml" into the workspace state.
-void Read_Setting();
+// Start-up read of "Quiltor.xml" into the workspace state. A document that is there but
+// cannot be read gives the defaults and sets `problem` to the reason.
+void Read_Setting(QString *problem = nullptr);
 // Writes the workspace state to "Quiltor.xml"; false and a reason on failure.
 bool Save_Setting(QString *error = nullptr);
 

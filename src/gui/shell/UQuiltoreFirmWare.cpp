@@ -21,6 +21,7 @@
 #include "USoftOptions.h"
 #include "UTranslateTable_893.h"
 #include "VersionCheck.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCloseEvent>
@@ -164,7 +165,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 
     // 4. Remembered settings.
-    Read_Setting();
+    QString settingsProblem;
+    Read_Setting(&settingsProblem);
 
     // 5. Timer.
     Apply_Timer_State();
@@ -180,7 +182,14 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->adjustSize();
 
     // 7. Texts.
-    Init_Lang();
+    QString languageProblem;
+    Init_Lang(&languageProblem);
+    // Files that are there but could not be read are reported once the window shows.
+    if (!settingsProblem.isEmpty())
+        m_startProblems << Str(772).arg(QDir::toNativeSeparators(settingsFilePath()), settingsProblem)
+                               + QLatin1Char('\n') + Str(774);
+    if (!languageProblem.isEmpty())
+        m_startProblems << languageProblem;
 
     // 8. Remembered configuration, when its folder still exists.
     if (!ActiveConfigName.isEmpty() && QFileInfo(joinPath(ProjectsFolder, ActiveConfigName)).isDir())
@@ -229,6 +238,12 @@ void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
     Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    if (!m_startProblems.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            for (const QString &problem : std::exchange(m_startProblems, {}))
+                showErrorMessage(this, problem);
+        });
+    }
 }
 
 void TFQuiltoreFirmWare::closeEvent(QCloseEvent *event)
@@ -401,6 +416,14 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
+    // The configuration stays locked from the build until what it built has been sent.
+    bool busy = false;
+    const std::shared_ptr<WorkspaceLock> bankLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!bankLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
     if (!BuildConfigurationImages(ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
@@ -411,7 +434,10 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
     }
     switch (TypeUpdate) {
     case 1:
+        FBootTCP->DeviceVariant = ProgramImages.DeviceVariant;
+        FBootTCP->BankLock = bankLock;
         FBootTCP->exec();
+        FBootTCP->BankLock.reset();
         break;
     case 2:
         FBootSer->exec();
@@ -450,10 +476,11 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
 
 // The wait keeps every window painted behind a modal "updater running" window,
 // which takes no input; it returns at the same moments as a blocking wait.
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                                       const LaunchHooks &hooks)
 {
     runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick);
+        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick, hooks);
     });
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The main window: the active configuration and the numbered workflow steps.
 
+#include "Launcher.h"
+
 #include <QDomDocument>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,7 +85,8 @@ public:
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo);
+    // `hooks` run as the process starts (Launcher.h).
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks = {});
     // The same with the parameters already split into arguments (no command line to parse).
     void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo);
 
@@ -108,6 +112,7 @@ private:
     void Update_Active_Config_Text();
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
+    QStringList m_startProblems;   // settings or language file that could not be read
     bool m_shown = false;
     bool m_closing = false;
 };

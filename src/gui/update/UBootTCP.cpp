@@ -8,6 +8,7 @@
 #include "UpdaterDocument.h"
 #include "UpdaterRunning.h"
 #include "UpdateOptionsPage.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QApplication>
@@ -239,21 +240,38 @@ bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
 
 void TFBootTCP::LbButton4Click()
 {
-    const int variant = FQuiltoreFirmWare ? FQuiltoreFirmWare->Version_893Wifi : 0;
     QString error;
-    const bool written = updaterFormFor(variant) == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
-                                                                      : Compile_XML_Parameter_893(&error);
+    // One updater document per program folder at a time: another run's updater may be reading it.
+    bool busy = false;
+    std::unique_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, ProgramFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!updaterLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
+    const bool written = updaterFormForVariant(DeviceVariant) == UpdaterForm::WiFi
+                           ? Compile_XML_Parameter_New_Boot(&error)
+                           : Compile_XML_Parameter_893(&error);
     if (!written) {
         showErrorMessage(this, QStringLiteral("The updater parameters could not be written to \"%1\":\n%2")
                                    .arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
         return;
     }
     const QString program = networkUpdaterPath(ProgramFolder);
+    // The document and the bank files it names stay locked until the updater has ended,
+    // also when it is left running after the wait.
+    LaunchHooks hooks;
+    hooks.inChild = WorkspaceLock::namingInChild({updaterLock.get(), BankLock.get()}, program);
+    hooks.started = [&](qint64 pid) {
+        updaterLock->holdWhileRunning(pid);
+        if (BankLock)
+            BankLock->holdWhileRunning(pid);
+    };
     if (FQuiltoreFirmWare) {
-        FQuiltoreFirmWare->Start_Program(program, QString(), false);
+        FQuiltoreFirmWare->Start_Program(program, QString(), false, hooks);
     } else {
-        runWithUpdaterIndicator(this, program, [&program](const LaunchTick &tick) {
-            return startProgramAndWait(program, QString(), false, kUpdaterWaitLimitMs, tick);
+        runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
+            return startProgramAndWait(program, QString(), false, kUpdaterWaitLimitMs, tick, hooks);
         });
     }
 }

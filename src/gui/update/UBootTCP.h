@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+
 class TLbButton;
+class WorkspaceLock;
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
 class TFBootTCP : public TDialogFrame, public UpdateOptionsControls
@@ -38,6 +41,12 @@ public:
     int ping_ = 0;
     // The latest connection check found the device.
     bool Esegui_Ping = false;
+
+    // Device variant of the bank files just built (ConfigurationImages::DeviceVariant): it
+    // decides the form of the updater's document. Set by the main window before showing.
+    int DeviceVariant = 0;
+    // The configuration's lock, taken for the build; kept until the updater has ended.
+    std::shared_ptr<WorkspaceLock> BankLock;
 
     // Echo client of the check; null: the system's ICMP client. Tests inject their own.
     Pinger *Ping = nullptr;
