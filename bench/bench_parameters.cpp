@@ -89,9 +89,10 @@ BENCHMARK(BM_Checks)->Unit(benchmark::kMicrosecond);
 
 void BM_FormShow(benchmark::State &state)
 {
-    ParGenFile = tempDir()->filePath(QStringLiteral("ParGen.xml"));
-    saveParameterFile(busySet(), ParGenFile, nullptr);
-    TFParGen2 editor;
+    Workspace ws;
+    ws.ParGenFile = tempDir()->filePath(QStringLiteral("ParGen.xml"));
+    saveParameterFile(busySet(), ws.ParGenFile, nullptr);
+    TFParGen2 editor(ws);
     for (auto _ : state) {
         editor.FormShow();
         benchmark::ClobberMemory();

@@ -14,7 +14,8 @@ static void BM_CreateAllWindowsAndShowMain(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
-        auto *w = new TFQuiltoreFirmWare(dir.path());
+        Workspace ws;
+        auto *w = new TFQuiltoreFirmWare(ws, dir.path());
         w->show();
         QApplication::processEvents();
         state.PauseTiming();
@@ -29,20 +30,20 @@ BENCHMARK(BM_CreateAllWindowsAndShowMain)->Unit(benchmark::kMillisecond)->Repeti
 static void BM_InitLangFullFile(benchmark::State &state)
 {
     QTemporaryDir dir;
-    Init_Folders(dir.path());
+    Workspace ws;
+    ws.Init_Folders(dir.path());
     // A complete 700-line file, every entry changed.
     QStringList table = defaultStringTable();
     for (QString &t : table)
         t = QStringLiteral("Übersetzt: ") + t;
-    QFile f(joinPath(LanguageFolder, QStringLiteral("Deutsch.lng")));
+    QFile f(joinPath(ws.LanguageFolder, QStringLiteral("Deutsch.lng")));
     f.open(QIODevice::WriteOnly);
     f.write("\xEF\xBB\xBF");
     f.write(languageFileText(table).toUtf8());
     f.close();
-    SelectedLanguage = QStringLiteral("Deutsch");
     for (auto _ : state) {
-        Init_Lang();
-        benchmark::DoNotOptimize(StringTable.constData());
+        QString language = Init_Lang(ws.LanguageFolder, QStringLiteral("Deutsch"));
+        benchmark::DoNotOptimize(language);
     }
 }
 BENCHMARK(BM_InitLangFullFile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -34,13 +34,14 @@ TranslateTable fullTable()
 void BM_OpenTranslateEditor(benchmark::State &state)
 {
     QTemporaryDir dir;
-    VarFile = dir.filePath(QStringLiteral("var.xml"));
+    Workspace ws;
+    ws.VarFile = dir.filePath(QStringLiteral("var.xml"));
     QString error;
-    if (!saveTranslateTable(fullTable(), VarFile, &error)) {
+    if (!saveTranslateTable(fullTable(), ws.VarFile, &error)) {
         state.SkipWithError("cannot write var.xml");
         return;
     }
-    TFTranslateTable_893 editor;
+    TFTranslateTable_893 editor(ws);
     for (auto _ : state) {
         editor.show();   // reads the document and fills the grid
         QImage shown = editor.Grid->viewport()->grab().toImage();   // paints the visible rows
@@ -86,7 +87,8 @@ BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetiti
 
 void BM_InsertRowAtTop(benchmark::State &state)
 {
-    TFTranslateTable_893 editor;
+    Workspace ws;
+    TFTranslateTable_893 editor(ws);
     editor.Model->setTable(fullTable());
     for (auto _ : state)
         editor.Insert_Row(1);

@@ -37,9 +37,9 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
     if (!lock)
         return cliFailure(QStringLiteral("build"), error, io);
 
-    auto images = std::make_unique<ConfigurationImages>();
     QStringList written;
-    if (!buildConfigurationImages(folder, *images, &error) || !writeBankFiles(*images, folder, &written, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &error);
+    if (!images || !WriteBankFiles(*images, folder, &error, &written)) {
         io.err << "quiltor-cli build: " << error << "\n";
         return 1;
     }

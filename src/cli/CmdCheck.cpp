@@ -39,10 +39,13 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
         applyLanguageText(table, text);
     }
     // The messages below are taken from the program's table, as the windows take them.
-    StringTable = table;
+    StringTable::assign(table);
+
+    Workspace workspace;
+    workspace.Set_Config_Folder(config);
 
     // Communication parameters, loaded and laid out as the editor does.
-    const QString parGenFile = joinPath(config, QStringLiteral("ParGen.xml"));
+    const QString &parGenFile = workspace.ParGenFile;
     const ParameterLoad load = loadParameterFile(parGenFile);
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
         io.err << "quiltor-cli check: \"" << QDir::toNativeSeparators(parGenFile) << "\" cannot be read: "
@@ -56,7 +59,7 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
     }
 
     // Translate table, loaded as its editor loads it.
-    const QString varFile = joinPath(config, QStringLiteral("var.xml"));
+    const QString &varFile = workspace.VarFile;
     const TranslateTableLoad rows = loadTranslateTable(varFile);
     if (rows.failed()) {
         const QString shown = QDir::toNativeSeparators(varFile);

@@ -76,8 +76,11 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
                << "\" does not exist\n";
         return 1;
     }
-    const QString configFolder = QDir::toNativeSeparators(configInfo.absoluteFilePath());
-    programFolder = QDir::toNativeSeparators(programInfo.absoluteFilePath());
+    Workspace workspace;
+    workspace.Set_Program_Folder(QDir::toNativeSeparators(programInfo.absoluteFilePath()));
+    workspace.Set_Config_Folder(QDir::toNativeSeparators(configInfo.absoluteFilePath()));
+    const QString &configFolder = workspace.ConfigFolder;
+    programFolder = workspace.ProgramFolder;
     Load_Default_Strings();
 
     // Another build or update of this configuration, or another update from this program
@@ -93,8 +96,8 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         return cliFailure(QStringLiteral("update"), error, io);
 
     // 1. The bank files, exactly as the build command writes them.
-    auto images = std::make_unique<ConfigurationImages>();
-    if (!buildConfigurationImages(configFolder, *images, &error) || !writeBankFiles(*images, configFolder, nullptr, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(configFolder, &error);
+    if (!images || !WriteBankFiles(*images, configFolder, &error)) {
         io.err << "quiltor-cli update: " << error << "\n";
         return 1;
     }
@@ -125,7 +128,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     if (!updaterLock)
         return cliFailure(QStringLiteral("update"), error, io);
     in.deviceAddress = address;
-    in.masterFolder = joinPath(programFolder, QStringLiteral("MASTER"));
+    in.masterFolder = workspace.MasterFolder;
     in.configFolder = configFolder;
     const UpdaterForm form = updaterFormForVariant(images->DeviceVariant);
     const QString document = updaterDocumentPath(programFolder);

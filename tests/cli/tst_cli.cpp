@@ -12,6 +12,8 @@ private slots:
     void everyCommandHasHelp();
     void usageMistakes_data();
     void usageMistakes();
+    void lineEnds_data();
+    void lineEnds();
 };
 
 namespace {
@@ -88,6 +90,27 @@ void TestCli::usageMistakes()
     QCOMPARE(lines.value(0), reason);
     QVERIFY2(lines.value(1).startsWith(QStringLiteral("Usage: quiltor-cli ") + arguments.first()), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCli::lineEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList {"--help"};
+    QTest::newRow("strings") << QStringList {"strings"};
+    QTest::newRow("strings --json") << QStringList {"strings", "--json"};
+    QTest::newRow("usage error") << QStringList {"build"};
+}
+
+// LF on every platform: what a script captures on Windows (a language file, JSON) is byte for byte what it
+// captures elsewhere.
+void TestCli::lineEnds()
+{
+    QFETCH(QStringList, arguments);
+    const CliRun r = runProgram(cliPath(), arguments);
+    QVERIFY(r.exitCode == 0 || r.exitCode == 2);
+    const QString text = r.out + r.err;
+    QVERIFY(text.endsWith(QLatin1Char('\n')));
+    QVERIFY2(!text.contains(QLatin1Char('\r')), qPrintable(arguments.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

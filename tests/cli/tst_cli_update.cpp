@@ -10,8 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
+#ifdef Q_OS_LINUX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,9 +20,13 @@ namespace {
 // The network namespace of this process, as readlink(1) prints it ("net:[...]").
 QString networkNamespace()
 {
+#ifdef Q_OS_LINUX
     char buffer[128] = {};
     const ssize_t n = ::readlink("/proc/self/ns/net", buffer, sizeof buffer - 1);
     return n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
+#else
+    return QString();
+#endif
 }
 
 } // namespace
@@ -269,8 +274,8 @@ void TestCliUpdate::updaterFailures()
         // Left running by the tool; ended here.
         const qint64 pid = readFile(pidFile).trimmed().toLongLong();
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid_t(pid), 0), 0);
-        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(processRunning(pid));
+        endProcess(pid);
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <QStandardPaths>
@@ -22,6 +24,12 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <csignal>
+#include <sys/types.h>
 #endif
 
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer)
@@ -67,7 +75,16 @@ void onNextModal(const char *className, std::function<void(QWidget *)> action, i
             && (wanted.isEmpty() || modal->inherits(wanted.constData()))) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> guard(modal);
             action(modal);
+            // A check that failed inside `action` returned before the dialog was closed; close it here, or
+            // the test's exec() would wait for ever.
+            if (QTest::currentTestFailed() && guard && guard->isVisible()) {
+                if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                    dialog->done(QDialog::Rejected);
+                else
+                    guard->close();
+            }
             return;
         }
         if (*elapsed > timeoutMs) {
@@ -183,7 +200,43 @@ CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs
 
 QString cliPath()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli.exe");
+#else
     return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
+#endif
+}
+
+bool processRunning(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return false;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+#else
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+#endif
+}
+
+void endProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        TerminateProcess(h, 1);
+        CloseHandle(h);
+    }
+#else
+    ::kill(pid_t(pid), SIGTERM);
+#endif
 }
 
 SmallFileSystem::SmallFileSystem(Kind kind, int kilobytes)

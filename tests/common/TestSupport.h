@@ -102,3 +102,8 @@ struct CliRun
 CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000);
 // The quiltor-cli of this build.
 QString cliPath();
+
+// Whether the process `pid` exists and has not ended (a zombie has ended).
+bool processRunning(qint64 pid);
+// Asks the process `pid` to end (SIGTERM; on Windows it is terminated).
+void endProcess(qint64 pid);

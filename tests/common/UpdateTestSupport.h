@@ -6,6 +6,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+// The K bank's name in the network updater's document: "bank_K.bin" on Windows, whose file names ignore case
+// and whose updater has always been given that name; elsewhere the name of the file written, "bank_k.bin".
+#ifdef Q_OS_WIN
+inline constexpr char kUpdaterBankKName[] = "bank_K.bin";
+#else
+inline constexpr char kUpdaterBankKName[] = "bank_k.bin";
+#endif
+
 // Writes an executable shell script.
 inline bool writeScript(const QString &path, const QByteArray &body)
 {

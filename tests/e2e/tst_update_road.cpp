@@ -209,13 +209,14 @@ void TestUpdateRoad::road()
     LoopbackPinger loopback;   // used only where this machine gives no ICMP socket
 
     // 1. First start: the three folders appear.
-    auto main = std::make_unique<TFQuiltoreFirmWare>(program);
+    Workspace ws;
+    auto main = std::make_unique<TFQuiltoreFirmWare>(ws, program);
     main->StartProgramLimitMs = 30000;   // the fake updater ends at once; the limit only bounds a hang
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     for (const char *folder : {"PROJECTS", "MASTER", "LANGUAGE"})
         QVERIFY2(QFileInfo(QDir(program).filePath(QLatin1String(folder))).isDir(), folder);
-    QVERIFY(ActiveConfigName.isEmpty());
+    QVERIFY(ws.ActiveConfigName.isEmpty());
 
     // 2. New configuration.
     if (!drive("TFNew_Project", [&] { click(main->Btn_New); }, [&](QDialog *d) {
@@ -224,7 +225,7 @@ void TestUpdateRoad::road()
         click(dlg->Btn_OK);
     }))
         return;
-    QCOMPARE(ActiveConfigName, configName);
+    QCOMPARE(ws.ActiveConfigName, configName);
     QCOMPARE(main->L_Name_Conf_L2->text(), configName);
     const QString bin = QDir(program).filePath(QStringLiteral("PROJECTS/") + configName + QStringLiteral("/bin"));
     QVERIFY(QFileInfo(bin).isDir());
@@ -281,7 +282,7 @@ void TestUpdateRoad::road()
     QVERIFY(main->Btn_TranslateTable->isEnabled());
     QCOMPARE(main->Version_893Wifi, 0);
     {
-        const LoadedDocument pargen = loadXmlDocument(ParGenFile);
+        const LoadedDocument pargen = loadXmlDocument(ws.ParGenFile);
         QCOMPARE(pargen.status, LoadStatus::Ok);
         const QDomElement root = pargen.doc.documentElement();
         QCOMPARE(root.tagName(), QStringLiteral("General_Parameter"));
@@ -326,7 +327,7 @@ void TestUpdateRoad::road()
     }))
         return;
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
-    QCOMPARE(QString::fromUtf8(readFile(VarFile)).count(QStringLiteral("<row ")), 3);
+    QCOMPARE(QString::fromUtf8(readFile(ws.VarFile)).count(QStringLiteral("<row ")), 3);
 
     // 5. Enabled Functions: function 5 off with the mouse, function 15 with the space bar.
     if (!drive("TFEnableFunctions", [&] { click(main->Btn_Enable_Functions); }, [&](QDialog *d) {
@@ -438,11 +439,13 @@ void TestUpdateRoad::road()
         typeInto(u->E_IP4, QStringLiteral("1"));
         QCOMPARE(u->typedAddress(), QStringLiteral("127.0.0.1"));
         click(u->Btn_Ping);
+        QTRY_VERIFY(!u->checkRunning());
         if (u->LPing->text() == Str(71)) {
             // No ICMP socket on this machine (no CAP_NET_RAW, ping_group_range closed): the
             // check runs through a pinger that answers for loopback and sends nothing.
             u->Ping = &loopback;
             click(u->Btn_Ping);
+            QTRY_VERIFY(!u->checkRunning());
             QVERIFY(!loopback.addresses.isEmpty());
             for (quint32 a : std::as_const(loopback.addresses))
                 QCOMPARE(a, 0x7F000001u);
@@ -452,11 +455,12 @@ void TestUpdateRoad::road()
         saveScreenshot(u, QStringLiteral("road_udp_check"));
 
         click(u->Btn_Next);
-        QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+        QCOMPARE(ws.LastIpAddress, QStringLiteral("127.0.0.1"));
         QVERIFY(u->Btn_Update->isVisible());
         QVERIFY(u->CB_Firmware->isChecked() && u->CB_Conf->isChecked());
         saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->updaterRunning(), 30000);
         u->Ping = nullptr;
         u->close();
     }))
@@ -480,7 +484,7 @@ void TestUpdateRoad::road()
             banks << m.captured(1);
     }
     const auto native = [&bin](const char *name) { return QDir::toNativeSeparators(QDir(bin).filePath(QLatin1String(name))); };
-    QCOMPARE(banks, (QStringList {native("bank_k.bin"), native("bank1.bin"), native("bank2.bin"),
+    QCOMPARE(banks, (QStringList {native(kUpdaterBankKName), native("bank1.bin"), native("bank2.bin"),
                                   native("bank_ESP32_1.bin"), native("bank_ESP32_2.bin")}));
     for (const QString &b : std::as_const(banks))
         QVERIFY2(QFileInfo::exists(b), qPrintable(b));
@@ -497,20 +501,18 @@ void TestUpdateRoad::road()
     QCOMPARE(setting("projectname"), configName);
     QCOMPARE(setting("ipaddress"), QStringLiteral("127.0.0.1"));
 
-    // 8. The next start reopens it, NAT mode and all. What the first run left in the
-    // workspace is forgotten first, as a new process would start.
-    Set_Active_Config(QString());
-    TranslateTableEnabled = false;
-    LastIpAddress.clear();
-    TFQuiltoreFirmWare again(program);
+    // 8. The next start reopens it, NAT mode and all, in a fresh workspace as a new
+    // process would have.
+    Workspace next;
+    TFQuiltoreFirmWare again(next, program);
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(ActiveConfigName, configName);
+    QCOMPARE(next.ActiveConfigName, configName);
     QCOMPARE(again.L_Name_Conf_L2->text(), configName);
     QVERIFY(again.Btn_TranslateTable->isEnabled());
-    QVERIFY(TranslateTableEnabled);
+    QVERIFY(next.TranslateTableEnabled);
     saveScreenshot(&again, QStringLiteral("road_second_start"));
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(next.LastIpAddress, QStringLiteral("127.0.0.1"));
     if (!drive("TFTranslateTable_893", [&] { click(again.Btn_TranslateTable); }, [&](QDialog *d) {
         auto *t = static_cast<TFTranslateTable_893 *>(d);
         QCOMPARE(t->Model->table().usedRows(), 3);

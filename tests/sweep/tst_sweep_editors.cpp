@@ -38,6 +38,7 @@ private:
     QString writeDocument(Doc d, Bad b);
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_config;
+    Workspace m_ws;
 };
 
 void TestSweepEditors::initTestCase()
@@ -51,9 +52,10 @@ void TestSweepEditors::init()
     QVERIFY(m_dir->isValid());
     m_config = m_dir->filePath(QStringLiteral("PROJECTS/Plant"));
     QVERIFY(QDir().mkpath(m_config + QStringLiteral("/bin")));
-    ParGenFile = joinPath(m_config, QStringLiteral("ParGen.xml"));
-    VarFile = joinPath(m_config, QStringLiteral("var.xml"));
-    EnableFunctionsFile = joinPath(m_config, QStringLiteral("EnableFunctions.xml"));
+    m_ws = Workspace();
+    m_ws.ParGenFile = joinPath(m_config, QStringLiteral("ParGen.xml"));
+    m_ws.VarFile = joinPath(m_config, QStringLiteral("var.xml"));
+    m_ws.EnableFunctionsFile = joinPath(m_config, QStringLiteral("EnableFunctions.xml"));
 }
 
 void TestSweepEditors::cleanup()
@@ -81,13 +83,13 @@ void TestSweepEditors::parameterEditor()
     QVERIFY(!writeDocument(doc, bad).isEmpty());
     const auto before = snapshot(m_dir->path());
 
-    TFParGen2 e;
+    TFParGen2 e(m_ws);
     BoxAnswerer boxes(QMessageBox::Yes);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     if (unreadable(bad)) {
         QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)), qPrintable(boxes.texts.at(0)));
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)), qPrintable(boxes.texts.at(0)));
         QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
         QVERIFY(e.values() == defaultParameters());
     } else {
@@ -118,20 +120,20 @@ void TestSweepEditors::translateEditor()
     QVERIFY(!writeDocument(doc, bad).isEmpty());
     const auto before = snapshot(m_dir->path());
 
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     BoxAnswerer boxes;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const TranslateTable &t = f.Model->table();
     if (unreadable(bad)) {
         QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(VarFile)), qPrintable(boxes.texts.at(0)));
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.VarFile)), qPrintable(boxes.texts.at(0)));
         QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
         QVERIFY(t == TranslateTable());
     } else if (bad == Bad::ManyChildren) {
         // What the next save would drop is said first.
         QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(VarFile)));
+        QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.VarFile)));
         QVERIFY(boxes.texts.at(0).contains(QString::number(kManyChildren)));
         QCOMPARE(t.cell(2000, ColAddressTcp), QStringLiteral("1999"));
         QCOMPARE(t.usedRows(), 2000);
@@ -160,14 +162,14 @@ void TestSweepEditors::functionsEditor()
     QVERIFY(!writeDocument(doc, bad).isEmpty());
     const auto before = snapshot(m_dir->path());
 
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     BoxAnswerer boxes;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const EnabledFunctions &fn = f.Model->functions();
     if (unreadable(bad)) {
         QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(EnableFunctionsFile)),
+        QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.EnableFunctionsFile)),
                  qPrintable(boxes.texts.at(0)));
         QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
         QVERIFY(fn == EnabledFunctions());
@@ -198,7 +200,7 @@ void TestSweepEditors::folderDeletedWhileOpen_data()
 void TestSweepEditors::folderDeletedWhileOpen()
 {
     QFETCH(Doc, doc);
-    QVERIFY(writeFile(VarFile, "<TCP_TO_RTU>\n" + varRow(0) + "</TCP_TO_RTU>\n" + comment()));
+    QVERIFY(writeFile(m_ws.VarFile, "<TCP_TO_RTU>\n" + varRow(0) + "</TCP_TO_RTU>\n" + comment()));
     const QString path = joinPath(m_config, fileName(doc));
 
     std::unique_ptr<TDialogFrame> editor;
@@ -206,7 +208,7 @@ void TestSweepEditors::folderDeletedWhileOpen()
     std::function<bool()> editKept;
     TLbButton *ok = nullptr;
     if (doc == Doc::ParGen) {
-        auto *e = new TFParGen2;
+        auto *e = new TFParGen2(m_ws);
         editor.reset(e);
         ok = e->Btn_OK;
         edit = [e] {
@@ -215,13 +217,13 @@ void TestSweepEditors::folderDeletedWhileOpen()
         };
         editKept = [e] { return e->E_ModbusTCPSlave_Port->text() == QLatin1String("1600"); };
     } else if (doc == Doc::Var) {
-        auto *f = new TFTranslateTable_893;
+        auto *f = new TFTranslateTable_893(m_ws);
         editor.reset(f);
         ok = f->Btn_OK;
         edit = [f] { f->Model->setData(f->Model->index(0, ColMnemonic), QStringLiteral("edited")); };
         editKept = [f] { return f->Model->table().cell(1, ColMnemonic) == QLatin1String("edited"); };
     } else {
-        auto *f = new TFEnableFunctions;
+        auto *f = new TFEnableFunctions(m_ws);
         editor.reset(f);
         ok = f->Btn_OK;
         edit = [f] { f->Model->setData(f->Model->index(1, 1), Qt::Unchecked, Qt::CheckStateRole); };

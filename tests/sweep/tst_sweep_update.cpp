@@ -93,6 +93,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     QString m_bin;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -107,10 +108,11 @@ void TestSweepUpdate::init()
     QVERIFY(m_dir->isValid());
     m_program = m_dir->filePath(QStringLiteral("Program"));
     QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant/bin")));
-    m_main = new TFQuiltoreFirmWare(m_program);
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
-    Set_Active_Config(QStringLiteral("Plant"));
-    m_bin = bankFolder(ConfigFolder);
+    m_ws.Set_Active_Config(QStringLiteral("Plant"));
+    m_bin = bankFolder(m_ws.ConfigFolder);
     // Bank files of an earlier update, which a failed one must leave alone.
     for (const QString &name : bankFileNames(0))
         QVERIFY(writeFile(joinPath(m_bin, name), oldBank(name)));
@@ -134,16 +136,16 @@ void TestSweepUpdate::modeAndDeviceRead()
 {
     QFETCH(Doc, doc);
     QFETCH(Bad, bad);
-    QVERIFY(writeFile(ParGenFile, document(doc, bad)));
-    const auto before = snapshot(ConfigFolder);
+    QVERIFY(writeFile(m_ws.ParGenFile, document(doc, bad)));
+    const auto before = snapshot(m_ws.ConfigFolder);
     BoxAnswerer boxes;
     m_main->Version_893Wifi = 2;
-    TranslateTableEnabled = unreadable(bad);
+    m_ws.TranslateTableEnabled = unreadable(bad);
     m_main->Check_Conf_En_Translate_Table();
-    QCOMPARE(TranslateTableEnabled, !unreadable(bad));
+    QCOMPARE(m_ws.TranslateTableEnabled, !unreadable(bad));
     QCOMPARE(m_main->Version_893Wifi, bad == Bad::NonLatin1 ? 1 : 0);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(differences(before, snapshot(ConfigFolder)), QStringList());
+    QCOMPARE(differences(before, snapshot(m_ws.ConfigFolder)), QStringList());
 }
 
 void TestSweepUpdate::updateViaUdp_data()
@@ -169,13 +171,13 @@ void TestSweepUpdate::updateViaUdpWiFi()
 {
     QFETCH(Doc, doc);
     QFETCH(Bad, bad);
-    QVERIFY(writeFile(ParGenFile, "<General_Parameter><Device_Select>1</Device_Select></General_Parameter>\n"));
+    QVERIFY(writeFile(m_ws.ParGenFile, "<General_Parameter><Device_Select>1</Device_Select></General_Parameter>\n"));
     runUpdate(doc, bad, true);
 }
 
 void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
 {
-    const QString path = joinPath(ConfigFolder, fileName(doc));
+    const QString path = joinPath(m_ws.ConfigFolder, fileName(doc));
     QVERIFY(writeFile(path, document(doc, bad)));
     const QByteArray docBytes = readFile(path);
     const auto before = snapshot(m_program);
@@ -200,15 +202,19 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(dialog.shown, 1);
     const int variant = (wifi || (doc == Doc::ParGen && bad == Bad::NonLatin1)) ? 1 : 0;
+    // The same documents build the same images: those are what the window must have written.
+    const std::optional<ConfigurationImages> built = BuildConfigurationImages(m_ws.ConfigFolder);
+    QVERIFY(built);
+    const ConfigurationImages &images = *built;
     for (const QString &name : bankFileNames(0)) {
         const QByteArray bytes = readFile(joinPath(m_bin, name));
         if (bankFileNames(variant).contains(name))
-            QCOMPARE(bytes, bankFileBytes(ProgramImages, name));
+            QCOMPARE(bytes, bankFileBytes(images, name));
         else
             QCOMPARE(bytes, oldBank(name));   // the other variant's files stay
     }
     // Values that came through the hostile document.
-    const Bank1RecordBytes &b1 = ProgramImages.Bank1Record;
+    const Bank1RecordBytes &b1 = images.Bank1Record;
     switch (doc) {
     case Doc::ParGen:
         if (variant == 1) {
@@ -216,13 +222,13 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
             for (int i = 0; i < ssid.size(); ++i)
                 QCOMPARE(b1.get8(0x47C + i), quint32(ssid.at(i).unicode() & 0xFF));
         } else {
-            QCOMPARE(ProgramImages.BankKRecord.get16(0x036), 1502u);
-            QVERIFY(ProgramImages.BankKRecord.get8(0x03A) & 0x02);   // MODE 1
+            QCOMPARE(images.BankKRecord.get16(0x036), 1502u);
+            QVERIFY(images.BankKRecord.get8(0x03A) & 0x02);   // MODE 1
         }
         break;
     case Doc::Var: {
         QCOMPARE(b1.get32(0x704), bad == Bad::ManyChildren ? 2000u : 3u);
-        const TranslateEntry &e = wifi ? ProgramImages.WiFiEntryTable[2] : ProgramImages.EntryTable[2];
+        const TranslateEntry &e = wifi ? images.WiFiEntryTable[2] : images.EntryTable[2];
         QCOMPARE(e.TCP_ADDRESS, quint16(2));
         QCOMPARE(e.RTU_ADD_DEV, quint8(2));
         QCOMPARE(e.N_POINT, quint8(10));
@@ -238,7 +244,7 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
 // with default banks that the update dialog then offers to send.
 void TestSweepUpdate::configFolderDeletedBeforeUpdate()
 {
-    const QString config = ConfigFolder;
+    const QString config = m_ws.ConfigFolder;
     QVERIFY(QDir(config).removeRecursively());
     const auto before = snapshot(m_program);
     BoxAnswerer boxes;
@@ -304,6 +310,7 @@ void TestSweepUpdate::programFolderReadOnly()
             dlg->E_IP3->setText(QStringLiteral("0"));
             dlg->E_IP4->setText(QStringLiteral("1"));
             dlg->Btn_Ping->click();
+            QTRY_VERIFY(!dlg->checkRunning());
             dlg->Btn_Next->click();
             dlg->Btn_Update->click();
             seenOnPage2 = boxes.texts;
@@ -316,10 +323,12 @@ void TestSweepUpdate::programFolderReadOnly()
     QCOMPARE(seenOnPage2.size(), 1);
     // The lock that guards the updater's document cannot be made there either: the message names the folder.
     QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(m_program)), qPrintable(seenOnPage2.at(0)));
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);
-    QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(ProgramImages, QStringLiteral("bank1.bin")));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_ws.ConfigFolder);
+    QVERIFY(images);
+    QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(*images, QStringLiteral("bank1.bin")));
 
     m_main->close();
     QCOMPARE(boxes.texts.size(), 2);

@@ -416,7 +416,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1098
     u" ", // 1099
     // 1100-1119: Windows programs started off Windows.
-    u" ", // 1100
+    u"\"%1\" is a Windows program. To start it on this system, install Wine (on Debian or Ubuntu: sudo apt install wine), then start the update again.", // 1100
     u" ", // 1101
     u" ", // 1102
     u" ", // 1103

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-QStringList StringTable;
-int StringTableCapacity = 0;
-
 namespace {
+
+QStringList &table()
+{
+    static QStringList texts;
+    return texts;
+}
 
 const QChar kPilcrow(0x00B6);
 
@@ -22,8 +25,9 @@ bool isTrimmed(QChar c)
     return c.unicode() <= 0x20;
 }
 
-
-
+#ifndef Q_OS_WIN
+// Off Windows there is no workstation code page to ask: files without a byte-order
+// mark come from Windows workstations, nearly all of them on Windows-1252.
 // Windows-1252 upper half: 0x80..0x9F differ from Latin-1.
 const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -42,6 +46,7 @@ QString decodeCp1252(const QByteArray &bytes)
     }
     return out;
 }
+#endif
 
 } // namespace
 
@@ -65,14 +70,37 @@ QStringList defaultStringTable()
     return t;
 }
 
-QString Str(int index)
+QString StringTable::text(int index)
 {
-    if (index >= 0 && index < StringTable.size())
-        return StringTable.at(index);
+    const QStringList &t = table();
+    if (index >= 0 && index < t.size())
+        return t.at(index);
     // Core functions may report before any table was loaded (quiltor-cli build): English.
-    if (index >= 0 && index < kStringCount)
+    if (t.isEmpty() && index >= 0 && index < kStringCount)
         return QString::fromUtf16(defaultString(index));
     return QString();
+}
+
+QStringList StringTable::entries()
+{
+    return table();
+}
+
+void StringTable::assign(const QStringList &texts)
+{
+    table() = texts;
+}
+
+void StringTable::set(int index, const QString &text)
+{
+    QStringList &t = table();
+    if (index >= 0 && index < t.size())
+        t[index] = text;
+}
+
+void StringTable::clear()
+{
+    table().clear();
 }
 
 QString decodeLanguageFile(const QByteArray &bytes)
@@ -88,6 +116,7 @@ QString decodeLanguageFile(const QByteArray &bytes)
         return dec.decode(bytes.mid(2));
     }
 #ifdef Q_OS_WIN
+    // The workstation's ANSI code page, as the files were written there.
     QStringDecoder dec(QStringDecoder::System);
     return dec.decode(bytes);
 #else
@@ -184,8 +213,7 @@ QString languageFileText(const QStringList &table)
 
 void Load_Default_Strings()
 {
-    StringTable = defaultStringTable();
-    StringTableCapacity = kStringCount;
+    table() = defaultStringTable();
 }
 
 bool readLanguageFile(const QString &path, QString *text, QString *reason)
@@ -212,11 +240,11 @@ bool Load_Lang_File(const QString &path, QString *reason)
     QString text;
     if (!readLanguageFile(path, &text, reason))
         return false;
-    applyLanguageText(StringTable, text);
+    applyLanguageText(table(), text);
     return true;
 }
 
-void Init_Lang(QString *problem)
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem)
 {
     Load_Default_Strings();
     auto apply = [problem](const QString &path) {
@@ -227,10 +255,10 @@ void Init_Lang(QString *problem)
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
     if (QFileInfo(chosen).isFile()) {
         apply(chosen);
-        return;
+        return SelectedLanguage;
     }
-    SelectedLanguage = QStringLiteral("English");
     const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
         apply(english);
+    return QStringLiteral("English");
 }

@@ -6,15 +6,25 @@
 #include <QString>
 #include <QStringList>
 
-extern QStringList StringTable;   // always kStringCount entries once filled (DefaultStrings.h)
-extern int StringTableCapacity;
+// The program's one table of texts. Windows and core functions read it through
+// Str(); the language loading below (and tests) change it, nothing else.
+namespace StringTable {
+QString text(int index);          // empty outside the table
+QStringList entries();            // kStringCount texts once filled (DefaultStrings.h)
+void assign(const QStringList &texts);
+void set(int index, const QString &text);
+void clear();
+} // namespace StringTable
 
 // Removes blanks and control characters (everything up to U+0020) at both ends: how
 // language-file lines and the version answer are trimmed.
 QStringView trimBlanks(QStringView text);
 
 // Text of entry `index` of the program's table.
-QString Str(int index);
+inline QString Str(int index)
+{
+    return StringTable::text(index);
+}
 
 // The English defaults in index order (kStringCount of them).
 QStringList defaultStringTable();
@@ -38,10 +48,11 @@ QString languageFileText(const QStringList &table);
 bool readLanguageFile(const QString &path, QString *text, QString *reason);
 
 void Load_Default_Strings();
-// Applies a language file to StringTable; false with the reason when it cannot be read
+// Applies a language file to the table; false with the reason when it cannot be read
 // (table unchanged).
 bool Load_Lang_File(const QString &path, QString *reason = nullptr);
-// Defaults, then SelectedLanguage's file, else English.lng; sets SelectedLanguage
-// to "English" when the chosen file is missing. A file that is there but cannot be read
-// leaves the defaults and sets `problem` to a message naming it.
-void Init_Lang(QString *problem = nullptr);
+// Defaults, then the file of `SelectedLanguage` in `LanguageFolder`, else English.lng.
+// Returns the language the table now holds: `SelectedLanguage`, or "English" when
+// its file is missing. A file that is there but cannot be read leaves the defaults and
+// sets `problem` to a message naming it.
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem = nullptr);

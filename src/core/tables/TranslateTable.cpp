@@ -322,5 +322,5 @@ bool checkTranslateTableFile(const QString &varFile, const QStringList &strings,
 
 bool checkTranslateTableFile(const QString &varFile, QString *message)
 {
-    return checkTranslateTableFile(varFile, StringTable, message);
+    return checkTranslateTableFile(varFile, StringTable::entries(), message);
 }

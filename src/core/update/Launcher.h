@@ -3,9 +3,14 @@
 // When the limit passes the program is left running: it may be halfway through
 // writing a device.
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+
+class QProcess;
 
 constexpr int kUpdaterWaitLimitMs = 150000;
 
@@ -20,6 +25,21 @@ struct LaunchResult
     QString error;           // when NotStarted: why
 };
 
+// What is started for `program`. Off Windows, a Windows program (a PE image, which the
+// system cannot start itself) runs through Wine: `program` becomes "wine" and the
+// updater's path its first argument. When Wine is not installed, `program` is empty
+// and `error` says what to install. Anything else is started as it is.
+struct StartCommand
+{
+    QString program;                // empty: nothing can start it here
+    QStringList leadingArguments;   // go before the program's own arguments
+    QString error;
+};
+StartCommand startCommandFor(const QString &program);
+
+// Whether `path` is a Windows program: an "MZ" header pointing to a "PE" signature.
+bool isWindowsProgram(const QString &path);
+
 // Called about every 10 ms while the program runs, with the time waited so far.
 using LaunchTick = std::function<void(qint64 elapsedMs)>;
 // Called once the program has started, with its process id.
@@ -33,6 +53,7 @@ struct LaunchHooks
     std::function<void()> inChild;
 };
 
+// Blocking waits, for the command-line tool (which has no windows to keep painted).
 // `parameters` is one command line: handed over unchanged on Windows, split into
 // arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
 // window hidden where the platform has such a notion.
@@ -44,3 +65,38 @@ LaunchResult startProgramAndWait(const QString &program, const QString &paramete
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
                                        int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
                                        const LaunchHooks &hooks = {});
+
+// The same wait for the windows: driven by the process's signals and a timer from the
+// event loop that is running anyway, so nothing blocks and no loop is nested.
+class UpdaterRun : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdaterRun(QObject *parent = nullptr);
+    // A program still running is left running.
+    ~UpdaterRun() override;
+
+    // Starts the program; `finished` follows once, never from inside these calls.
+    // Ignored while an earlier start has not finished.
+    void start(const QString &program, const QString &parameters, bool hidden, int limitMs = kUpdaterWaitLimitMs,
+               const LaunchHooks &hooks = {});
+    void start(const QString &program, const QStringList &arguments, bool hidden,
+               int limitMs = kUpdaterWaitLimitMs, const LaunchHooks &hooks = {});
+    bool isRunning() const { return m_process != nullptr; }
+
+signals:
+    // About every 250 ms while the program runs.
+    void progress(qint64 elapsedMs);
+    void finished(const LaunchResult &result);
+
+private:
+    void begin(QProcess *process, bool hidden, int limitMs, const LaunchHooks &hooks);
+    void end(LaunchResult::Outcome outcome);
+
+    QProcess *m_process = nullptr;
+    LaunchResult m_result;
+    QString m_startError;   // why newProcess could not make a process
+    QElapsedTimer m_clock;
+    QTimer m_limit;
+    QTimer m_ticker;
+};

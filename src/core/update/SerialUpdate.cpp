@@ -10,6 +10,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+// <winspool.h>, which <windows.h> brings along, renames EnumPorts to EnumPortsW; here the name is ours.
+#undef EnumPorts
 #else
 #include <sys/stat.h>
 #endif
@@ -106,8 +108,11 @@ QList<SerialPortEntry> EnumPorts()
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
             present = true;
-        } else if (GetLastError() == ERROR_ACCESS_DENIED) {
-            present = true;   // held by another program
+        } else {
+            // Held by another program: Windows answers "access denied"; some drivers (and Wine)
+            // answer "sharing violation". Either way the port exists.
+            const DWORD e = GetLastError();
+            present = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION;
         }
         if (present)
             out.append({QStringLiteral("COM%1").arg(n), path});

@@ -25,6 +25,10 @@ QString serialCommandLine(const QString &portPath, const SerialUpdateOptions &op
 QStringList serialCommandArguments(const QString &portPath, const SerialUpdateOptions &options,
                                    const QString &masterFolder, const QString &configFolder);
 
+#ifdef EnumPorts
+#undef EnumPorts   // <winspool.h>'s alias of EnumPortsW; the name below is ours
+#endif
+
 struct SerialPortEntry
 {
     QString name;   // shown in the list: "COM3", "ttyUSB0"

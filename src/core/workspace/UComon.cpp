@@ -7,31 +7,12 @@
 #include <QDomDocument>
 #include <QFileInfo>
 
-QString ProgramFolder;
-QString ProjectsFolder;
-QString MasterFolder;
-QString LanguageFolder;
-
-QString ActiveConfigName;
-QString ConfigFolder;
-
-QString ParGenFile;
-QString VarFile;
-QString VarFile896;
-QString RoutingFile;
-QString EnableFunctionsFile;
-
-QString MainTitle;
 const QString SoftwareCode = QStringLiteral("VA42893");
 const QString SoftwareDescription = QStringLiteral("Modbus TCP Slave / Modbus Master - Converter");
 const QString VersionQueryCode = QStringLiteral("VA42893");
 const QString SoftwareVersion = QStringLiteral(QUILTOR_VERSION);
-
-QString LastIpAddress = QStringLiteral("192.168.2.205");
-QString SelectedLanguage = QStringLiteral("English");
-bool InternetEnabled = false;
-bool UpdateCheckEnabled = false;
-bool TranslateTableEnabled = false;
+const QString MainTitle =
+    QStringLiteral(QUILTOR_MAKER_SITE " - Configurator VA42893 - Modbus TCP Slave / Modbus Master ");
 
 QString makerSite()
 {
@@ -61,12 +42,17 @@ QString joinPath(const QString &folder, const QString &name)
     return f + QDir::separator() + name;
 }
 
-void Init_Folders(const QString &programFolder)
+void Workspace::Set_Program_Folder(const QString &programFolder)
 {
-    ProgramFolder = QDir::toNativeSeparators(QDir::cleanPath(programFolder));
+    ProgramFolder = programFolder;
     MasterFolder = joinPath(ProgramFolder, QStringLiteral("MASTER"));
     ProjectsFolder = joinPath(ProgramFolder, QStringLiteral("PROJECTS"));
     LanguageFolder = joinPath(ProgramFolder, QStringLiteral("LANGUAGE"));
+}
+
+void Workspace::Init_Folders(const QString &programFolder)
+{
+    Set_Program_Folder(QDir::toNativeSeparators(QDir::cleanPath(programFolder)));
     QDir dir;
     for (const QString &f : {MasterFolder, ProjectsFolder, LanguageFolder}) {
         if (!QFileInfo::exists(f))
@@ -74,7 +60,7 @@ void Init_Folders(const QString &programFolder)
     }
 }
 
-void Set_Files()
+void Workspace::Set_Files()
 {
     ParGenFile = joinPath(ConfigFolder, QStringLiteral("ParGen.xml"));
     VarFile = joinPath(ConfigFolder, QStringLiteral("var.xml"));
@@ -83,10 +69,17 @@ void Set_Files()
     EnableFunctionsFile = joinPath(ConfigFolder, QStringLiteral("EnableFunctions.xml"));
 }
 
-void Set_Active_Config(const QString &name)
+void Workspace::Set_Active_Config(const QString &name)
 {
     ActiveConfigName = name;
     ConfigFolder = name.isEmpty() ? QString() : joinPath(ProjectsFolder, name);
+    Set_Files();
+}
+
+void Workspace::Set_Config_Folder(const QString &folder)
+{
+    ConfigFolder = folder;
+    ActiveConfigName = folder.isEmpty() ? QString() : QFileInfo(folder).fileName();
     Set_Files();
 }
 
@@ -163,12 +156,12 @@ bool writeSettingsFile(const QString &path, const Settings &s, QString *error)
     return saveXmlDocument(doc, path, error);
 }
 
-QString settingsFilePath()
+QString Workspace::settingsFilePath() const
 {
     return joinPath(ProgramFolder, QStringLiteral("Quiltor.xml"));
 }
 
-void Read_Setting(QString *problem)
+void Workspace::Read_Setting(QString *problem)
 {
     const LoadedDocument loaded = loadXmlDocument(settingsFilePath());
     if (problem && (loaded.status == LoadStatus::Unreadable || loaded.status == LoadStatus::Malformed))
@@ -181,7 +174,7 @@ void Read_Setting(QString *problem)
     UpdateCheckEnabled = s.updateCheckEnabled;
 }
 
-bool Save_Setting(QString *error)
+bool Workspace::Save_Setting(QString *error) const
 {
     Settings s;
     s.projectName = ActiveConfigName;

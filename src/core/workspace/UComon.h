@@ -1,35 +1,65 @@
 #pragma once
-// Workspace state shared by every window for the whole run: where the program,
-// the configurations, the firmware images and the language files lie, which
-// configuration is active, and the remembered settings.
+// The workspace: where the program, the configurations, the firmware images and
+// the language files lie, which configuration is active, and the remembered
+// settings. main() makes the one value of a run and hands it to the windows and
+// to the functions that need it; nothing else holds this state.
 
 #include <QString>
 
-extern QString ProgramFolder;
-extern QString ProjectsFolder;
-extern QString MasterFolder;
-extern QString LanguageFolder;
+struct Workspace
+{
+    QString ProgramFolder;
+    QString ProjectsFolder;
+    QString MasterFolder;
+    QString LanguageFolder;
 
-extern QString ActiveConfigName;   // empty when no configuration is active
-extern QString ConfigFolder;       // empty when no configuration is active
+    QString ActiveConfigName;   // empty when no configuration is active
+    QString ConfigFolder;       // empty when no configuration is active
 
-extern QString ParGenFile;
-extern QString VarFile;
-extern QString VarFile896;
-extern QString RoutingFile;
-extern QString EnableFunctionsFile;
+    QString ParGenFile;
+    QString VarFile;
+    QString VarFile896;
+    QString RoutingFile;
+    QString EnableFunctionsFile;
 
-extern QString MainTitle;
+    // Remembered in "Quiltor.xml".
+    QString LastIpAddress = QStringLiteral("192.168.2.205");
+    QString SelectedLanguage = QStringLiteral("English");
+    bool InternetEnabled = false;
+    bool UpdateCheckEnabled = false;
+
+    bool TranslateTableEnabled = false;
+
+    // Sets ProgramFolder and the three folders below it, creating "MASTER",
+    // "PROJECTS" and "LANGUAGE" (in that order) when missing. Failures are silent.
+    void Init_Folders(const QString &programFolder);
+    // Sets the four folders from `programFolder` as given, creating nothing.
+    void Set_Program_Folder(const QString &programFolder);
+
+    // Recomputes the five document paths from ConfigFolder.
+    void Set_Files();
+
+    // Makes `name` the active configuration (empty name: none active) and recomputes
+    // the document paths.
+    void Set_Active_Config(const QString &name);
+    // Makes the folder `folder`, wherever it lies, the active configuration (the
+    // command-line tool takes configurations by path).
+    void Set_Config_Folder(const QString &folder);
+
+    QString settingsFilePath() const;  // ProgramFolder + "Quiltor.xml"
+    // Start-up read of "Quiltor.xml" into the remembered settings.
+    // A document that is there but cannot be read gives the defaults and sets `problem`
+    // to the reason.
+    void Read_Setting(QString *problem = nullptr);
+    // Writes the remembered settings to "Quiltor.xml"; false and a reason on failure.
+    bool Save_Setting(QString *error = nullptr) const;
+};
+
 extern const QString SoftwareCode;          // "VA42893"
 extern const QString SoftwareDescription;   // "Modbus TCP Slave / Modbus Master - Converter"
 extern const QString VersionQueryCode;      // "VA42893"
 extern const QString SoftwareVersion;       // "2.711"
-
-extern QString LastIpAddress;
-extern QString SelectedLanguage;
-extern bool InternetEnabled;
-extern bool UpdateCheckEnabled;
-extern bool TranslateTableEnabled;
+extern const QString MainTitle;             // the maker's site, then the product line
 
 // Host name of the maker's site (build-time constant) and the pages built on it.
 QString makerSite();
@@ -39,17 +69,6 @@ QString makerBaseUrl();          // http://<site>
 
 // Joins a folder and a name with the platform's separator.
 QString joinPath(const QString &folder, const QString &name);
-
-// Sets ProgramFolder and the three folders below it, creating "MASTER",
-// "PROJECTS" and "LANGUAGE" (in that order) when missing. Failures are silent.
-void Init_Folders(const QString &programFolder);
-
-// Recomputes the five document paths from ConfigFolder.
-void Set_Files();
-
-// Makes `name` the active configuration (empty name: none active) and recomputes
-// the document paths.
-void Set_Active_Config(const QString &name);
 
 // The remembered settings as they stand in "Quiltor.xml".
 struct Settings
@@ -70,14 +89,6 @@ struct LoadedDocument;
 Settings settingsFromDocument(const LoadedDocument &loaded);
 // Writes a settings document through an atomic save; false and a reason on failure.
 bool writeSettingsFile(const QString &path, const Settings &settings, QString *error);
-
-QString settingsFilePath();  // ProgramFolder + "Quiltor.xml"
-
-// Start-up read of "Quiltor.xml" into the workspace state. A document that is there but
-// cannot be read gives the defaults and sets `problem` to the reason.
-void Read_Setting(QString *problem = nullptr);
-// Writes the workspace state to "Quiltor.xml"; false and a reason on failure.
-bool Save_Setting(QString *error = nullptr);
 
 // What the main window takes from a configuration's parameter document: "MODE" 1
 // enables the translate table step; "Device_Select" 1 or 2 is kept, anything else

@@ -1,10 +1,10 @@
 #include "USoftOptions.h"
 
+#include "LanguageRelabelling.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "UQuiltoreFirmWare.h"
 #include "VersionCheck.h"
 
 #include <QBitmap>
@@ -58,8 +58,11 @@ QStringList listLanguageFiles(const QString &folder)
     return names;
 }
 
-TFSoftOptions::TFSoftOptions(QWidget *parent)
+TFSoftOptions::TFSoftOptions(Workspace &workspace, LanguageRelabelling &relabelling, QWidget *parent)
     : TDialogFrame(parent)
+    , VersionCheckBaseUrl(makerBaseUrl())
+    , m_workspace(workspace)
+    , m_relabelling(relabelling)
 {
     FormCreate();
 }
@@ -67,6 +70,8 @@ TFSoftOptions::TFSoftOptions(QWidget *parent)
 void TFSoftOptions::FormCreate()
 {
     setObjectName(QStringLiteral("FSoftOptions"));
+    m_versionCheck = new TVersionCheck(VersionCheckBaseUrl, 10000, this);
+    connect(m_versionCheck, &TVersionCheck::finished, this, &TFSoftOptions::Version_Checked);
     L_SW_Code->setText(SoftwareCode);
 
     PC_Options = new QTabWidget(P_Content);
@@ -187,22 +192,32 @@ void TFSoftOptions::showEvent(QShowEvent *event)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TFSoftOptions::hideEvent(QHideEvent *event)
+{
+    // An answer that comes after the dialog closed has nowhere to go.
+    if (m_versionCheck->isRunning()) {
+        m_versionCheck->abort();
+        unsetCursor();
+    }
+    TDialogFrame::hideEvent(event);
+}
+
 void TFSoftOptions::FormShow()
 {
-    Language_In_Use = SelectedLanguage;
+    Language_In_Use = m_workspace.SelectedLanguage;
     Create_Lang_List();
     Update_CheckBox();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
     // Each change of a check mark runs Update_CheckBox through CB_En_ConClick.
-    CB_En_Con->setChecked(InternetEnabled);
-    CB_Update->setChecked(UpdateCheckEnabled);
+    CB_En_Con->setChecked(m_workspace.InternetEnabled);
+    CB_Update->setChecked(m_workspace.UpdateCheckEnabled);
     Update_CheckBox();
 }
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = listLanguageFiles(LanguageFolder);
+    SL_Languages = listLanguageFiles(m_workspace.LanguageFolder);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -232,6 +247,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         const QString name = fileName.left(fileName.size() - 4);
         L_L[k]->setText(name);
         L_L[k]->show();
+        const QString &LanguageFolder = m_workspace.LanguageFolder;
         QString picture = joinPath(LanguageFolder, name + QStringLiteral(".bmp"));
         if (!QFileInfo(picture).isFile())
             picture = joinPath(LanguageFolder, QStringLiteral("DefaultFlag.bmp"));
@@ -277,24 +293,19 @@ void TFSoftOptions::LangClick(int slot)
     if (!askYesNo(this, Str(54) + Language_In_Use + Str(55) + name + Str(56)))
         return;
 
-    // The table takes the new language now; the setting changes only on OK.
+    // The table takes the new language now; SelectedLanguage changes only on OK.
     Language_In_Use = name;
-    const QString previous = SelectedLanguage;
-    SelectedLanguage = name;
-    Init_Lang();
-    SelectedLanguage = previous;
+    Init_Lang(m_workspace.LanguageFolder, name);
 
-    if (FQuiltoreFirmWare)
-        FQuiltoreFirmWare->Change_Language();
-    else
-        Set_Lang();
+    m_relabelling.Change_Language();
     refreshPageTexts();
 }
 
 void TFSoftOptions::Update_CheckBox()
 {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+    // No second question while one is open.
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked() && !m_versionCheck->isRunning());
 }
 
 void TFSoftOptions::CB_En_ConClick()
@@ -304,8 +315,19 @@ void TFSoftOptions::CB_En_ConClick()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    const QString baseUrl = FQuiltoreFirmWare ? FQuiltoreFirmWare->VersionCheckBaseUrl : makerBaseUrl();
-    if (Check_Version(baseUrl)) {
+    if (m_versionCheck->isRunning())
+        return;
+    m_versionCheck->setBaseUrl(VersionCheckBaseUrl);
+    m_versionCheck->Check_Version();
+    Btn_Check_Update->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+}
+
+void TFSoftOptions::Version_Checked(bool newer)
+{
+    unsetCursor();
+    Update_CheckBox();
+    if (newer) {
         LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                      .arg(makerDownloadPageUrl().toHtmlEscaped(), Str(52).toHtmlEscaped()));
     } else {
@@ -322,10 +344,9 @@ void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link)
 
 void TFSoftOptions::Btn_OKClick()
 {
-    SelectedLanguage = Language_In_Use;
-    InternetEnabled = CB_En_Con->isChecked();
-    UpdateCheckEnabled = CB_Update->isChecked();
-    if (FQuiltoreFirmWare)
-        FQuiltoreFirmWare->Apply_Timer_State();
+    m_workspace.SelectedLanguage = Language_In_Use;
+    m_workspace.InternetEnabled = CB_En_Con->isChecked();
+    m_workspace.UpdateCheckEnabled = CB_Update->isChecked();
+    // The main window saves the settings and switches its update timer when this closes with OK.
     accept();
 }

@@ -10,12 +10,17 @@
 #include <QTabWidget>
 
 class TLbButton;
+class LanguageRelabelling;
+class TVersionCheck;
+struct Workspace;
 
 class TFSoftOptions : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFSoftOptions(QWidget *parent = nullptr);
+    // Shows and, on OK, changes the language and internet options of `workspace`;
+    // `relabelling` relabels every window once another language is confirmed.
+    TFSoftOptions(Workspace &workspace, LanguageRelabelling &relabelling, QWidget *parent = nullptr);
 
     static constexpr int kSlots = 6;
 
@@ -39,6 +44,9 @@ public:
     int Show_Page = 1;
     QString Language_In_Use;
 
+    // Where "Check Available Update" asks; tests point it at a local server.
+    QString VersionCheckBaseUrl;
+
     void Set_Lang();
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
@@ -48,18 +56,24 @@ public:
     void LangClick(int slot);
     void Update_CheckBox();
     void CB_En_ConClick();
+    // Sends the version question; LL_Check_Update shows the answer when it comes.
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString &link);
     void Btn_OKClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void refreshPageTexts();
+    void Version_Checked(bool newer);
+    Workspace &m_workspace;
+    LanguageRelabelling &m_relabelling;
+    TVersionCheck *m_versionCheck = nullptr;
 };
 
 // File names of the language files in `folder` ("*.lng", plain files that are not

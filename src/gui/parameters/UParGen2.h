@@ -15,12 +15,14 @@
 class TCategoryPanel;
 class TCategoryPanelGroup;
 class TLbButton;
+struct Workspace;
 
 class TFParGen2 : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFParGen2(QWidget *parent = nullptr);
+    // Edits the parameter document of the active configuration of `workspace`.
+    explicit TFParGen2(const Workspace &workspace, QWidget *parent = nullptr);
     ~TFParGen2() override;
 
     // Captions, hints and list entries from the string table. Called at creation only.
@@ -41,6 +43,8 @@ public:
     void setValues(const ParameterSet &values);
     // Which Wi-Fi address rows the current layout leaves in use (own states of the boxes).
     ParameterLayout layoutState() const;
+    // The control that holds element `id`; null for an element without one.
+    QWidget *control(Par::Id id) const;
 
     bool Is_Change = false;
 
@@ -159,7 +163,9 @@ private:
     bool dotKey(QLineEdit *box);
     void fitSection(TCategoryPanel *section, QWidget *lowest);
 
+    const Workspace &m_workspace;
     QWidget *m_control[Par::kElementCount] = {};
+    QList<QPair<QLabel *, Par::Id>> m_captionLabels;   // row captions taken from their element
     QList<QList<QLineEdit *>> m_chains;
     QList<Row *> m_rows;
     Row *m_wifiIp1Row[3] = {};

@@ -21,8 +21,9 @@ bool isAcceptableConfigName(const QString &name)
     return true;
 }
 
-TFNew_Project::TFNew_Project(QWidget *parent)
+TFNew_Project::TFNew_Project(Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FNew_Project"));
     L_SW_Code->setText(SoftwareCode);
@@ -80,7 +81,7 @@ void TFNew_Project::Btn_OKClick()
         showErrorMessage(this, Str(30));
         return;
     }
-    const QString folder = joinPath(ProjectsFolder, name);
+    const QString folder = joinPath(m_workspace.ProjectsFolder, name);
     if (QFileInfo::exists(folder)) {
         showErrorMessage(this, Str(31));
         return;
@@ -90,6 +91,6 @@ void TFNew_Project::Btn_OKClick()
         return;
     }
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
-    Set_Active_Config(name);
+    m_workspace.Set_Active_Config(name);
     accept();
 }

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 
 class TLbButton;
+struct Workspace;
 
 class TFNew_Project : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFNew_Project(QWidget *parent = nullptr);
+    // On OK the new configuration becomes the active one of `workspace`.
+    explicit TFNew_Project(Workspace &workspace, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLineEdit *E_New_Proj = nullptr;
@@ -26,6 +28,7 @@ protected:
 
 private:
     void FormShow();
+    Workspace &m_workspace;
 };
 
 // Whether a typed configuration name may become a folder under "PROJECTS":

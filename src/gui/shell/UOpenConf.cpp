@@ -14,8 +14,9 @@ QStringList listConfigurations(const QString &projectsFolder)
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
-TFOpenConf::TFOpenConf(QWidget *parent)
+TFOpenConf::TFOpenConf(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -60,7 +61,7 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
 
 void TFOpenConf::Load_Existing_Configuration()
 {
-    SL = listConfigurations(ProjectsFolder);
+    SL = listConfigurations(m_workspace.ProjectsFolder);
 }
 
 int TFOpenConf::Search_Open_Conf(const QString &name) const
@@ -94,6 +95,8 @@ void TFOpenConf::FormShow()
     ListBox1->addItems(SL);
 
     QString active;
+    const QString &ConfigFolder = m_workspace.ConfigFolder;
+    const QString &ProjectsFolder = m_workspace.ProjectsFolder;
     if (!ConfigFolder.isEmpty() && ConfigFolder.startsWith(ProjectsFolder))
         active = ConfigFolder.mid(ProjectsFolder.size() + 1);
     const int found = Search_Open_Conf(active);

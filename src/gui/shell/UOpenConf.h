@@ -7,12 +7,14 @@
 #include <QStringList>
 
 class TLbButton;
+struct Workspace;
 
 class TFOpenConf : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFOpenConf(QWidget *parent = nullptr);
+    // Lists the configurations of `workspace`, preselecting the active one.
+    explicit TFOpenConf(const Workspace &workspace, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QListWidget *ListBox1 = nullptr;
@@ -33,6 +35,7 @@ protected:
 
 private:
     void FormShow();
+    const Workspace &m_workspace;
 };
 
 // Folder names directly under `projectsFolder`, hidden ones left out, in listing order.

@@ -34,8 +34,6 @@
 #include <QScreen>
 #include <QUrl>
 
-TFQuiltoreFirmWare *FQuiltoreFirmWare = nullptr;
-
 namespace {
 
 constexpr int kFirstTimerInterval = 60000;
@@ -43,19 +41,15 @@ constexpr int kNextTimerInterval = 7200000;
 
 } // namespace
 
-TFQuiltoreFirmWare::TFQuiltoreFirmWare(const QString &programFolder, QWidget *parent)
+TFQuiltoreFirmWare::TFQuiltoreFirmWare(Workspace &workspace, const QString &programFolder, QWidget *parent)
     : QWidget(parent)
+    , m_workspace(workspace)
 {
-    FQuiltoreFirmWare = this;
     FormCreate(programFolder);
     createWindows();
 }
 
-TFQuiltoreFirmWare::~TFQuiltoreFirmWare()
-{
-    if (FQuiltoreFirmWare == this)
-        FQuiltoreFirmWare = nullptr;
-}
+TFQuiltoreFirmWare::~TFQuiltoreFirmWare() = default;
 
 TLbButton *TFQuiltoreFirmWare::makeStepButton(int x, int y, const QIcon &glyph)
 {
@@ -70,7 +64,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 {
     // 1. Fresh field and an empty table.
     Version_893Wifi = 0;
-    StringTable.clear();
+    StringTable::clear();
 
     // 2. Controls at their places.
     setAutoFillBackground(true);
@@ -154,6 +148,10 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
     setFixedSize(694, Btn_CreateBin_UDP->y() + 152);
 
+    m_updater = new TUpdaterLauncher(this);
+    m_versionCheck = new TVersionCheck(makerBaseUrl(), 10000, this);
+    connect(m_versionCheck, &TVersionCheck::finished, this, &TFQuiltoreFirmWare::Version_Checked);
+
     Timer_Update = new QTimer(this);
     Timer_Update->setSingleShot(false);
     Timer_Update->setInterval(kFirstTimerInterval);
@@ -162,17 +160,17 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     VersionCheckBaseUrl = makerBaseUrl();
 
     // 3. Folders.
-    Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+    Workspace &ws = m_workspace;
+    ws.Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 
     // 4. Remembered settings.
     QString settingsProblem;
-    Read_Setting(&settingsProblem);
+    ws.Read_Setting(&settingsProblem);
 
     // 5. Timer.
     Apply_Timer_State();
 
     // 6. Titles.
-    MainTitle = makerSite() + QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ");
     setWindowTitle(MainTitle);
     L_SW_Code->setText(SoftwareCode);
     L_SW_Code->adjustSize();
@@ -183,26 +181,26 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
     // 7. Texts.
     QString languageProblem;
-    Init_Lang(&languageProblem);
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage, &languageProblem);
     // Files that are there but could not be read are reported once the window shows.
     if (!settingsProblem.isEmpty())
-        m_startProblems << Str(772).arg(QDir::toNativeSeparators(settingsFilePath()), settingsProblem)
+        m_startProblems << Str(772).arg(QDir::toNativeSeparators(ws.settingsFilePath()), settingsProblem)
                                + QLatin1Char('\n') + Str(774);
     if (!languageProblem.isEmpty())
         m_startProblems << languageProblem;
 
     // 8. Remembered configuration, when its folder still exists.
-    if (!ActiveConfigName.isEmpty() && QFileInfo(joinPath(ProjectsFolder, ActiveConfigName)).isDir())
-        ConfigFolder = joinPath(ProjectsFolder, ActiveConfigName);
+    if (!ws.ActiveConfigName.isEmpty() && QFileInfo(joinPath(ws.ProjectsFolder, ws.ActiveConfigName)).isDir())
+        ws.ConfigFolder = joinPath(ws.ProjectsFolder, ws.ActiveConfigName);
     else {
-        ActiveConfigName.clear();
-        ConfigFolder.clear();
+        ws.ActiveConfigName.clear();
+        ws.ConfigFolder.clear();
     }
 
     // 9-11.
     Set_Lang();
-    Set_Files();
-    TranslateTableEnabled = false;
+    ws.Set_Files();
+    ws.TranslateTableEnabled = false;
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -210,19 +208,21 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
 void TFQuiltoreFirmWare::createWindows()
 {
-    FNew_Project = new TFNew_Project(this);
-    FOpenConf = new TFOpenConf(this);
-    FSoftOptions = new TFSoftOptions(this);
+    Workspace &ws = m_workspace;
+    FNew_Project = new TFNew_Project(ws, this);
+    FOpenConf = new TFOpenConf(ws, this);
+    FSoftOptions = new TFSoftOptions(ws, *this, this);
+    FSoftOptions->VersionCheckBaseUrl = VersionCheckBaseUrl;
     FAbout = new TFAbout(this);
     FParGen = new TFParGen(this);
-    FTranslateTable_893 = new TFTranslateTable_893(this);
+    FTranslateTable_893 = new TFTranslateTable_893(ws, this);
     FTranslateTable_896 = new TFTranslateTable_896(this);
     FRouting_Slave_Address = new TFRouting_Slave_Address(this);
-    FBootSer = new TFBootSer(this);
-    FBootTCP = new TFBootTCP(this);
-    FBootUSB = new TFBootUSB(this);
-    FParGen2 = new TFParGen2(this);
-    FEnableFunctions = new TFEnableFunctions(this);
+    FBootSer = new TFBootSer(ws, *this, this);
+    FBootTCP = new TFBootTCP(ws, *this, this);
+    FBootUSB = new TFBootUSB(ws, *this, this);
+    FParGen2 = new TFParGen2(ws, this);
+    FEnableFunctions = new TFEnableFunctions(ws, this);
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -237,7 +237,7 @@ void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
 void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
     if (!m_startProblems.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             for (const QString &problem : std::exchange(m_startProblems, {}))
@@ -258,20 +258,21 @@ void TFQuiltoreFirmWare::FormClose()
         return;
     m_closing = true;
     Timer_Update->stop();
+    m_versionCheck->abort();
     saveSettingsOrWarn();
 }
 
 void TFQuiltoreFirmWare::saveSettingsOrWarn()
 {
     QString error;
-    if (!Save_Setting(&error))
+    if (!m_workspace.Save_Setting(&error))
         showErrorMessage(this, QStringLiteral("The settings could not be saved to \"%1\":\n%2")
-                                   .arg(QDir::toNativeSeparators(settingsFilePath()), error));
+                                   .arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
 }
 
 void TFQuiltoreFirmWare::Apply_Timer_State()
 {
-    if (InternetEnabled && UpdateCheckEnabled) {
+    if (m_workspace.InternetEnabled && m_workspace.UpdateCheckEnabled) {
         if (!Timer_Update->isActive())
             Timer_Update->start();
     } else {
@@ -281,9 +282,9 @@ void TFQuiltoreFirmWare::Apply_Timer_State()
 
 void TFQuiltoreFirmWare::Update_Active_Config_Text()
 {
-    if (!ConfigFolder.isEmpty()) {
+    if (!m_workspace.ConfigFolder.isEmpty()) {
         L_Name_Conf->setText(Str(11));
-        L_Name_Conf_L2->setText(ActiveConfigName);
+        L_Name_Conf_L2->setText(m_workspace.ActiveConfigName);
     } else {
         L_Name_Conf->setText(Str(9));
         L_Name_Conf_L2->setText(Str(10));
@@ -357,14 +358,14 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     }
 
     // Every other step works on the active configuration.
-    if (ConfigFolder.isEmpty()) {
+    if (m_workspace.ConfigFolder.isEmpty()) {
         showErrorMessage(this, Str(18));
         return;
     }
     if (button == Btn_Prm_Gen) {
         FParGen2->exec();
         Check_Conf_En_Translate_Table();
-        Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+        Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
     } else if (button == Btn_TranslateTable) {
         FTranslateTable_893->exec();
     } else if (button == Btn_Enable_Functions) {
@@ -383,7 +384,7 @@ void TFQuiltoreFirmWare::Create_New_Project()
     if (FNew_Project->exec() != QDialog::Accepted)
         return;
     Update_Active_Config_Text();
-    TranslateTableEnabled = false;
+    m_workspace.TranslateTableEnabled = false;
     Btn_TranslateTable->setEnabled(false);
     Version_893Wifi = 0;
 }
@@ -392,24 +393,25 @@ void TFQuiltoreFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    Set_Active_Config(FOpenConf->Name_Conf);
+    m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
     Update_Active_Config_Text();
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(TranslateTableEnabled);
+    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
 }
 
 void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 {
+    Workspace &ws = m_workspace;
     Version_893Wifi = 0;
-    TranslateTableEnabled = false;
-    if (ConfigFolder.isEmpty() || !QFileInfo::exists(ParGenFile))
+    ws.TranslateTableEnabled = false;
+    if (ws.ConfigFolder.isEmpty() || !QFileInfo::exists(ws.ParGenFile))
         return;
-    const LoadedDocument loaded = loadXmlDocument(ParGenFile);
+    const LoadedDocument loaded = loadXmlDocument(ws.ParGenFile);
     if (loaded.status != LoadStatus::Ok)
         return;
     XML1 = loaded.doc;
     const ConfigurationFlags flags = configurationFlags(XML1);
-    TranslateTableEnabled = flags.translateTableEnabled;
+    ws.TranslateTableEnabled = flags.translateTableEnabled;
     Version_893Wifi = flags.version893Wifi;
 }
 
@@ -418,23 +420,24 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
     QString error;
     // The configuration stays locked from the build until what it built has been sent.
     bool busy = false;
-    const std::shared_ptr<WorkspaceLock> bankLock
-        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
+    const std::shared_ptr<WorkspaceLock> bankLock = WorkspaceLock::acquire(
+        WorkspaceLock::Kind::Configuration, m_workspace.ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
     if (!bankLock) {
         showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
         return;
     }
-    if (!BuildConfigurationImages(ConfigFolder, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
+    if (!images) {
         showErrorMessage(this, error);
         return;
     }
-    if (!WriteBankFiles(ConfigFolder, &error)) {
+    if (!WriteBankFiles(*images, m_workspace.ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
     switch (TypeUpdate) {
     case 1:
-        FBootTCP->DeviceVariant = ProgramImages.DeviceVariant;
+        FBootTCP->DeviceVariant = images->DeviceVariant;
         FBootTCP->BankLock = bankLock;
         FBootTCP->exec();
         FBootTCP->BankLock.reset();
@@ -453,7 +456,13 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 void TFQuiltoreFirmWare::Timer_UpdateTimer()
 {
     Timer_Update->stop();
-    if (Check_Version(VersionCheckBaseUrl)) {
+    m_versionCheck->setBaseUrl(VersionCheckBaseUrl);
+    m_versionCheck->Check_Version();
+}
+
+void TFQuiltoreFirmWare::Version_Checked(bool newer)
+{
+    if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(makerDownloadPageUrl(), Str(19).toHtmlEscaped()));
         LL_Update->adjustSize();
         LL_Update->show();
@@ -461,7 +470,8 @@ void TFQuiltoreFirmWare::Timer_UpdateTimer()
         LL_Update->hide();
     }
     Timer_Update->setInterval(kNextTimerInterval);
-    Timer_Update->start();
+    // The options may have switched the check off while the question was open.
+    Apply_Timer_State();
 }
 
 void TFQuiltoreFirmWare::LL_UpdateLinkClick()
@@ -474,19 +484,22 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
     QDesktopServices::openUrl(QUrl(makerHomePageUrl()));
 }
 
-// The wait keeps every window painted behind a modal "updater running" window,
-// which takes no input; it returns at the same moments as a blocking wait.
+// Returns at once: a modal "updater running" window holds every other window's input
+// back until the updater ends or the limit passes, and they keep painting meanwhile.
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
                                        const LaunchHooks &hooks)
 {
-    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick, hooks);
-    });
+    m_updater->LimitMs = StartProgramLimitMs;
+    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks);
 }
 
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)
 {
-    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramWithArguments(NomeSW, Arguments, tipo, StartProgramLimitMs, tick);
-    });
+    m_updater->LimitMs = StartProgramLimitMs;
+    m_updater->Start_Program(NomeSW, Arguments, tipo);
+}
+
+bool TFQuiltoreFirmWare::updaterRunning() const
+{
+    return m_updater->isRunning();
 }

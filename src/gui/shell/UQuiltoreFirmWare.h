@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the active configuration and the numbered workflow steps.
 
-#include "Launcher.h"
+#include "LanguageRelabelling.h"
+#include "UpdaterLauncher.h"
 
 #include <QDomDocument>
 #include <QLabel>
@@ -24,13 +25,21 @@ class TFBootTCP;
 class TFBootUSB;
 class TFParGen2;
 class TFEnableFunctions;
+class TUpdaterLauncher;
+class TVersionCheck;
+struct Workspace;
 
-class TFQuiltoreFirmWare : public QWidget
+// Starts updaters for the update dialogs and relabels every window for the options
+// dialog; the dialogs see only those two interfaces.
+class TFQuiltoreFirmWare : public QWidget, public UpdaterLauncher, public LanguageRelabelling
 {
     Q_OBJECT
 public:
-    // `programFolder` empty: the folder of the executable.
-    explicit TFQuiltoreFirmWare(const QString &programFolder = QString(), QWidget *parent = nullptr);
+    // Fills `workspace` (folders, remembered settings, active configuration) and keeps
+    // it current; it must outlive the window. `programFolder` empty: the folder of the
+    // executable.
+    explicit TFQuiltoreFirmWare(Workspace &workspace, const QString &programFolder = QString(),
+                                QWidget *parent = nullptr);
     ~TFQuiltoreFirmWare() override;
 
     int Version_893Wifi = 0;
@@ -80,15 +89,19 @@ public:
     void Check_Conf_En_Translate_Table();
     void Update_Device(int TypeUpdate);
     void Set_Lang();
-    void Change_Language();
+    void Change_Language() override;
+    // Sends the version question; the link and the next interval follow its answer.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes.
     // `hooks` run as the process starts (Launcher.h).
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks = {});
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                       const LaunchHooks &hooks = {}) override;
     // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo);
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
+    // An updater started by Start_Program has not yet ended and the limit has not passed.
+    bool updaterRunning() const;
 
     // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
     void Apply_Timer_State();
@@ -112,10 +125,13 @@ private:
     void Update_Active_Config_Text();
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
+    void Version_Checked(bool newer);
+
     QStringList m_startProblems;   // settings or language file that could not be read
+
+    Workspace &m_workspace;
+    TUpdaterLauncher *m_updater = nullptr;
+    TVersionCheck *m_versionCheck = nullptr;
     bool m_shown = false;
     bool m_closing = false;
 };
-
-// The one main window of the run.
-extern TFQuiltoreFirmWare *FQuiltoreFirmWare;

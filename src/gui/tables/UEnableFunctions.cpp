@@ -119,8 +119,9 @@ void EnabledFunctionsModel::setTexts(const QStringList &headers, const QStringLi
     emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
-TFEnableFunctions::TFEnableFunctions(QWidget *parent)
+TFEnableFunctions::TFEnableFunctions(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FEnableFunctions"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
@@ -190,6 +191,7 @@ void TFEnableFunctions::layoutControls()
 
 void TFEnableFunctions::FormShow()
 {
+    const QString &EnableFunctionsFile = m_workspace.EnableFunctionsFile;
     const EnabledFunctionsLoad load = loadEnabledFunctions(EnableFunctionsFile);
     Model->setFunctions(load.functions);
     sga->setCurrentIndex(Model->index(0, 1));
@@ -208,8 +210,8 @@ void TFEnableFunctions::Btn_OKClick()
 {
     sga->commitEdit();
     QString error;
-    if (!saveEnabledFunctions(Model->functions(), EnableFunctionsFile, &error)) {
-        showErrorMessage(this, enabledFunctionsSaveError(EnableFunctionsFile, error));
+    if (!saveEnabledFunctions(Model->functions(), m_workspace.EnableFunctionsFile, &error)) {
+        showErrorMessage(this, enabledFunctionsSaveError(m_workspace.EnableFunctionsFile, error));
         return;
     }
     accept();

@@ -10,6 +10,7 @@
 
 class TGridView;
 class TLbButton;
+struct Workspace;
 
 // Column 0 the caption, column 1 the check box ("Y" / "N"), column 2 the mnemonic.
 class EnabledFunctionsModel : public QAbstractTableModel
@@ -41,7 +42,8 @@ class TFEnableFunctions : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFEnableFunctions(QWidget *parent = nullptr);
+    // Edits the enabled functions of the active configuration of `workspace`.
+    explicit TFEnableFunctions(const Workspace &workspace, QWidget *parent = nullptr);
 
     void Set_Lang();
     // Fills the grid from EnableFunctionsFile; a message about the document follows once the editor shows.
@@ -61,4 +63,5 @@ protected:
 
 private:
     void layoutControls();
+    const Workspace &m_workspace;
 };

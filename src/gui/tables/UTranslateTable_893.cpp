@@ -118,8 +118,9 @@ void TranslateTableModel::rowsChangedFrom(int n)
     emit dataChanged(index(n - 1, 1), index(TranslateTable::kRows - 1, TranslateTable::kDataColumns));
 }
 
-TFTranslateTable_893::TFTranslateTable_893(QWidget *parent)
+TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FTranslateTable_893"));
 
@@ -191,6 +192,7 @@ void TFTranslateTable_893::layoutControls()
 
 void TFTranslateTable_893::FormShow()
 {
+    const QString &VarFile = m_workspace.VarFile;
     const TranslateTableLoad load = loadTranslateTable(VarFile);
     Model->setTable(load.table);
     Grid->scrollToTop();
@@ -235,8 +237,8 @@ void TFTranslateTable_893::Btn_OKClick()
     if (!Controllo_dati())
         return;
     QString error;
-    if (!saveTranslateTable(Model->table(), VarFile, &error)) {
-        showErrorMessage(this, translateTableSaveError(VarFile, error));
+    if (!saveTranslateTable(Model->table(), m_workspace.VarFile, &error)) {
+        showErrorMessage(this, translateTableSaveError(m_workspace.VarFile, error));
         return;
     }
     accept();

@@ -9,6 +9,7 @@
 
 class TGridView;
 class TLbButton;
+struct Workspace;
 
 // The grid's cells: column 0 the row number, columns 1..7 the table's texts.
 class TranslateTableModel : public QAbstractTableModel
@@ -43,7 +44,8 @@ class TFTranslateTable_893 : public TDialogFrame
 {
     Q_OBJECT
 public:
-    explicit TFTranslateTable_893(QWidget *parent = nullptr);
+    // Edits the translate table of the active configuration of `workspace`.
+    explicit TFTranslateTable_893(const Workspace &workspace, QWidget *parent = nullptr);
 
     void Set_Lang();
     // Fills the grid from VarFile; messages about the document follow once the editor shows.
@@ -72,4 +74,5 @@ protected:
 private:
     void layoutControls();
     void showLoadMessages(const QStringList &messages);
+    const Workspace &m_workspace;
 };

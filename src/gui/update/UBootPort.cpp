@@ -4,13 +4,15 @@
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "UQuiltoreFirmWare.h"
-#include "UpdaterRunning.h"
 #include "UpdateOptionsPage.h"
+#include "UpdaterLauncher.h"
 
-TFBootPort::TFBootPort(QWidget *parent, const BootPortTexts &texts)
+TFBootPort::TFBootPort(const Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent,
+                       const BootPortTexts &texts)
     : TDialogFrame(parent)
     , m_texts(texts)
+    , m_workspace(workspace)
+    , m_launcher(launcher)
 {
     // FormCreate
     L_SW_Code->setText(SoftwareCode);
@@ -120,7 +122,7 @@ SerialUpdateOptions TFBootPort::options() const
 
 QString TFBootPort::updaterPath() const
 {
-    return joinPath(ProgramFolder, QString::fromLatin1(m_texts.updater));
+    return joinPath(m_workspace.ProgramFolder, QString::fromLatin1(m_texts.updater));
 }
 
 QString TFBootPort::selectedPortPath() const
@@ -132,23 +134,13 @@ QString TFBootPort::selectedPortPath() const
 void TFBootPort::Btn_UpdateClick()
 {
     const QString program = updaterPath();
+    const QString &MasterFolder = m_workspace.MasterFolder;
+    const QString &ConfigFolder = m_workspace.ConfigFolder;
 #ifdef Q_OS_WIN
     const QString line = serialCommandLine(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    if (FQuiltoreFirmWare) {
-        FQuiltoreFirmWare->Start_Program(program, line, false);
-        return;
-    }
-    runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
-        return startProgramAndWait(program, line, false, kUpdaterWaitLimitMs, tick);
-    });
+    m_launcher.Start_Program(program, line, false);
 #else
     const QStringList args = serialCommandArguments(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    if (FQuiltoreFirmWare) {
-        FQuiltoreFirmWare->Start_Program(program, args, false);
-        return;
-    }
-    runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
-        return startProgramWithArguments(program, args, false, kUpdaterWaitLimitMs, tick);
-    });
+    m_launcher.Start_Program(program, args, false);
 #endif
 }

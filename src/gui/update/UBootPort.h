@@ -12,6 +12,8 @@
 #include <functional>
 
 class TLbButton;
+class UpdaterLauncher;
+struct Workspace;
 
 // String-table indices and updater program of one of the two dialogs.
 struct BootPortTexts
@@ -37,7 +39,8 @@ class TFBootPort : public TDialogFrame, public UpdateOptionsControls
 {
     Q_OBJECT
 public:
-    TFBootPort(QWidget *parent, const BootPortTexts &texts);
+    // Names the firmware and bank files of `workspace` to the updater, which `launcher` starts.
+    TFBootPort(const Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent, const BootPortTexts &texts);
 
     QLabel *L_Steps[5] = {};
     QComboBox *CB_Com = nullptr;
@@ -64,4 +67,6 @@ protected:
 private:
     void showPage(int page);
     BootPortTexts m_texts;
+    const Workspace &m_workspace;
+    UpdaterLauncher &m_launcher;
 };

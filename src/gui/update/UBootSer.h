@@ -7,8 +7,8 @@ class TFBootSer : public TFBootPort
 {
     Q_OBJECT
 public:
-    explicit TFBootSer(QWidget *parent = nullptr)
-        : TFBootPort(parent, {73, 74, {75, 76, 77, 78, 79}, 80, 81, 82, 83, 84, 85, 86, 87, 88, 224,
+    TFBootSer(const Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent = nullptr)
+        : TFBootPort(workspace, launcher, parent, {73, 74, {75, 76, 77, 78, 79}, 80, 81, 82, 83, 84, 85, 86, 87, 88, 224,
                               "Ser_42893_Update.exe"})
     {
         setObjectName(QStringLiteral("FBootSer"));

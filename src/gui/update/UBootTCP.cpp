@@ -4,20 +4,20 @@
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "UQuiltoreFirmWare.h"
 #include "UpdaterDocument.h"
-#include "UpdaterRunning.h"
+#include "UpdaterLauncher.h"
 #include "UpdateOptionsPage.h"
 #include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 
-TFBootTCP::TFBootTCP(QWidget *parent)
+TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent)
     : TDialogFrame(parent)
+    , m_workspace(workspace)
+    , m_launcher(launcher)
 {
     setObjectName(QStringLiteral("FBootTCP"));
     // FormCreate
@@ -60,6 +60,10 @@ TFBootTCP::TFBootTCP(QWidget *parent)
     boldFont.setBold(true);
     LPing->setFont(boldFont);
     LPing->move(151, 163 - kTitleBandHeight);
+
+    m_check = new ConnectionCheck(this);
+    connect(m_check, &ConnectionCheck::replied, this, &TFBootTCP::PingReply);
+    connect(m_check, &ConnectionCheck::finished, this, &TFBootTCP::showCheckResult);
 
     static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
@@ -116,6 +120,7 @@ void TFBootTCP::FormShow()
     showPage(1);
     LPing->clear();
     QString p1, p2, p3, p4;
+    const QString &LastIpAddress = m_workspace.LastIpAddress;
     if (!LastIpAddress.isEmpty() && Valid_IP(LastIpAddress, p1, p2, p3, p4)) {
         E_IP1->setText(p1);
         E_IP2->setText(p2);
@@ -161,20 +166,18 @@ void TFBootTCP::PingReply(const EchoResult &reply)
 
 void TFBootTCP::LbButton1Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     Esegui_Ping = false;
     ping_ = 0;
-    // The check processes messages between requests; presses of these buttons meanwhile are not taken.
-    m_checking = true;
+    // The window stays live while the check runs; presses of these buttons meanwhile are not taken.
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
         w->setEnabled(false);
+    m_check->start(typedAddress(), Ping, PingTiming);
+}
 
-    ConnectionCheckHooks hooks;
-    hooks.onReply = [this](const EchoResult &reply) { PingReply(reply); };
-    hooks.processMessages = [] { QApplication::processEvents(); };
-    const ConnectionCheckResult result = runConnectionCheck(typedAddress(), Ping, PingTiming, hooks);
-
+void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
+{
     QColor colour(255, 0, 0);
     switch (result.outcome) {
     case ConnectionCheckResult::Outcome::Found:
@@ -199,19 +202,18 @@ void TFBootTCP::LbButton1Click()
 
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
         w->setEnabled(true);
-    m_checking = false;
 }
 
 void TFBootTCP::LbButton2Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     if (!Esegui_Ping) {
         showErrorMessage(this, Str(72));
         return;
     }
     showPage(2);
-    LastIpAddress = typedAddress();
+    m_workspace.LastIpAddress = typedAddress();
 }
 
 bool TFBootTCP::compileDocument(int form, QString *error)
@@ -222,10 +224,10 @@ bool TFBootTCP::compileDocument(int form, QString *error)
     in.readFirmware = CB_Read_Firm->isChecked();
     in.configuration = CB_Conf->isChecked();
     in.readConfiguration = CB_Read_Conf->isChecked();
-    in.masterFolder = MasterFolder;
-    in.configFolder = ConfigFolder;
+    in.masterFolder = m_workspace.MasterFolder;
+    in.configFolder = m_workspace.ConfigFolder;
     XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, in);
-    return saveXmlDocument(XML1, updaterDocumentPath(ProgramFolder), error);
+    return saveXmlDocument(XML1, updaterDocumentPath(m_workspace.ProgramFolder), error);
 }
 
 bool TFBootTCP::Compile_XML_Parameter_New_Boot(QString *error)
@@ -241,9 +243,10 @@ bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
 void TFBootTCP::LbButton4Click()
 {
     QString error;
+    const QString &ProgramFolder = m_workspace.ProgramFolder;
     // One updater document per program folder at a time: another run's updater may be reading it.
     bool busy = false;
-    std::unique_ptr<WorkspaceLock> updaterLock
+    std::shared_ptr<WorkspaceLock> updaterLock
         = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, ProgramFolder, kWindowLockWaitMs, &error, {}, &busy);
     if (!updaterLock) {
         showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
@@ -259,33 +262,28 @@ void TFBootTCP::LbButton4Click()
     }
     const QString program = networkUpdaterPath(ProgramFolder);
     // The document and the bank files it names stay locked until the updater has ended,
-    // also when it is left running after the wait.
+    // also when it is left running after the wait: the child names itself beside both
+    // locks before it runs, and the holds live on until it has started.
     LaunchHooks hooks;
     hooks.inChild = WorkspaceLock::namingInChild({updaterLock.get(), BankLock.get()}, program);
-    hooks.started = [&](qint64 pid) {
+    hooks.started = [updaterLock, bankLock = BankLock](qint64 pid) {
         updaterLock->holdWhileRunning(pid);
-        if (BankLock)
-            BankLock->holdWhileRunning(pid);
+        if (bankLock)
+            bankLock->holdWhileRunning(pid);
     };
-    if (FQuiltoreFirmWare) {
-        FQuiltoreFirmWare->Start_Program(program, QString(), false, hooks);
-    } else {
-        runWithUpdaterIndicator(this, program, [&](const LaunchTick &tick) {
-            return startProgramAndWait(program, QString(), false, kUpdaterWaitLimitMs, tick, hooks);
-        });
-    }
+    m_launcher.Start_Program(program, QString(), false, hooks);
 }
 
 void TFBootTCP::reject()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     TDialogFrame::reject();
 }
 
 void TFBootTCP::closeEvent(QCloseEvent *event)
 {
-    if (m_checking) {
+    if (m_check->isRunning()) {
         event->ignore();
         return;
     }

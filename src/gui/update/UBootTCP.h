@@ -15,14 +15,18 @@
 #include <memory>
 
 class TLbButton;
+class UpdaterLauncher;
 class WorkspaceLock;
+struct Workspace;
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
 class TFBootTCP : public TDialogFrame, public UpdateOptionsControls
 {
     Q_OBJECT
 public:
-    explicit TFBootTCP(QWidget *parent = nullptr);
+    // Reads the folders and the remembered address of `workspace`, stores the checked
+    // address there, and has `launcher` start the updater.
+    TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent = nullptr);
 
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP1 = nullptr;
@@ -61,7 +65,7 @@ public:
     bool Compile_XML_Parameter_New_Boot(QString *error);
     bool Compile_XML_Parameter_893(QString *error);
 
-    bool checkRunning() const { return m_checking; }
+    bool checkRunning() const { return m_check->isRunning(); }
     // The host the check and the updater get: the four fields joined by ".".
     QString typedAddress() const;
 
@@ -75,6 +79,9 @@ protected:
 
 private:
     void showPage(int page);
+    void showCheckResult(const ConnectionCheckResult &result);
     bool compileDocument(int form, QString *error);
-    bool m_checking = false;
+    Workspace &m_workspace;
+    UpdaterLauncher &m_launcher;
+    ConnectionCheck *m_check = nullptr;
 };

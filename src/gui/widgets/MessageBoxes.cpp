@@ -7,7 +7,7 @@
 namespace {
 QString boxTitle()
 {
-    return MainTitle.isEmpty() ? SoftwareCode : MainTitle.trimmed();
+    return MainTitle.trimmed();
 }
 } // namespace
 

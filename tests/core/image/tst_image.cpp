@@ -151,7 +151,8 @@ QMap<QString, QByteArray> readBin(const QString &configFolder)
 bool buildAndWrite(const QString &folder, QString *error = nullptr)
 {
     QString e;
-    const bool ok = BuildConfigurationImages(folder, &e) && WriteBankFiles(folder, &e);
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &e);
+    const bool ok = images && WriteBankFiles(*images, folder, &e);
     if (error)
         *error = e;
     return ok;
@@ -827,8 +828,9 @@ void TestImage::unwritableBin()
     const QString bin = QDir(f).filePath(QStringLiteral("bin"));
     writeFile(bin, "not a folder");
     QString error;
-    QVERIFY(BuildConfigurationImages(f, &error));
-    QVERIFY(!WriteBankFiles(f, &error));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(f, &error);
+    QVERIFY(images);
+    QVERIFY(!WriteBankFiles(*images, f, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin)), qPrintable(error));
     QCOMPARE(readFile(bin), QByteArray("not a folder"));
 
@@ -842,8 +844,9 @@ void TestImage::unwritableBin()
     {
         ReadOnlyGuard guard(QDir(g).filePath(QStringLiteral("bin")));
         if (guard.active()) {
-            QVERIFY(BuildConfigurationImages(g, &error));
-            QVERIFY(!WriteBankFiles(g, &error));
+            const std::optional<ConfigurationImages> changed = BuildConfigurationImages(g, &error);
+            QVERIFY(changed);
+            QVERIFY(!WriteBankFiles(*changed, g, &error));
             QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(g).filePath(QStringLiteral("bin")))), qPrintable(error));
             QCOMPARE(readBin(g), before);
         } else {
@@ -853,7 +856,7 @@ void TestImage::unwritableBin()
 
     // A configuration folder that vanished after the build is not made up again.
     QVERIFY(QDir(f).removeRecursively());
-    QVERIFY(!WriteBankFiles(f, &error));
+    QVERIFY(!WriteBankFiles(*images, f, &error));
     QVERIFY2(error.contains(QStringLiteral("does not exist")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(f));
 }
@@ -871,9 +874,10 @@ void TestImage::failedWriteKeepsOldFiles()
     QDir().mkpath(bin.filePath(QStringLiteral("bank2.bin")));
 
     QString error;
-    QVERIFY(BuildConfigurationImages(f, &error));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(f, &error);
+    QVERIFY(images);
     QStringList written;
-    QVERIFY(!WriteBankFiles(f, &written, &error));
+    QVERIFY(!WriteBankFiles(*images, f, &error, &written));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin.filePath(QStringLiteral("bank2.bin")))), qPrintable(error));
     QVERIFY(written.isEmpty());
     for (const QString &name : bankFileNames(0)) {
@@ -886,13 +890,13 @@ void TestImage::failedWriteKeepsOldFiles()
 
 void TestImage::checksumIsPlainByteSum()
 {
-    ConfigurationImages images;
-    QVERIFY(buildConfigurationImages(folder(QStringLiteral("nothing-here")), images, nullptr));
+    std::optional<ConfigurationImages> images = BuildConfigurationImages(folder(QStringLiteral("nothing-here")));
+    QVERIFY(images);
     QByteArray base;
-    AppendBank1Record(images.Bank1Record, base, 0);
-    images.Bank1Record.put8(0x100, 7);
+    AppendBank1Record(images->Bank1Record, base, 0);
+    images->Bank1Record.put8(0x100, 7);
     QByteArray raised;
-    AppendBank1Record(images.Bank1Record, raised, 0);
+    AppendBank1Record(images->Bank1Record, raised, 0);
     QCOMPARE(fieldAt(raised, 2044, 4), fieldAt(base, 2044, 4) + 7);
 }
 
@@ -910,10 +914,11 @@ void TestImage::cliBuildMatchesMainWindow()
     const QString program = folder(QStringLiteral("program"));
     QDir(program).removeRecursively();
     QDir().mkpath(program);
-    auto *window = new TFQuiltoreFirmWare(program);
+    Workspace ws;
+    auto *window = new TFQuiltoreFirmWare(ws, program);
     const QString name = QStringLiteral("Line 3");
-    copyFolder(fixture(fixtureName), QDir(ProjectsFolder).filePath(name));
-    Set_Active_Config(name);
+    copyFolder(fixture(fixtureName), QDir(ws.ProjectsFolder).filePath(name));
+    ws.Set_Active_Config(name);
     bool opened = false;
     onNextModal("QDialog", [&](QWidget *dialog) {
         opened = true;
@@ -921,7 +926,7 @@ void TestImage::cliBuildMatchesMainWindow()
     });
     window->Update_Device(1);
     QVERIFY(opened);
-    const auto guiFiles = readBin(ConfigFolder);
+    const auto guiFiles = readBin(ws.ConfigFolder);
     delete window;
 
     const QString cliFolder = folder(QStringLiteral("cli"));
@@ -971,11 +976,12 @@ void TestImage::mainWindowShowsBuildError()
 {
     const QString program = folder(QStringLiteral("program-error"));
     QDir().mkpath(program);
-    TFQuiltoreFirmWare window(program);
+    Workspace ws;
+    TFQuiltoreFirmWare window(ws, program);
     const QString name = QStringLiteral("Broken");
-    copyFolder(fixture(QStringLiteral("wifi")), QDir(ProjectsFolder).filePath(name));
-    Set_Active_Config(name);
-    writeFile(ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
+    copyFolder(fixture(QStringLiteral("wifi")), QDir(ws.ProjectsFolder).filePath(name));
+    ws.Set_Active_Config(name);
+    writeFile(ws.ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
 
     bool opened = false;
     onNextModal(
@@ -1000,9 +1006,9 @@ void TestImage::mainWindowShowsBuildError()
     QVERIFY(!opened);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
-    QVERIFY2(boxes.texts[0].contains(QDir::toNativeSeparators(ParGenFile)) && QRegularExpression(QStringLiteral("line \\d+, column \\d+")).match(boxes.texts[0]).hasMatch(),
+    QVERIFY2(boxes.texts[0].contains(QDir::toNativeSeparators(ws.ParGenFile)) && QRegularExpression(QStringLiteral("line \\d+, column \\d+")).match(boxes.texts[0]).hasMatch(),
              qPrintable(boxes.texts[0]));
-    QVERIFY(!QFileInfo::exists(QDir(ConfigFolder).filePath(QStringLiteral("bin"))));
+    QVERIFY(!QFileInfo::exists(QDir(ws.ConfigFolder).filePath(QStringLiteral("bin"))));
 }
 
 QTEST_MAIN(TestImage)

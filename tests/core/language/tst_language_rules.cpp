@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 class TestLanguageRules : public QObject
 {
@@ -136,6 +139,11 @@ void TestLanguageRules::encodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    // Without a byte-order mark the workstation's ANSI code page decides.
+    if (QByteArray(QTest::currentDataTag()) == "cp1252" && GetACP() != 1252)
+        QSKIP(qPrintable(QStringLiteral("this workstation's ANSI code page is %1, not 1252").arg(GetACP())));
+#endif
     QStringList table = defaultStringTable();
     applyLanguageText(table, decodeLanguageFile(bytes));
     QCOMPARE(table.at(0), expected);
@@ -144,19 +152,16 @@ void TestLanguageRules::encodings()
 void TestLanguageRules::initLangFallback()
 {
     QTemporaryDir dir;
-    Init_Folders(dir.path());
-    QVERIFY(writeFile(joinPath(LanguageFolder, QStringLiteral("English.lng")), "STR0 = Start here\n"));
-    QVERIFY(writeFile(joinPath(LanguageFolder, QStringLiteral("Deutsch.lng")), "STR1 = Schritt 1\n"));
+    Workspace ws;
+    ws.Init_Folders(dir.path());
+    QVERIFY(writeFile(joinPath(ws.LanguageFolder, QStringLiteral("English.lng")), "STR0 = Start here\n"));
+    QVERIFY(writeFile(joinPath(ws.LanguageFolder, QStringLiteral("Deutsch.lng")), "STR1 = Schritt 1\n"));
 
-    SelectedLanguage = QStringLiteral("Deutsch");
-    Init_Lang();
-    QCOMPARE(SelectedLanguage, QStringLiteral("Deutsch"));
+    QCOMPARE(Init_Lang(ws.LanguageFolder, QStringLiteral("Deutsch")), QStringLiteral("Deutsch"));
     QCOMPARE(Str(1), QStringLiteral("Schritt 1"));
     QCOMPARE(Str(0), QStringLiteral("Begin"));   // defaults first: nothing of another language stays
 
-    SelectedLanguage = QStringLiteral("Klingon");
-    Init_Lang();
-    QCOMPARE(SelectedLanguage, QStringLiteral("English"));
+    QCOMPARE(Init_Lang(ws.LanguageFolder, QStringLiteral("Klingon")), QStringLiteral("English"));
     QCOMPARE(Str(0), QStringLiteral("Start here"));
     QCOMPARE(Str(1), QStringLiteral("Step 1"));
 }
@@ -165,12 +170,13 @@ void TestLanguageRules::unreadableFileKeepsDefaults()
 {
     // A "file" that cannot be read (here a folder with the file's name) leaves the table as it was.
     QTemporaryDir dir;
-    Init_Folders(dir.path());
-    const QString path = joinPath(LanguageFolder, QStringLiteral("Broken.lng"));
+    Workspace ws;
+    ws.Init_Folders(dir.path());
+    const QString path = joinPath(ws.LanguageFolder, QStringLiteral("Broken.lng"));
     QVERIFY(QDir().mkpath(path));
     Load_Default_Strings();
     QVERIFY(!Load_Lang_File(path));
-    QCOMPARE(StringTable, defaultStringTable());
+    QCOMPARE(StringTable::entries(), defaultStringTable());
 }
 
 void TestLanguageRules::templateReadsBack()
@@ -187,9 +193,10 @@ void TestLanguageRules::templateReadsBack()
 void TestLanguageRules::cliJsonMatchesTable()
 {
     QTemporaryDir dir;
-    Init_Folders(dir.path());
+    Workspace ws;
+    ws.Init_Folders(dir.path());
     const QByteArray file = QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR0 = Début\nSTR55 = ¶ à ¶\nSTR381 = Type\n").toUtf8();
-    const QString path = joinPath(LanguageFolder, QStringLiteral("Français.lng"));
+    const QString path = joinPath(ws.LanguageFolder, QStringLiteral("Français.lng"));
     QVERIFY(writeFile(path, file));
 
     QProcess cli;
@@ -198,12 +205,11 @@ void TestLanguageRules::cliJsonMatchesTable()
     QCOMPARE(cli.exitCode(), 0);
     const QJsonArray arr = QJsonDocument::fromJson(cli.readAllStandardOutput()).array();
 
-    SelectedLanguage = QStringLiteral("Français");
-    Init_Lang();
+    Init_Lang(ws.LanguageFolder, QStringLiteral("Français"));
     QCOMPARE(arr.size(), kStringCount);
     for (int i = 0; i < kStringCount; ++i)
-        QCOMPARE(arr.at(i).toString(), StringTable.at(i));
-    QCOMPARE(StringTable.at(55), QStringLiteral(" à "));
+        QCOMPARE(arr.at(i).toString(), Str(i));
+    QCOMPARE(Str(55), QStringLiteral(" à "));
 }
 
 void TestLanguageRules::cliErrors()
@@ -244,15 +250,14 @@ void TestLanguageRules::cliOutputReadsBack()
     QCOMPARE(expected.size(), kStringCount);
 
     QTemporaryDir dir;
-    Init_Folders(dir.path());
-    SelectedLanguage = QStringLiteral("Saved");
-    QVERIFY(writeFile(joinPath(LanguageFolder, QStringLiteral("Saved.lng")), printed.rawOut));
+    Workspace ws;
+    ws.Init_Folders(dir.path());
+    QVERIFY(writeFile(joinPath(ws.LanguageFolder, QStringLiteral("Saved.lng")), printed.rawOut));
     QString problem;
-    Init_Lang(&problem);
+    QCOMPARE(Init_Lang(ws.LanguageFolder, QStringLiteral("Saved"), &problem), QStringLiteral("Saved"));
     QCOMPARE(problem, QString());
-    QCOMPARE(SelectedLanguage, QStringLiteral("Saved"));
     for (int i = 0; i < kStringCount; ++i)
-        QCOMPARE(StringTable.at(i), expected.at(i));
+        QCOMPARE(Str(i), expected.at(i));
 }
 
 void TestLanguageRules::hugeAndHostileFiles()

@@ -142,8 +142,8 @@ void TestTablesCore::failureMessage()
     QCOMPARE(rowFailureMessage(failure), QStringLiteral("Error in Row 12!! Slave ID must be between 1 and 247"));
 
     // The texts come from the program's string table.
-    StringTable[176] = QStringLiteral("Fehler in Zeile ");
-    StringTable[180] = QStringLiteral(": Slave-ID");
+    StringTable::set(176, QStringLiteral("Fehler in Zeile "));
+    StringTable::set(180, QStringLiteral(": Slave-ID"));
     QCOMPARE(rowFailureMessage(failure), QStringLiteral("Fehler in Zeile 12: Slave-ID"));
     Load_Default_Strings();
 }

@@ -1,5 +1,6 @@
 #include "Launcher.h"
 #include "TestSupport.h"
+#include "UComon.h"
 #include "UQuiltoreFirmWare.h"
 #include "UpdateTestSupport.h"
 #include "UpdaterRunning.h"
@@ -10,21 +11,66 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
+#include "SerialUpdate.h"
 
 namespace {
 
-// True while `pid` exists and has not ended (a zombie has ended).
-bool processAlive(qint64 pid)
+// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
+// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
+#ifdef Q_OS_WIN
+constexpr int kStartMs = 8000;
+#else
+constexpr int kStartMs = 0;
+#endif
+
+// A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
+// in PROGRAM.pid. A shell script where there is a shell; on Windows the command-line recorder
+// built beside the tests.
+bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+#ifdef Q_OS_WIN
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), path))
         return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+    return writeFile(path + QStringLiteral(".exitcode"),
+                     sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) : QByteArray::number(exitCode));
+#else
+    QByteArray body = "echo $$ > \"$0.pid\"\n";
+    // Ended early, it takes its sleep along.
+    if (sleepMs > 0)
+        body += "trap 'kill $! 2>/dev/null; exit 143' TERM\nsleep " + QByteArray::number(sleepMs / 1000.0)
+              + " &\nwait $!\n";
+    return writeScript(path, body + "exit " + QByteArray::number(exitCode));
+#endif
 }
+
+#ifndef Q_OS_WIN
+// A file that the system takes for a Windows program: an MZ header pointing to a PE signature.
+QByteArray windowsProgramImage()
+{
+    QByteArray image(0x40, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[0x3C] = char(0x40);
+    image += QByteArray("PE\0\0", 4) + QByteArray(64, '\0');
+    return image;
+}
+#endif
+
+// Puts `folder` in place of PATH while it lives.
+class PathGuard
+{
+public:
+    explicit PathGuard(const QString &folder)
+        : m_old(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder));
+    }
+    ~PathGuard() { qputenv("PATH", m_old); }
+
+private:
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -39,6 +85,12 @@ private slots:
     void commandLineSplitting_data();
     void commandLineSplitting();
     void argumentsArriveUnchanged();
+    void windowsProgramOffWindows_data();
+    void windowsProgramOffWindows();
+    void nativeCommandLine_data();
+    void nativeCommandLine();
+    void eventLoopRun_data();
+    void eventLoopRun();
     void mainWindowShowsModalIndicator();
 
 private:
@@ -49,23 +101,24 @@ void TestLauncher::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    Load_Default_Strings();
 }
 
 void TestLauncher::endsAtOnce()
 {
     const QString program = m_dir->filePath(QStringLiteral("quick.exe"));
-    QVERIFY(writeScript(program, "exit 7"));
+    QVERIFY(writeFakeUpdater(program, 7));
     int ticks = 0;
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500, [&](qint64) { ++ticks; });
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(r.exitCode, 7);
     QVERIFY(!r.crashed);
-    QVERIFY2(r.elapsedMs < 1000, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY2(r.elapsedMs < 1000 + kStartMs, qPrintable(QString::number(r.elapsedMs)));
 
     // A program that runs a while is polled, and the caller gets its ticks meanwhile.
-    QVERIFY(writeScript(program, "sleep 0.3"));
+    QVERIFY(writeFakeUpdater(program, 0, 300));
     ticks = 0;
-    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000, [&](qint64) { ++ticks; });
+    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(slow.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(slow.exitCode, 0);
     QVERIFY(slow.elapsedMs >= 250);
@@ -75,7 +128,7 @@ void TestLauncher::endsAtOnce()
 void TestLauncher::outlivesTheLimit()
 {
     const QString program = m_dir->filePath(QStringLiteral("slow.exe"));
-    QVERIFY(writeScript(program, "exec sleep 30"));
+    QVERIFY(writeFakeUpdater(program, 0, 30000));
     QElapsedTimer clock;
     clock.start();
     const LaunchResult r = startProgramAndWait(program, QString(), false, 1500);
@@ -86,9 +139,9 @@ void TestLauncher::outlivesTheLimit()
 
     // The updater is left running, also once the event loop has run.
     QTest::qWait(300);
-    QVERIFY(processAlive(r.pid));
-    ::kill(pid_t(r.pid), SIGTERM);
-    QTRY_VERIFY(!processAlive(r.pid));
+    QVERIFY(processRunning(r.pid));
+    endProcess(r.pid);
+    QTRY_VERIFY(!processRunning(r.pid));
 }
 
 void TestLauncher::missingProgram()
@@ -101,10 +154,12 @@ void TestLauncher::missingProgram()
     QVERIFY(!r.error.isEmpty());
     QVERIFY(clock.elapsed() < 1000);
 
+#ifndef Q_OS_WIN
     // A file that is not executable does not start either.
     const QString plain = m_dir->filePath(QStringLiteral("plain.exe"));
     QVERIFY(writeFile(plain, "#!/bin/sh\nexit 0\n"));
     QCOMPARE(startProgramAndWait(plain, QString(), false, 1500).outcome, LaunchResult::Outcome::NotStarted);
+#endif
 }
 
 void TestLauncher::commandLineSplitting_data()
@@ -124,6 +179,9 @@ void TestLauncher::commandLineSplitting_data()
 
 void TestLauncher::commandLineSplitting()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands the command line over unchanged (nativeCommandLine)");
+#endif
     QFETCH(QString, parameters);
     QFETCH(QStringList, expected);
     const QString program = m_dir->filePath(QStringLiteral("Ser_42893_Update.exe"));
@@ -137,6 +195,9 @@ void TestLauncher::commandLineSplitting()
 
 void TestLauncher::argumentsArriveUnchanged()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows updaters get one command line (nativeCommandLine)");
+#endif
     const QString program = m_dir->filePath(QStringLiteral("USB_42895_Update.exe"));
     QVERIFY(writeRecordingUpdater(program));
     const QStringList args {QStringLiteral("/dev/ttyACM0"), QStringLiteral("with \"quotes\" and blanks"),
@@ -147,16 +208,167 @@ void TestLauncher::argumentsArriveUnchanged()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("hacked"))));
 }
 
+void TestLauncher::windowsProgramOffWindows_data()
+{
+    QTest::addColumn<bool>("windowsProgram");
+    QTest::addColumn<bool>("wineInstalled");
+    QTest::newRow("Windows program, Wine installed") << true << true;
+    QTest::newRow("Windows program, no Wine") << true << false;
+    QTest::newRow("script named .exe, Wine installed") << false << true;
+}
+
+void TestLauncher::windowsProgramOffWindows()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows starts its own programs");
+#else
+    QFETCH(bool, windowsProgram);
+    QFETCH(bool, wineInstalled);
+    // A fake wine that records its arguments, in a folder that stands for PATH.
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString wine = bin + QStringLiteral("/wine");
+    if (wineInstalled)
+        QVERIFY(writeRecordingUpdater(wine, 3));
+    const QString folder = m_dir->filePath(QStringLiteral("Quiltor Program"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString updater = folder + QStringLiteral("/Ser_42893_Update.exe");
+    if (windowsProgram)
+        QVERIFY(writeFile(updater, windowsProgramImage()));
+    else
+        QVERIFY(writeRecordingUpdater(updater, 4));
+    const QStringList args {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("NO"),
+                            QStringLiteral("PW"), QStringLiteral("PR"), QStringLiteral("/opt/My Plant/MASTER")};
+
+    PathGuard path(bin);
+    const LaunchResult byList = startProgramWithArguments(updater, args, false, 5000);
+    bool wineRan = false;
+    const QStringList wineArgs = recordedArguments(wine, &wineRan);
+    const LaunchResult byLine = startProgramAndWait(updater, QStringLiteral("COM3 \"/opt/My Plant/bin/\""), false, 5000);
+
+    if (windowsProgram && wineInstalled) {
+        QCOMPARE(byList.outcome, LaunchResult::Outcome::Finished);
+        QCOMPARE(byList.exitCode, 3);   // wine's, which is the updater's
+        QVERIFY(wineRan);
+        QCOMPARE(wineArgs, QStringList {updater} + args);
+        QCOMPARE(recordedArguments(wine), (QStringList {updater, QStringLiteral("COM3"), QStringLiteral("/opt/My Plant/bin/")}));
+    } else if (windowsProgram) {
+        for (const LaunchResult &r : {byList, byLine}) {
+            QCOMPARE(r.outcome, LaunchResult::Outcome::NotStarted);
+            QCOMPARE(r.error, Str(1100).arg(QStringLiteral("Ser_42893_Update.exe")));
+        }
+        QVERIFY(Str(1100).contains(QLatin1String("Windows program")));
+        QVERIFY(Str(1100).contains(QLatin1String("install Wine")));
+    } else {
+        QCOMPARE(byList.outcome, LaunchResult::Outcome::Finished);
+        QCOMPARE(byList.exitCode, 4);
+        QVERIFY(!wineRan);
+        QCOMPARE(recordedArguments(updater), (QStringList {QStringLiteral("COM3"), QStringLiteral("/opt/My Plant/bin/")}));
+    }
+#endif
+}
+
+void TestLauncher::nativeCommandLine_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("parameters");
+    QTest::newRow("network updater, no parameters") << QStringLiteral("Quiltor") << QString();
+    // The serial updaters' line: the "bin" folder ends in a backslash right before its closing quote.
+    QTest::newRow("serial updater, folders with blanks")
+        << QStringLiteral("Quiltor Program")
+        << serialCommandLine(QStringLiteral("\\\\.\\COM15"), {}, QStringLiteral("C:\\Quiltor Program\\MASTER"),
+                             QStringLiteral("C:\\Plants\\Plant A"));
+    QTest::newRow("quotes and percent signs")
+        << QStringLiteral("x%PATH%y") << QStringLiteral("\"a\\\" b\" %PATH% ^& | <x>");
+}
+
+void TestLauncher::nativeCommandLine()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the command line is handed over as one string on Windows only");
+#else
+    QFETCH(QString, folder);
+    QFETCH(QString, parameters);
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString program = QDir(m_dir->filePath(folder)).filePath(QStringLiteral("Ser_42893_Update.exe"));
+    QVERIFY(writeFakeUpdater(program, 0));
+    const LaunchResult r = startProgramAndWait(program, parameters, false, 10000);
+    QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
+    const QStringList recorded = QString::fromUtf8(readFile(program + QStringLiteral(".cmdline"))).split(QLatin1Char('\n'));
+    QVERIFY(!recorded.isEmpty());
+    const QString raw = recorded.first();
+
+    // The program's path, quoted when it holds a blank, then the parameters exactly as given.
+    const QString native = QDir::toNativeSeparators(program);
+    const QString quoted = native.contains(QLatin1Char(' ')) ? QLatin1Char('"') + native + QLatin1Char('"') : native;
+    QVERIFY2(raw.startsWith(quoted), qPrintable(raw));
+    QCOMPARE(raw.mid(quoted.size()).trimmed(), parameters);
+    if (!parameters.isEmpty())
+        QVERIFY2(raw.endsWith(QLatin1Char(' ') + parameters), qPrintable(raw));
+    // What an updater that lets the C runtime split its line gets instead (the closing quote after
+    // a trailing backslash is taken as an escaped quote).
+    qInfo().noquote() << "C runtime split:" << recorded.mid(1, recorded.size() - 2).join(QStringLiteral(" | "));
+#endif
+}
+
+// The windows' wait: the same outcomes as the blocking one, reported by a signal
+// after start() has returned.
+void TestLauncher::eventLoopRun_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("sleepMs");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("ends with a code") << true << 0 << int(LaunchResult::Outcome::Finished) << 7;
+    QTest::newRow("missing program") << false << 0 << int(LaunchResult::Outcome::NotStarted) << -1;
+    QTest::newRow("past the limit, left running")
+        << true << 30000 << int(LaunchResult::Outcome::StillRunning) << -1;
+}
+
+void TestLauncher::eventLoopRun()
+{
+    QFETCH(bool, present);
+    QFETCH(int, sleepMs);
+    QFETCH(int, outcome);
+    QFETCH(int, exitCode);
+    const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
+    if (present)
+        QVERIFY(writeFakeUpdater(program, 7, sleepMs));
+    UpdaterRun run;
+    QList<LaunchResult> results;
+    connect(&run, &UpdaterRun::finished, this, [&results](const LaunchResult &r) { results << r; });
+    run.start(program, QString(), false, 800 + kStartMs);
+    QVERIFY(run.isRunning() || outcome == int(LaunchResult::Outcome::NotStarted));
+    QVERIFY(results.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000 + kStartMs);
+    QVERIFY(!run.isRunning());
+    QCOMPARE(int(results.at(0).outcome), outcome);
+    QCOMPARE(results.at(0).exitCode, exitCode);
+    if (outcome == int(LaunchResult::Outcome::NotStarted))
+        QVERIFY(!results.at(0).error.isEmpty());
+    if (outcome == int(LaunchResult::Outcome::StillRunning)) {
+        QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
+        const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
+        QTest::qWait(300);
+        QVERIFY(processRunning(pid));
+        endProcess(pid);
+        QTRY_VERIFY(!processRunning(pid));
+    }
+    QTest::qWait(100);
+    QCOMPARE(results.size(), 1);
+}
+
 void TestLauncher::mainWindowShowsModalIndicator()
 {
-    TFQuiltoreFirmWare main(m_dir->path());
-    main.StartProgramLimitMs = 1500;
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, m_dir->path());
+    main.StartProgramLimitMs = 1500 + kStartMs;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
     // While the updater runs, the indicator is the modal window and keeps counting.
     const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
-    QVERIFY(writeScript(program, "sleep 0.8"));
+    QVERIFY(writeFakeUpdater(program, 0, 800));
     bool seenModal = false;
     bool seenVisible = false;
     QString seenText;
@@ -174,6 +386,8 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QElapsedTimer clock;
     clock.start();
     main.Start_Program(program, QString(), false);
+    QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
@@ -182,15 +396,19 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(!QApplication::activeModalWidget());
 
     // At the limit it returns and leaves the updater running.
-    QVERIFY(writeScript(program, "echo $$ > \"$0.pid\"\nexec sleep 30"));
+    QFile::remove(program + QStringLiteral(".pid"));
+    QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
     main.Start_Program(program, QString(), false);
-    QVERIFY2(clock.elapsed() >= 1500 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
+    // The limit (which includes the start allowance) plus the start itself.
+    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
+             qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);
-    QVERIFY(processAlive(pid));
-    ::kill(pid_t(pid), SIGTERM);
-    QTRY_VERIFY(!processAlive(pid));
+    QVERIFY(processRunning(pid));
+    endProcess(pid);
+    QTRY_VERIFY(!processRunning(pid));
 }
 
 QTEST_MAIN(TestLauncher)

@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#undef EnumPorts
+#else
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -64,8 +69,10 @@ void expectOperation(QStringList &out, const QString &prefix, const ExpectedOper
         protection = DeviceKindCodes::kK64List;
     const bool firmware = QByteArray(op.bank) == "1";
     const QString sep = QDir::separator();
-    const QString file = op.master ? in.masterFolder + sep + QLatin1String(op.file)
-                                   : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file);
+    // The updater gets the platform's own separators throughout.
+    const QString file = QDir::toNativeSeparators(
+        op.master ? in.masterFolder + sep + QLatin1String(op.file)
+                  : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file));
     QString after = QLatin1String(op.after);
     if (after == QLatin1String("F"))
         after = in.configuration ? QStringLiteral("0") : QStringLiteral("1");
@@ -149,6 +156,7 @@ private slots:
     void serialCommandLine_data();
     void serialCommandLine();
     void portListerWithPseudoTerminal();
+    void comPortProbe();
     void echoLoopback_data();
     void echoLoopback();
     void connectionCheckRules_data();
@@ -367,6 +375,41 @@ void TestUpdateRules::portListerWithPseudoTerminal()
 #endif
 }
 
+void TestUpdateRules::comPortProbe()
+{
+#ifndef Q_OS_WIN
+    QSKIP("COM ports are probed on Windows; elsewhere the serial devices of /dev are listed");
+#else
+    const QList<SerialPortEntry> ports = EnumPorts();
+    QList<int> numbers;
+    for (const SerialPortEntry &p : ports) {
+        QVERIFY2(p.name.startsWith(QLatin1String("COM")), qPrintable(p.name));
+        QCOMPARE(p.path, QStringLiteral("\\\\.\\") + p.name);
+        numbers << p.name.mid(3).toInt();
+    }
+    QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+
+    // The ports the test run provides (scripts/windows maps them in its Wine prefix), as "3,15".
+    const QStringList provided =
+        qEnvironmentVariable("QUILTOR_TEST_COM_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (provided.isEmpty())
+        QSKIP("no COM ports are provided for this run (QUILTOR_TEST_COM_PORTS)");
+    for (const QString &n : provided)
+        QVERIFY2(numbers.contains(n.toInt()), qPrintable(QStringLiteral("COM%1 not listed").arg(n)));
+
+    // A port that another program holds open is listed all the same.
+    const QString held = QStringLiteral("\\\\.\\COM") + provided.first();
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(held.utf16()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    QVERIFY2(h != INVALID_HANDLE_VALUE, qPrintable(QStringLiteral("cannot open %1: error %2").arg(held).arg(GetLastError())));
+    bool listed = false;
+    for (const SerialPortEntry &p : EnumPorts())
+        listed = listed || p.path == held;
+    CloseHandle(h);
+    QVERIFY2(listed, qPrintable(held));
+#endif
+}
+
 void TestUpdateRules::echoLoopback_data()
 {
     QTest::addColumn<int>("kind");
@@ -380,6 +423,11 @@ void TestUpdateRules::echoLoopback()
     QFETCH(int, kind);
     const auto socketKind = IcmpEchoClient::SocketKind(kind);
     const bool inOwnNamespace = qEnvironmentVariableIsSet("QUILTOR_TEST_NETNS");
+#ifdef Q_OS_WIN
+    // The ICMP helper API is the one kind there is; the Linux socket kinds do not apply.
+    if (socketKind != IcmpEchoClient::SocketKind::Automatic)
+        QSKIP("Windows has one ICMP echo client, the ICMP helper API");
+#else
     if (socketKind == IcmpEchoClient::SocketKind::Datagram && !inOwnNamespace) {
         // The datagram socket needs ping_group_range to take our group in; that is changed only in a
         // network namespace of this test's own, where this test runs again.
@@ -413,6 +461,7 @@ void TestUpdateRules::echoLoopback()
         QVERIFY2(!output.contains(QLatin1String("SKIP")), qPrintable(output));
         return;
     }
+#endif
 
     IcmpEchoClient client(socketKind);
     const EchoResult r = client.echo(0x7F000001, QByteArray(kEchoDataTail), 400);
@@ -492,26 +541,46 @@ void TestUpdateRules::connectionCheckRules()
     QFETCH(QByteArray, script);
     QFETCH(int, outcome);
     QFETCH(int, calls);
-    ScriptedPinger pinger(script);
     ConnectionCheckTiming timing;
     timing.budgetMs = 300;
-    int replies = 0;
-    int steps = 0;
-    ConnectionCheckHooks hooks;
-    hooks.onReply = [&](const EchoResult &) { ++replies; };
-    hooks.processMessages = [&] { ++steps; };
-    const ConnectionCheckResult r = runConnectionCheck(QStringLiteral("127.0.0.1"), &pinger, timing, hooks);
-    QCOMPARE(int(r.outcome), outcome);
-    if (calls >= 0)
-        QCOMPARE(pinger.calls, calls);
-    else
-        QVERIFY(pinger.calls > 3);
-    QCOMPARE(pinger.lastAddress, quint32(0x7F000001));
-    QVERIFY(pinger.lastData.endsWith("abcdefghijklmnopqrstuvwa"));
-    QVERIFY(pinger.lastData.size() <= 28);
-    // Messages are processed after every request that was answered or timed out.
-    QCOMPARE(steps, r.outcome == ConnectionCheckResult::Outcome::Failed ? pinger.calls - 1 : pinger.calls);
-    QCOMPARE(replies, steps);
+
+    // The same rules whether the check blocks (command line) or runs on the event loop (windows).
+    for (const bool onEventLoop : {false, true}) {
+        const char *way = onEventLoop ? "event loop" : "blocking";
+        ScriptedPinger pinger(script);
+        int replies = 0;
+        int loopTurns = 0;
+        ConnectionCheckResult r;
+        if (onEventLoop) {
+            ConnectionCheck check;
+            std::optional<ConnectionCheckResult> got;
+            connect(&check, &ConnectionCheck::replied, this, [&] { ++replies; });
+            connect(&check, &ConnectionCheck::finished, this, [&](const ConnectionCheckResult &res) { got = res; });
+            QTimer turn;
+            connect(&turn, &QTimer::timeout, this, [&] { ++loopTurns; });
+            turn.start(0);
+            check.start(QStringLiteral("127.0.0.1"), &pinger, timing);
+            QVERIFY(check.isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
+            QVERIFY(!check.isRunning());
+            r = *got;
+            // The loop kept turning while requests were under way.
+            QVERIFY2(loopTurns >= pinger.calls, way);
+        } else {
+            r = runConnectionCheck(QStringLiteral("127.0.0.1"), &pinger, timing,
+                                   [&](const EchoResult &) { ++replies; });
+        }
+        QVERIFY2(int(r.outcome) == outcome, way);
+        if (calls >= 0)
+            QVERIFY2(pinger.calls == calls, way);
+        else
+            QVERIFY2(pinger.calls > 3, way);
+        QCOMPARE(pinger.lastAddress, quint32(0x7F000001));
+        QVERIFY(pinger.lastData.endsWith("abcdefghijklmnopqrstuvwa"));
+        QVERIFY(pinger.lastData.size() <= 28);
+        // Every request that was answered or timed out is heard.
+        QVERIFY2(replies == (r.outcome == ConnectionCheckResult::Outcome::Failed ? pinger.calls - 1 : pinger.calls), way);
+    }
 }
 
 void TestUpdateRules::nonNumericHostSendsNothing_data()

@@ -89,17 +89,18 @@ void TestWorkspace::readerDefaults()
 void TestWorkspace::foldersAndPaths()
 {
     QTemporaryDir dir;
-    Init_Folders(dir.path());
+    Workspace ws;
+    ws.Init_Folders(dir.path());
     for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
         QVERIFY(QFileInfo(dir.filePath(QLatin1String(f))).isDir());
-    Set_Active_Config(QStringLiteral("A"));
-    QCOMPARE(ConfigFolder, ProjectsFolder + QDir::separator() + QStringLiteral("A"));
-    QCOMPARE(ParGenFile, ConfigFolder + QDir::separator() + QStringLiteral("ParGen.xml"));
-    QCOMPARE(VarFile, ConfigFolder + QDir::separator() + QStringLiteral("var.xml"));
-    QCOMPARE(EnableFunctionsFile, ConfigFolder + QDir::separator() + QStringLiteral("EnableFunctions.xml"));
-    QCOMPARE(RoutingFile, ConfigFolder + QDir::separator() + QStringLiteral("Routing.xml"));
-    Set_Active_Config(QString());
-    QVERIFY(ConfigFolder.isEmpty());
+    ws.Set_Active_Config(QStringLiteral("A"));
+    QCOMPARE(ws.ConfigFolder, ws.ProjectsFolder + QDir::separator() + QStringLiteral("A"));
+    QCOMPARE(ws.ParGenFile, ws.ConfigFolder + QDir::separator() + QStringLiteral("ParGen.xml"));
+    QCOMPARE(ws.VarFile, ws.ConfigFolder + QDir::separator() + QStringLiteral("var.xml"));
+    QCOMPARE(ws.EnableFunctionsFile, ws.ConfigFolder + QDir::separator() + QStringLiteral("EnableFunctions.xml"));
+    QCOMPARE(ws.RoutingFile, ws.ConfigFolder + QDir::separator() + QStringLiteral("Routing.xml"));
+    ws.Set_Active_Config(QString());
+    QVERIFY(ws.ConfigFolder.isEmpty());
     const WiFiIpRoles roles = Get_WiFi_IP_Roles();
     QCOMPARE(roles.count, 1);
     QCOMPARE(roles.firstRole, QStringLiteral("Modbus TCP Slave"));

@@ -73,6 +73,7 @@ private slots:
 private:
     TFSoftOptions *showOptions();
     QTemporaryDir *m_dir = nullptr;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -80,8 +81,10 @@ void TstOptions::init()
 {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
-    m_main = new TFQuiltoreFirmWare(m_dir->path());
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_dir->path());
     m_main->VersionCheckBaseUrl = QStringLiteral("http://127.0.0.1:1");
+    m_main->FSoftOptions->VersionCheckBaseUrl = QStringLiteral("http://127.0.0.1:1");
 }
 
 void TstOptions::cleanup()
@@ -103,11 +106,11 @@ TFSoftOptions *TstOptions::showOptions()
 void TstOptions::thirteenLanguagesGiveThreePages()
 {
     for (const QString &n : kThirteen)
-        QVERIFY(writeFile(joinPath(LanguageFolder, n + ".lng"), "STR0 = x\n"));
+        QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, n + ".lng"), "STR0 = x\n"));
     // Not languages: another extension, a folder, a read-only file.
-    QVERIFY(writeFile(joinPath(LanguageFolder, "notes.txt"), "x"));
-    QVERIFY(QDir(LanguageFolder).mkdir("Folder.lng"));
-    const QString readOnly = joinPath(LanguageFolder, "Locked.lng");
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "notes.txt"), "x"));
+    QVERIFY(QDir(m_ws.LanguageFolder).mkdir("Folder.lng"));
+    const QString readOnly = joinPath(m_ws.LanguageFolder, "Locked.lng");
     QVERIFY(writeFile(readOnly, "STR0 = x\n"));
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
@@ -154,8 +157,8 @@ void TstOptions::thirteenLanguagesGiveThreePages()
 void TstOptions::flagPictures()
 {
     for (const char *n : {"Deutsch", "Italiano", "Zulu"})
-        QVERIFY(writeFile(joinPath(LanguageFolder, QString(n) + ".lng"), "STR0 = x\n"));
-    writeFlag(joinPath(LanguageFolder, "Deutsch.bmp"), Qt::black);
+        QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, QString(n) + ".lng"), "STR0 = x\n"));
+    writeFlag(joinPath(m_ws.LanguageFolder, "Deutsch.bmp"), Qt::black);
 
     TFSoftOptions *d = showOptions();
     QCOMPARE(visibleNames(d), QStringList({"Deutsch", "Italiano", "Zulu"}));
@@ -168,7 +171,7 @@ void TstOptions::flagPictures()
     QCOMPARE(qAlpha(shown.pixel(0, 47)), 0);
     QCOMPARE(qAlpha(shown.pixel(24, 24)), 255);
 
-    writeFlag(joinPath(LanguageFolder, "DefaultFlag.bmp"), Qt::gray);
+    writeFlag(joinPath(m_ws.LanguageFolder, "DefaultFlag.bmp"), Qt::gray);
     showOptions();
     for (int k = 0; k < 3; ++k)
         QVERIFY(d->I_L[k]->isVisibleTo(d->TS_Language));
@@ -179,8 +182,8 @@ void TstOptions::flagPictures()
 
 void TstOptions::yesRelabelsAtOnceAndCancelKeepsTheSetting()
 {
-    QVERIFY(writeFile(joinPath(LanguageFolder, "English.lng"), "STR0 = Begin\n"));
-    QVERIFY(writeFile(joinPath(LanguageFolder, "German.lng"), germanFile()));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "English.lng"), "STR0 = Begin\n"));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "German.lng"), germanFile()));
     QCOMPARE(m_main->L_Begin->text(), QStringLiteral("Begin"));
 
     TFSoftOptions *d = showOptions();
@@ -200,27 +203,28 @@ void TstOptions::yesRelabelsAtOnceAndCancelKeepsTheSetting()
     QCOMPARE(d->L_Sel_Lang->text(), QStringLiteral("Gewählte Sprache : German"));
     QCOMPARE(d->L_Page_Lang->text(), QStringLiteral("Seite 1 / 1"));
     QCOMPARE(d->Language_In_Use, QStringLiteral("German"));
-    QCOMPARE(SelectedLanguage, QStringLiteral("English"));
+    QCOMPARE(m_ws.SelectedLanguage, QStringLiteral("English"));
 
     // Cancel: the texts stay for this run, the setting does not change.
     QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
     QCOMPARE(d->result(), int(QDialog::Rejected));
-    QCOMPARE(SelectedLanguage, QStringLiteral("English"));
+    QCOMPARE(m_ws.SelectedLanguage, QStringLiteral("English"));
     QCOMPARE(m_main->L_Begin->text(), QStringLiteral("Anfang"));
     QCOMPARE(Str(0), QStringLiteral("Anfang"));
 
     // The next start is in the previous language again.
     m_main->close();
-    QCOMPARE(readSettingsFile(settingsFilePath()).language, QStringLiteral("English"));
+    QCOMPARE(readSettingsFile(m_ws.settingsFilePath()).language, QStringLiteral("English"));
     delete m_main;
-    m_main = new TFQuiltoreFirmWare(m_dir->path());
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_dir->path());
     QCOMPARE(m_main->L_Begin->text(), QStringLiteral("Begin"));
 }
 
 void TstOptions::noChangesNothing()
 {
-    QVERIFY(writeFile(joinPath(LanguageFolder, "German.lng"), germanFile()));
-    QVERIFY(writeFile(joinPath(LanguageFolder, "Gone.lng"), "STR0 = Weg\n"));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "German.lng"), germanFile()));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "Gone.lng"), "STR0 = Weg\n"));
     TFSoftOptions *d = showOptions();
     {
         BoxAnswerer no(QMessageBox::No);
@@ -231,7 +235,7 @@ void TstOptions::noChangesNothing()
     QCOMPARE(d->Language_In_Use, QStringLiteral("English"));
 
     // A file that vanished after listing: Yes gives the English texts, the name is still taken.
-    QVERIFY(QFile::remove(joinPath(LanguageFolder, "Gone.lng")));
+    QVERIFY(QFile::remove(joinPath(m_ws.LanguageFolder, "Gone.lng")));
     {
         BoxAnswerer yes(QMessageBox::Yes);
         QTest::mouseClick(d->L_L[1], Qt::LeftButton);
@@ -239,13 +243,13 @@ void TstOptions::noChangesNothing()
     }
     QCOMPARE(m_main->L_Begin->text(), QStringLiteral("Begin"));
     QCOMPARE(d->Language_In_Use, QStringLiteral("Gone"));
-    QCOMPARE(SelectedLanguage, QStringLiteral("English"));
+    QCOMPARE(m_ws.SelectedLanguage, QStringLiteral("English"));
     d->hide();
 }
 
 void TstOptions::okSavesTheSettings()
 {
-    QVERIFY(writeFile(joinPath(LanguageFolder, "German.lng"), germanFile()));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "German.lng"), germanFile()));
     QVERIFY(!m_main->Timer_Update->isActive());
 
     bool driven = false;
@@ -262,10 +266,10 @@ void TstOptions::okSavesTheSettings()
     });
     QTest::mouseClick(m_main->Btn_Opz, Qt::LeftButton);
     QVERIFY(driven);
-    QCOMPARE(SelectedLanguage, QStringLiteral("German"));
-    QVERIFY(InternetEnabled);
-    QVERIFY(UpdateCheckEnabled);
-    Settings saved = readSettingsFile(settingsFilePath());
+    QCOMPARE(m_ws.SelectedLanguage, QStringLiteral("German"));
+    QVERIFY(m_ws.InternetEnabled);
+    QVERIFY(m_ws.UpdateCheckEnabled);
+    Settings saved = readSettingsFile(m_ws.settingsFilePath());
     QCOMPARE(saved.language, QStringLiteral("German"));
     QVERIFY(saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled);
@@ -279,7 +283,7 @@ void TstOptions::okSavesTheSettings()
         QTest::mouseClick(d->Btn_OK, Qt::LeftButton);
     });
     QTest::mouseClick(m_main->Btn_Opz, Qt::LeftButton);
-    saved = readSettingsFile(settingsFilePath());
+    saved = readSettingsFile(m_ws.settingsFilePath());
     QVERIFY(!saved.internetEnabled);
     QVERIFY(saved.updateCheckEnabled);
     QVERIFY(!m_main->Timer_Update->isActive());
@@ -303,8 +307,8 @@ void TstOptions::checkBoxRules()
     QFETCH(bool, update);
     QFETCH(bool, updateEnabled);
     QFETCH(bool, checkEnabled);
-    InternetEnabled = internet;
-    UpdateCheckEnabled = update;
+    m_ws.InternetEnabled = internet;
+    m_ws.UpdateCheckEnabled = update;
     TFSoftOptions *d = showOptions();
     QCOMPARE(d->CB_En_Con->isChecked(), internet);
     QCOMPARE(d->CB_Update->isChecked(), update);
@@ -340,23 +344,26 @@ void TstOptions::noLanguageFile()
 void TstOptions::checkUpdateButtonShowsTheAnswer()
 {
     LocalHttpServer server;
-    m_main->VersionCheckBaseUrl = server.baseUrl();
-    InternetEnabled = true;
-    UpdateCheckEnabled = true;
+    m_main->FSoftOptions->VersionCheckBaseUrl = server.baseUrl();
+    m_ws.InternetEnabled = true;
+    m_ws.UpdateCheckEnabled = true;
     TFSoftOptions *d = showOptions();
     d->PC_Options->setCurrentWidget(d->TS_Con_Options);
 
     server.body = "VER. 2.712";
     QTest::mouseClick(d->Btn_Check_Update, Qt::LeftButton);
+    // No second question while the first is open.
+    QVERIFY(!d->Btn_Check_Update->isEnabled());
+    QTRY_VERIFY(d->LL_Check_Update->isVisibleTo(d));
     QCOMPARE(server.requests.size(), 1);
-    QVERIFY(d->LL_Check_Update->isVisibleTo(d));
+    QVERIFY(d->Btn_Check_Update->isEnabled());
     QVERIFY(d->LL_Check_Update->text().contains(QStringLiteral("href=\"%1\"").arg(makerDownloadPageUrl())));
     QVERIFY(d->LL_Check_Update->text().contains(Str(52)));
     saveScreenshot(d, QStringLiteral("options_connection_newer"));
 
     server.body = "VER. 2.711";
     QTest::mouseClick(d->Btn_Check_Update, Qt::LeftButton);
-    QCOMPARE(d->LL_Check_Update->text(), QStringLiteral("No Update Available"));
+    QTRY_COMPARE(d->LL_Check_Update->text(), QStringLiteral("No Update Available"));
     saveScreenshot(d, QStringLiteral("options_connection"));
     d->hide();
 }
@@ -396,13 +403,13 @@ void TstOptions::timerTickShowsTheLink()
     m_main->VersionCheckBaseUrl = server.baseUrl();
     server.body = "VER. 2.712";
     m_main->Timer_UpdateTimer();
-    QVERIFY(m_main->LL_Update->isVisibleTo(m_main));
+    QTRY_VERIFY(m_main->LL_Update->isVisibleTo(m_main));
     QVERIFY(m_main->LL_Update->text().contains(Str(19)));
     QCOMPARE(m_main->Timer_Update->interval(), 7200000);
 
     server.body = "VER. 0.000";
     m_main->Timer_UpdateTimer();
-    QVERIFY(!m_main->LL_Update->isVisibleTo(m_main));
+    QTRY_VERIFY(!m_main->LL_Update->isVisibleTo(m_main));
     QCOMPARE(server.requests.size(), 2);
 }
 

@@ -143,11 +143,11 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
     for (const QString &f : files)
         QVERIFY(QFile::copy(kShipped + "/" + f, langDir + "/" + f));
 
-    TFQuiltoreFirmWare main(dir.path());
-    SelectedLanguage = language;
-    Init_Lang();
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, dir.path());
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, language);
     main.Change_Language();
-    QCOMPARE(SelectedLanguage, language);
+    QCOMPARE(ws.SelectedLanguage, language);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -191,7 +191,7 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
     }
 
     // The parameter editor takes its texts when it is created: one made now speaks the language.
-    TFParGen2 editor;
+    TFParGen2 editor(ws);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     for (QWidget *w : editor.findChildren<QWidget *>()) {

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void defaultsWithoutDocument();
+    void everyElementHasOneControl();
+    void everyElementSurvivesOk();
     void deviceVariant_data();
     void deviceVariant();
     void wifiRows_data();
@@ -61,6 +63,7 @@ private:
     // Writes `children` as the parameter document (none when null) and shows the editor.
     void open(const QByteArray &children = QByteArray());
     QTemporaryDir *m_dir = nullptr;
+    Workspace m_ws;
     TFParGen2 *m_editor = nullptr;
 };
 
@@ -72,8 +75,9 @@ void TestParGenEditor::initTestCase()
 void TestParGenEditor::init()
 {
     m_dir = new QTemporaryDir;
-    ParGenFile = m_dir->filePath(QStringLiteral("ParGen.xml"));
-    m_editor = new TFParGen2;
+    m_ws = Workspace();
+    m_ws.ParGenFile = m_dir->filePath(QStringLiteral("ParGen.xml"));
+    m_editor = new TFParGen2(m_ws);
 }
 
 void TestParGenEditor::cleanup()
@@ -88,7 +92,7 @@ void TestParGenEditor::cleanup()
 void TestParGenEditor::open(const QByteArray &children)
 {
     if (!children.isNull())
-        QVERIFY(writeFile(ParGenFile, rooted(children)));
+        QVERIFY(writeFile(m_ws.ParGenFile, rooted(children)));
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor));
     m_editor->activateWindow();
@@ -117,6 +121,92 @@ void TestParGenEditor::defaultsWithoutDocument()
     QCOMPARE(e->CP_Ethernet_Connection->caption(), QStringLiteral("2. Ethernet Connection"));
     QVERIFY(!e->Is_Change);
     QCOMPARE(e->size(), QSize(460, 600));
+}
+
+// The controls come from the parameter table: one per element, of the element's kind,
+// named after it (an address box ends in the digit of its element).
+void TestParGenEditor::everyElementHasOneControl()
+{
+    QSet<QWidget *> seen;
+    for (int i = 0; i < kElementCount; ++i) {
+        const Id id = Id(i);
+        const Element &e = element(id);
+        QWidget *w = m_editor->control(id);
+        if (e.kind == Kind::Derived) {
+            QVERIFY2(!w, e.name);
+            continue;
+        }
+        QVERIFY2(w, e.name);
+        QVERIFY2(!seen.contains(w), e.name);
+        seen.insert(w);
+        const QString name = QString::fromLatin1(e.control);
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(m_editor->findChildren<QWidget *>(name).size(), 1);
+        switch (e.kind) {
+        case Kind::Index:
+        case Kind::Code: {
+            auto *list = qobject_cast<QComboBox *>(w);
+            QVERIFY2(list && name.startsWith(QLatin1String("CB_")), e.name);
+            QCOMPARE(list->count(), e.list.size);
+            break;
+        }
+        case Kind::Flag:
+            QVERIFY2(qobject_cast<QCheckBox *>(w) && name.startsWith(QLatin1String("CB_")), e.name);
+            break;
+        default:
+            QVERIFY2(qobject_cast<QLineEdit *>(w) && name.startsWith(QLatin1String("E_")), e.name);
+            break;
+        }
+        if (e.kind == Kind::Octet)
+            QVERIFY2(name.back() == QLatin1Char(e.name[qstrlen(e.name) - 1]), e.name);
+    }
+}
+
+// A document in which every element holds a value of its own (valid, and away from the
+// default wherever the checks allow) comes back from OK byte for byte: no element is
+// left without its control or shares one.
+void TestParGenEditor::everyElementSurvivesOk()
+{
+    ParameterSet set = defaultParameters();
+    for (int i = 0; i < kElementCount; ++i) {
+        const Id id = Id(i);
+        switch (element(id).kind) {
+        case Kind::Index:
+        case Kind::Code:
+            set.setPosition(id, (set.position(id) + 1) % element(id).list.size);
+            break;
+        case Kind::Flag:
+            set.setChecked(id, true);
+            break;
+        case Kind::Octet:
+            set.setText(id, QString::number(10 + i));
+            break;
+        case Kind::Text:
+            set.setText(id, QStringLiteral("text %1").arg(i));
+            break;
+        default:
+            break;
+        }
+    }
+    // Seven data bits and one stop bit with EVEN parity: a combination the checks accept.
+    set.setPosition(DATABITS, DataBits7);
+    set.setPosition(StopBit_RS485, StopBits1);
+    set.setPosition(PARITY, ParityEven);
+    set.setText(TIME_OUT, QStringLiteral("1500"));
+    set.setText(Delay_From_Last_Byte, QStringLiteral("20"));
+    set.setText(Time_Between_Byte, QStringLiteral("5"));
+    set.setText(TCP_PORT, QStringLiteral("1502"));
+    set.setText(WiFi_Lease_Time, QStringLiteral("3600"));
+    const QByteArray document = parameterFileBytes(set);
+    QVERIFY(writeFile(m_ws.ParGenFile, document));
+
+    open();
+    QVERIFY(m_editor->values() == set);
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(readFile(m_ws.ParGenFile), document);
 }
 
 void TestParGenEditor::deviceVariant_data()
@@ -303,7 +393,7 @@ void TestParGenEditor::dotKey()
 void TestParGenEditor::cancel()
 {
     open("<TCP_PORT>600</TCP_PORT>");
-    const QByteArray before = readFile(ParGenFile);
+    const QByteArray before = readFile(m_ws.ParGenFile);
     {
         // Loading changed every control, yet nothing counts as a change.
         BoxAnswerer boxes;
@@ -328,7 +418,7 @@ void TestParGenEditor::cancel()
     m_editor->Btn_Cancel->click();
     QTRY_COMPARE(boxes.texts.size(), 3);
     QVERIFY(!m_editor->isVisible());
-    QCOMPARE(readFile(ParGenFile), before);
+    QCOMPARE(readFile(m_ws.ParGenFile), before);
 }
 
 void TestParGenEditor::closeBoxAndEscape()
@@ -344,13 +434,13 @@ void TestParGenEditor::closeBoxAndEscape()
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(m_editor->result(), int(QDialog::Rejected));
     QVERIFY(boxes.texts.isEmpty());
-    QVERIFY(!QFileInfo::exists(ParGenFile));
+    QVERIFY(!QFileInfo::exists(m_ws.ParGenFile));
 }
 
 void TestParGenEditor::okWithBadValue()
 {
     open("<TCP_PORT>600</TCP_PORT>");
-    const QByteArray before = readFile(ParGenFile);
+    const QByteArray before = readFile(m_ws.ParGenFile);
     m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("70000"));
     m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("500"));
     BoxAnswerer boxes;
@@ -359,14 +449,14 @@ void TestParGenEditor::okWithBadValue()
     QCOMPARE(boxes.texts.at(0), QStringLiteral("Error  Modbus Master!! Time Between Byte must be between 0 and 100 ms"));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
     QVERIFY(m_editor->isVisible());
-    QCOMPARE(readFile(ParGenFile), before);
+    QCOMPARE(readFile(m_ws.ParGenFile), before);
     // Mended, OK shows the next failure.
     m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("5"));
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QCOMPARE(boxes.texts.at(1), QStringLiteral("Error  Modbus TCP Slave!! PORT must be between 0 and 65535"));
     QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("70000"));
-    QCOMPARE(readFile(ParGenFile), before);
+    QCOMPARE(readFile(m_ws.ParGenFile), before);
 
     // Letters in an address box fail with that box's message.
     m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("502"));
@@ -388,7 +478,7 @@ void TestParGenEditor::okWithGoodValues()
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(!e->isVisible());
     QCOMPARE(e->result(), int(QDialog::Accepted));
-    const QByteArray saved = readFile(ParGenFile);
+    const QByteArray saved = readFile(m_ws.ParGenFile);
     QVERIFY(saved.startsWith("<General_Parameter>"));
     QVERIFY(saved.contains("<Device_Select>1</Device_Select>"));
     QVERIFY(saved.contains("<SEL_SER>1</SEL_SER>"));
@@ -403,14 +493,14 @@ void TestParGenEditor::okWithGoodValues()
 void TestParGenEditor::failedSaveKeepsEditorOpen()
 {
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
-    ParGenFile = QDir(m_dir->filePath(QStringLiteral("cfg"))).filePath(QStringLiteral("ParGen.xml"));
+    m_ws.ParGenFile = QDir(m_dir->filePath(QStringLiteral("cfg"))).filePath(QStringLiteral("ParGen.xml"));
     open();
     m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("cfg"))).removeRecursively());
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
     QVERIFY(m_editor->isVisible());
     QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
@@ -418,40 +508,40 @@ void TestParGenEditor::failedSaveKeepsEditorOpen()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
     m_editor->Btn_OK->click();
     QVERIFY(!m_editor->isVisible());
-    QVERIFY(readFile(ParGenFile).contains("<TCP_PORT>1502</TCP_PORT>"));
+    QVERIFY(readFile(m_ws.ParGenFile).contains("<TCP_PORT>1502</TCP_PORT>"));
 }
 
 void TestParGenEditor::readOnlyDocumentUntouched()
 {
     open("<TCP_PORT>600</TCP_PORT>");
-    const QByteArray before = readFile(ParGenFile);
-    ReadOnlyGuard guard(ParGenFile);
+    const QByteArray before = readFile(m_ws.ParGenFile);
+    ReadOnlyGuard guard(m_ws.ParGenFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
     m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QVERIFY(m_editor->isVisible());
     QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
-    QCOMPARE(readFile(ParGenFile), before);
+    QCOMPARE(readFile(m_ws.ParGenFile), before);
 }
 
 void TestParGenEditor::malformedDocument()
 {
-    QVERIFY(writeFile(ParGenFile, readFile(QStringLiteral(QUILTOR_FIXTURES "/parameters/malformed_ParGen.xml"))));
+    QVERIFY(writeFile(m_ws.ParGenFile, readFile(QStringLiteral(QUILTOR_FIXTURES "/parameters/malformed_ParGen.xml"))));
     BoxAnswerer boxes;
     open();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(ParGenFile)));
+    QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
     QVERIFY(m_editor->isVisible());
     QCOMPARE(m_editor->CB_OperationMode_OperationMode->currentIndex(), 0);  // the file says 1
     QVERIFY(m_editor->values() == defaultParameters());
     m_editor->Btn_OK->click();
     QVERIFY(!m_editor->isVisible());
-    QCOMPARE(loadParameterFile(ParGenFile).status, LoadStatus::Ok);
+    QCOMPARE(loadParameterFile(m_ws.ParGenFile).status, LoadStatus::Ok);
 }
 
 void TestParGenEditor::passwordHidden()
@@ -467,7 +557,7 @@ void TestParGenEditor::passwordHidden()
     e->A_WiFi2_ShowPassword->trigger();
     QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Password);
     e->Btn_OK->click();
-    QVERIFY(readFile(ParGenFile).contains("<WiFi_PWD>s3cr3t</WiFi_PWD>"));
+    QVERIFY(readFile(m_ws.ParGenFile).contains("<WiFi_PWD>s3cr3t</WiFi_PWD>"));
 }
 
 // The box had no place in the document: it is left out.
@@ -517,8 +607,8 @@ void TestParGenEditor::wheelScrollsSections()
 void TestParGenEditor::messagesFollowTheLanguage()
 {
     open();
-    StringTable[140] = QStringLiteral("Porta fuori campo");
-    StringTable[102] = QStringLiteral("Porta");
+    StringTable::set(140, QStringLiteral("Porta fuori campo"));
+    StringTable::set(102, QStringLiteral("Porta"));
     m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("-1"));
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
@@ -530,9 +620,10 @@ void TestParGenEditor::messagesFollowTheLanguage()
 void TestParGenEditor::mainWindowFollowsMode()
 {
     QTemporaryDir program;
-    TFQuiltoreFirmWare main(program.path());
-    QVERIFY(QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant"))));
-    Set_Active_Config(QStringLiteral("Plant"));
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, program.path());
+    QVERIFY(QDir().mkpath(joinPath(ws.ProjectsFolder, QStringLiteral("Plant"))));
+    ws.Set_Active_Config(QStringLiteral("Plant"));
 
     auto runEditor = [&](int mode, int device, bool ok) {
         onNextModal("TFParGen2", [=](QWidget *w) {
@@ -545,7 +636,7 @@ void TestParGenEditor::mainWindowFollowsMode()
         main.Btn_Click(main.Btn_Prm_Gen);
     };
     runEditor(1, 1, true);
-    QVERIFY(QFileInfo::exists(ParGenFile));
+    QVERIFY(QFileInfo::exists(ws.ParGenFile));
     QVERIFY(main.Btn_TranslateTable->isEnabled());
     QCOMPARE(main.Version_893Wifi, 1);
     runEditor(0, 1, false);  // cancelled: the document still says NAT

@@ -57,7 +57,8 @@ void TestMainWindow::firstStart()
 {
     QTemporaryDir dir;
     {
-        TFQuiltoreFirmWare w(dir.path());
+        Workspace ws;
+        TFQuiltoreFirmWare w(ws, dir.path());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
@@ -98,17 +99,18 @@ void TestMainWindow::rememberedConfiguration()
                       "</Conf_Settings>"));
     if (folderExists)
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Boiler 2/bin"))));
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
     QVERIFY(w.Timer_Update->isActive());
     QCOMPARE(w.Timer_Update->interval(), 60000);
     if (folderExists) {
-        QCOMPARE(ActiveConfigName, QStringLiteral("Boiler 2"));
+        QCOMPARE(ws.ActiveConfigName, QStringLiteral("Boiler 2"));
         QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Boiler 2"));
     } else {
-        QVERIFY(ActiveConfigName.isEmpty());
-        QVERIFY(ConfigFolder.isEmpty());
+        QVERIFY(ws.ActiveConfigName.isEmpty());
+        QVERIFY(ws.ConfigFolder.isEmpty());
         QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
     }
     w.close();
@@ -136,9 +138,10 @@ void TestMainWindow::newConfiguration()
     QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Pump Station/bin"))));
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
-    const QStringList before = QDir(ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(ws.ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     BoxAnswerer boxes;
     drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
@@ -154,16 +157,16 @@ void TestMainWindow::newConfiguration()
 
     if (error.isEmpty()) {
         QVERIFY(boxes.texts.isEmpty());
-        QCOMPARE(ActiveConfigName, name);
-        QVERIFY(QFileInfo(joinPath(ConfigFolder, QStringLiteral("bin"))).isDir());
+        QCOMPARE(ws.ActiveConfigName, name);
+        QVERIFY(QFileInfo(joinPath(ws.ConfigFolder, QStringLiteral("bin"))).isDir());
         QCOMPARE(w.L_Name_Conf_L2->text(), name);
         QVERIFY(!w.Btn_TranslateTable->isEnabled());
         QCOMPARE(w.Version_893Wifi, 0);
     } else {
         QCOMPARE(boxes.texts, QStringList {error});
-        QVERIFY(ActiveConfigName.isEmpty());
+        QVERIFY(ws.ActiveConfigName.isEmpty());
         // Nothing was created, not even outside PROJECTS.
-        QCOMPARE(QDir(ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(ws.ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("evil"))));
     }
     w.close();
@@ -172,20 +175,22 @@ void TestMainWindow::newConfiguration()
 void TestMainWindow::enterCreatesConfiguration()
 {
     QTemporaryDir dir;
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
     drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFNew_Project *>(d);
         QTest::keyClicks(dlg->E_New_Proj, QStringLiteral("Dryer"));
         QTest::keyClick(dlg->E_New_Proj, Qt::Key_Return);
     });
-    QCOMPARE(ActiveConfigName, QStringLiteral("Dryer"));
+    QCOMPARE(ws.ActiveConfigName, QStringLiteral("Dryer"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Dryer/bin"))).isDir());
     w.close();
     // Closing remembers it; the next start reopens it.
     QVERIFY(settingsOf(dir.path()).contains(QStringLiteral("<projectname>Dryer</projectname>")));
-    TFQuiltoreFirmWare again(dir.path());
-    QCOMPARE(ActiveConfigName, QStringLiteral("Dryer"));
+    Workspace next;
+    TFQuiltoreFirmWare again(next, dir.path());
+    QCOMPARE(next.ActiveConfigName, QStringLiteral("Dryer"));
 }
 
 void TestMainWindow::openPreselection_data()
@@ -212,9 +217,10 @@ void TestMainWindow::openPreselection()
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/") + f)));
     // A file in PROJECTS is not a configuration.
     QVERIFY(writeFile(dir.filePath(QStringLiteral("PROJECTS/notes.txt")), "x"));
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
-    Set_Active_Config(active);
+    ws.Set_Active_Config(active);
 
     drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFOpenConf *>(d);
@@ -223,8 +229,8 @@ void TestMainWindow::openPreselection()
         saveScreenshot(dlg, QStringLiteral("open-configuration"));
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
-    QCOMPARE(ActiveConfigName, opened);
-    QCOMPARE(ConfigFolder.isEmpty(), opened.isEmpty());
+    QCOMPARE(ws.ActiveConfigName, opened);
+    QCOMPARE(ws.ConfigFolder.isEmpty(), opened.isEmpty());
     QCOMPARE(w.L_Name_Conf_L2->text(), opened.isEmpty() ? Str(10) : opened);
     w.close();
 }
@@ -259,7 +265,8 @@ void TestMainWindow::modeEnablesTranslateTable()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
                       "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>"));
 
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
     QVERIFY(w.Btn_TranslateTable->isEnabled());   // A has MODE 1
     QCOMPARE(w.Version_893Wifi, 1);
@@ -269,9 +276,9 @@ void TestMainWindow::modeEnablesTranslateTable()
         dlg->ListBox1->setCurrentRow(1);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
-    QCOMPARE(ActiveConfigName, QStringLiteral("B"));
+    QCOMPARE(ws.ActiveConfigName, QStringLiteral("B"));
     QCOMPARE(w.Btn_TranslateTable->isEnabled(), enabled);
-    QCOMPARE(TranslateTableEnabled, enabled);
+    QCOMPARE(ws.TranslateTableEnabled, enabled);
     QCOMPARE(w.Version_893Wifi, wifi);
     w.close();
 }
@@ -279,7 +286,8 @@ void TestMainWindow::modeEnablesTranslateTable()
 void TestMainWindow::layout()
 {
     QTemporaryDir dir;
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
     QCOMPARE(w.size(), QSize(694, 440));
     QCOMPARE(w.Btn_New->pos(), QPoint(80, 112));
@@ -302,7 +310,8 @@ void TestMainWindow::layout()
 void TestMainWindow::settingsNotWritable()
 {
     QTemporaryDir dir;
-    auto *w = new TFQuiltoreFirmWare(dir.path());
+    Workspace ws;
+    auto *w = new TFQuiltoreFirmWare(ws, dir.path());
     w->show();
     {
         ReadOnlyGuard readOnly(dir.path());

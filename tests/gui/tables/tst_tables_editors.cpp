@@ -106,6 +106,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    Workspace m_ws;
 };
 
 void TestTablesEditors::initTestCase()
@@ -119,13 +120,14 @@ void TestTablesEditors::init()
     Load_Default_Strings();
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
     QDir().mkpath(folder);
-    VarFile = joinPath(folder, QStringLiteral("var.xml"));
-    EnableFunctionsFile = joinPath(folder, QStringLiteral("EnableFunctions.xml"));
+    m_ws = Workspace();
+    m_ws.VarFile = joinPath(folder, QStringLiteral("var.xml"));
+    m_ws.EnableFunctionsFile = joinPath(folder, QStringLiteral("EnableFunctions.xml"));
 }
 
 void TestTablesEditors::translateLayoutAndLanguage()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QCOMPARE(f.size(), QSize(800, 337));
     QCOMPARE(f.Model->rowCount(), 2000);
@@ -144,8 +146,8 @@ void TestTablesEditors::translateLayoutAndLanguage()
     QVERIFY(std::is_sorted(xs.begin(), xs.end()));
     QVERIFY(f.Btn_InsRow->geometry().right() < f.P_Buttons->width());
 
-    StringTable[169] = QStringLiteral("Datentyp");
-    StringTable[166] = QStringLiteral("Zeile loeschen");
+    StringTable::set(169, QStringLiteral("Datentyp"));
+    StringTable::set(166, QStringLiteral("Zeile loeschen"));
     f.Set_Lang();
     QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Datentyp"));
     QCOMPARE(f.Btn_DelRow->text(), QStringLiteral("Zeile loeschen"));
@@ -153,7 +155,7 @@ void TestTablesEditors::translateLayoutAndLanguage()
 
 void TestTablesEditors::translateOkWithInvalidRow()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     // Typed into the grid: a key opens the cell's editor, Return commits it.
@@ -166,13 +168,13 @@ void TestTablesEditors::translateOkWithInvalidRow()
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Error in Row 2!! Slave ID must be between 1 and 247")});
     QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     QVERIFY(f.isVisible());
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
     QCOMPARE(f.Model->table().cell(2, ColSlaveId), QStringLiteral("300"));
 }
 
 void TestTablesEditors::translateOkWritesDocument()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QStringList lower = kDemoRows[1];
     lower[0] = QStringLiteral("input register");
@@ -191,7 +193,7 @@ void TestTablesEditors::translateOkWritesDocument()
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    const QByteArray written = readFile(VarFile);
+    const QByteArray written = readFile(m_ws.VarFile);
     QVERIFY(written.startsWith("<TCP_TO_RTU>"));
     QCOMPARE(written.count("<row "), 2);
 
@@ -205,8 +207,8 @@ void TestTablesEditors::translateOkWritesDocument()
 void TestTablesEditors::translateCancelWritesNothing()
 {
     const QByteArray original = demoVarXml(3).toUtf8();
-    QVERIFY(writeFile(VarFile, original));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
     int result = -1;
     onNextModal("TFTranslateTable_893", [&](QWidget *w) {
         auto *dlg = static_cast<TFTranslateTable_893 *>(w);
@@ -217,14 +219,14 @@ void TestTablesEditors::translateCancelWritesNothing()
     });
     result = f.exec();
     QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(readFile(VarFile), original);
+    QCOMPARE(readFile(m_ws.VarFile), original);
     f.show();
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("Boiler temperatures 1"));
 }
 
 void TestTablesEditors::translateDeleteAsksAndShifts()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0], kDemoRows[1], kDemoRows[2]});
     f.Grid->setCurrentIndex(f.Model->index(1, ColNPoint));
@@ -244,7 +246,7 @@ void TestTablesEditors::translateDeleteAsksAndShifts()
 
 void TestTablesEditors::translateInsertShifts()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0], kDemoRows[1]});
     f.Grid->setCurrentIndex(f.Model->index(1, ColDataType));
@@ -259,7 +261,7 @@ void TestTablesEditors::translateInsertShifts()
 
 void TestTablesEditors::translateDataTypeList()
 {
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const QModelIndex cell = f.Model->index(4, ColDataType);
@@ -284,9 +286,9 @@ void TestTablesEditors::translateOverlongDocumentWarnsFirst()
     // More than 2000 rows and a comment among them: the warning about the lost rows comes first.
     QString xml = demoVarXml(2005);
     xml.replace(QStringLiteral("<TCP_TO_RTU>"), QStringLiteral("<TCP_TO_RTU><!-- hand edited -->"));
-    QVERIFY(writeFile(VarFile, xml.toUtf8()));
+    QVERIFY(writeFile(m_ws.VarFile, xml.toUtf8()));
     BoxAnswerer boxes;
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("2005 rows")), qPrintable(boxes.texts[0]));
@@ -297,31 +299,31 @@ void TestTablesEditors::translateOverlongDocumentWarnsFirst()
 
     f.Btn_OK->click();
     QTRY_VERIFY(!f.isVisible());
-    QCOMPARE(loadTranslateTable(VarFile).documentRows, 2000);
+    QCOMPARE(loadTranslateTable(m_ws.VarFile).documentRows, 2000);
 }
 
 void TestTablesEditors::translateMalformedDocument()
 {
-    QVERIFY(writeFile(VarFile, "<TCP_TO_RTU><row DATA_TYPE=\"1\"></TCP_TO_RTU>"));
+    QVERIFY(writeFile(m_ws.VarFile, "<TCP_TO_RTU><row DATA_TYPE=\"1\"></TCP_TO_RTU>"));
     BoxAnswerer boxes;
-    TFTranslateTable_893 f;
+    TFTranslateTable_893 f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.VarFile)));
     QCOMPARE(boxes.icons[0], QMessageBox::Critical);
     QCOMPARE(f.Model->table().usedRows(), 0);
     fillRows(f.Model, {kDemoRows[3]});
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    const TranslateTableLoad load = loadTranslateTable(VarFile);
+    const TranslateTableLoad load = loadTranslateTable(m_ws.VarFile);
     QVERIFY(!load.failed());
     QCOMPARE(load.table.cell(1, ColMnemonic), kDemoRows[3][6]);
 }
 
 void TestTablesEditors::translateSaveFailureKeepsEdits()
 {
-    const QString folder = QFileInfo(VarFile).absolutePath();
-    TFTranslateTable_893 f;
+    const QString folder = QFileInfo(m_ws.VarFile).absolutePath();
+    TFTranslateTable_893 f(m_ws);
     f.show();
     fillRows(f.Model, {kDemoRows[0]});
     QVERIFY(QDir(folder).removeRecursively());   // the configuration folder vanished
@@ -331,31 +333,31 @@ void TestTablesEditors::translateSaveFailureKeepsEdits()
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("The translate table could not be saved")), qPrintable(boxes.texts[0]));
     QVERIFY(f.isVisible());
     QCOMPARE(rowCells(f.Model, 1), kDemoRows[0]);
-    QVERIFY(!QFile::exists(VarFile));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
 }
 
 void TestTablesEditors::translateSaveFailureOldFileUntouched()
 {
     const QByteArray original = demoVarXml(2).toUtf8();
-    QVERIFY(writeFile(VarFile, original));
-    TFTranslateTable_893 f;
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
     f.show();
-    ReadOnlyGuard guard(VarFile);
+    ReadOnlyGuard guard(m_ws.VarFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
     f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("edited"));
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(VarFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.VarFile)));
     QVERIFY(f.isVisible());
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("edited"));
-    QCOMPARE(readFile(VarFile), original);
+    QCOMPARE(readFile(m_ws.VarFile), original);
 }
 
 void TestTablesEditors::functionsLayout()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QCOMPARE(f.size(), QSize(640, 370));
     QCOMPARE(f.windowTitle(), QStringLiteral("Enabled Functions"));
@@ -377,8 +379,8 @@ void TestTablesEditors::functionsLayout()
     QCOMPARE(f.Btn_OK->size(), QSize(110, 28));
     QCOMPARE(f.sga->height(), 500 - 69 - 40);
 
-    StringTable[505] = QStringLiteral("Aktiv");
-    StringTable[517] = QStringLiteral("Funktion 23");
+    StringTable::set(505, QStringLiteral("Aktiv"));
+    StringTable::set(517, QStringLiteral("Funktion 23"));
     f.Set_Lang();
     QCOMPARE(f.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aktiv"));
     QCOMPARE(f.Model->data(f.Model->index(10, 0)).toString(), QStringLiteral("Funktion 23"));
@@ -386,7 +388,7 @@ void TestTablesEditors::functionsLayout()
 
 void TestTablesEditors::functionsToggleWithMouseAndSpace()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     for (int r = 0; r < 11; ++r)
@@ -411,21 +413,21 @@ void TestTablesEditors::functionsToggleWithMouseAndSpace()
 
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    const EnabledFunctionsLoad load = loadEnabledFunctions(EnableFunctionsFile);
+    const EnabledFunctionsLoad load = loadEnabledFunctions(m_ws.EnableFunctionsFile);
     QVERIFY(!load.failed());
     QVERIFY(!load.functions.row(3).enabled);
     QVERIFY(!load.functions.row(9).enabled);
     QVERIFY(load.functions.row(1).enabled);
     QCOMPARE(load.functions.row(1).mnemonic, QStringLiteral("Coils <A> & \"B\""));
-    QCOMPARE(readFile(EnableFunctionsFile).count("<row "), 11);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile).count("<row "), 11);
 }
 
 void TestTablesEditors::functionsCancelWritesNothing()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"\"/>"
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"\"/>"
                                            "<row FunNum=\"16\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
-    const QByteArray original = readFile(EnableFunctionsFile);
-    TFEnableFunctions f;
+    const QByteArray original = readFile(m_ws.EnableFunctionsFile);
+    TFEnableFunctions f(m_ws);
     onNextModal("TFEnableFunctions", [](QWidget *w) {
         auto *dlg = static_cast<TFEnableFunctions *>(w);
         QCOMPARE(dlg->Model->data(dlg->Model->index(4, 1)).toString(), QStringLiteral("N"));
@@ -436,31 +438,31 @@ void TestTablesEditors::functionsCancelWritesNothing()
         dlg->Btn_Cancel->click();
     });
     QCOMPARE(f.exec(), int(QDialog::Rejected));
-    QCOMPARE(readFile(EnableFunctionsFile), original);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile), original);
     f.show();
     QCOMPARE(f.Model->data(f.Model->index(4, 1)).toString(), QStringLiteral("N"));
 }
 
 void TestTablesEditors::functionsMalformedDocument()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\""));
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"5\" Enabled=\"N\""));
     BoxAnswerer boxes;
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.EnableFunctionsFile)));
     QVERIFY(f.Model->functions() == EnabledFunctions());
     f.Btn_OK->click();
     QVERIFY(!f.isVisible());
-    QVERIFY(!loadEnabledFunctions(EnableFunctionsFile).failed());
+    QVERIFY(!loadEnabledFunctions(m_ws.EnableFunctionsFile).failed());
 }
 
 void TestTablesEditors::functionsSaveFailureStaysOpen()
 {
-    TFEnableFunctions f;
+    TFEnableFunctions f(m_ws);
     f.show();
     f.Model->setData(f.Model->index(3, 1), Qt::Unchecked, Qt::CheckStateRole);
-    QVERIFY(QDir(QFileInfo(EnableFunctionsFile).absolutePath()).removeRecursively());
+    QVERIFY(QDir(QFileInfo(m_ws.EnableFunctionsFile).absolutePath()).removeRecursively());
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
@@ -471,31 +473,32 @@ void TestTablesEditors::functionsSaveFailureStaysOpen()
 
 void TestTablesEditors::functionsSaveFailureOldFileUntouched()
 {
-    QVERIFY(writeFile(EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
-    const QByteArray original = readFile(EnableFunctionsFile);
-    TFEnableFunctions f;
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    const QByteArray original = readFile(m_ws.EnableFunctionsFile);
+    TFEnableFunctions f(m_ws);
     f.show();
-    ReadOnlyGuard guard(EnableFunctionsFile);
+    ReadOnlyGuard guard(m_ws.EnableFunctionsFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
     f.Model->setData(f.Model->index(0, 1), Qt::Checked, Qt::CheckStateRole);
     BoxAnswerer boxes;
     f.Btn_OK->click();
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(EnableFunctionsFile)));
+    QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(m_ws.EnableFunctionsFile)));
     QVERIFY(f.isVisible());
     QVERIFY(f.Model->functions().row(1).enabled);
-    QCOMPARE(readFile(EnableFunctionsFile), original);
+    QCOMPARE(readFile(m_ws.EnableFunctionsFile), original);
 }
 
 void TestTablesEditors::mainWindowStepsOpenEditors()
 {
     const QString programFolder = m_dir.filePath(QStringLiteral("program"));
     QDir().mkpath(programFolder);
-    TFQuiltoreFirmWare main(programFolder);
-    QDir().mkpath(joinPath(ProjectsFolder, QStringLiteral("Plant")));
-    Set_Active_Config(QStringLiteral("Plant"));
-    QVERIFY(writeFile(VarFile, demoVarXml(7).toUtf8()));
+    Workspace ws;
+    TFQuiltoreFirmWare main(ws, programFolder);
+    QDir().mkpath(joinPath(ws.ProjectsFolder, QStringLiteral("Plant")));
+    ws.Set_Active_Config(QStringLiteral("Plant"));
+    QVERIFY(writeFile(ws.VarFile, demoVarXml(7).toUtf8()));
 
     int rowsShown = -1;
     onNextModal("TFTranslateTable_893", [&](QWidget *w) {
@@ -514,20 +517,20 @@ void TestTablesEditors::mainWindowStepsOpenEditors()
     });
     main.Btn_Click(main.Btn_Enable_Functions);
     QVERIFY(functionsShown);
-    QCOMPARE(loadEnabledFunctions(EnableFunctionsFile).status, LoadStatus::Ok);
-    Set_Active_Config(QString());
+    QCOMPARE(loadEnabledFunctions(ws.EnableFunctionsFile).status, LoadStatus::Ok);
+    ws.Set_Active_Config(QString());
 }
 
 void TestTablesEditors::screenshots()
 {
-    QVERIFY(writeFile(VarFile, demoVarXml(40).toUtf8()));
-    QVERIFY(writeFile(EnableFunctionsFile,
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(40).toUtf8()));
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile,
                       "<EnabledFunctions><row FunNum=\"1\" Enabled=\"Y\" Mnemonic=\"Read coils\"/>"
                       "<row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"No single coil writes\"/>"
                       "<row FunNum=\"7\" Enabled=\"N\" Mnemonic=\"\"/>"
                       "<row FunNum=\"16\" Enabled=\"Y\" Mnemonic=\"Set points &amp; recipes\"/>"
                       "<row FunNum=\"23\" Enabled=\"N\" Mnemonic=\"Not used\"/></EnabledFunctions>"));
-    TFTranslateTable_893 t;
+    TFTranslateTable_893 t(m_ws);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     t.Grid->setCurrentIndex(t.Model->index(2, ColSlaveId));
@@ -541,7 +544,7 @@ void TestTablesEditors::screenshots()
         popup->close();
     }
 
-    TFEnableFunctions e;
+    TFEnableFunctions e(m_ws);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     e.sga->setCurrentIndex(e.Model->index(4, 1));

@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "SerialUpdate.h"
 #include "TestSupport.h"
 #include "UBootSer.h"
 #include "UBootTCP.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -24,15 +27,13 @@ QPoint clientPos(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0));
 }
 
-// Answers or stays silent as told, and runs `during` inside every request.
+// Answers or stays silent as told. Requests come from the check's worker thread.
 class FakePinger : public Pinger
 {
 public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
-        if (during)
-            during();
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -43,9 +44,8 @@ public:
         }
         return r;
     }
-    bool answer = true;
-    int calls = 0;
-    std::function<void()> during;
+    std::atomic<bool> answer = true;
+    std::atomic<int> calls = 0;
 };
 
 QColor textColour(QLabel *l)
@@ -70,8 +70,11 @@ private slots:
     void mainWindowDispatch();
 
 private:
+    // Start_Program returns at once; this waits until the updater has ended.
+    void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
+    Workspace m_ws;
     TFQuiltoreFirmWare *m_main = nullptr;
 };
 
@@ -81,9 +84,10 @@ void TestUpdateDialogs::init()
     // Blanks in the folders must reach the updaters unharmed.
     m_program = m_dir->filePath(QStringLiteral("Quiltor Program"));
     QVERIFY(QDir().mkpath(m_program + QStringLiteral("/PROJECTS/Plant A/bin")));
-    m_main = new TFQuiltoreFirmWare(m_program);
+    m_ws = Workspace();
+    m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
-    Set_Active_Config(QStringLiteral("Plant A"));
+    m_ws.Set_Active_Config(QStringLiteral("Plant A"));
 }
 
 void TestUpdateDialogs::cleanup()
@@ -100,7 +104,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->PingTiming.budgetMs = 300;
 
     // Page 1, pre-filled from the remembered address.
-    LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
+    m_ws.LastIpAddress = QStringLiteral(" 127 . 0 .0. 1 ");
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QApplication::setActiveWindow(dlg);
@@ -134,22 +138,25 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // A stored address that is not valid leaves the fields as they are.
     dlg->hide();
-    LastIpAddress = QStringLiteral("10.0.0.300");
+    m_ws.LastIpAddress = QStringLiteral("10.0.0.300");
     dlg->show();
     QCOMPARE(dlg->E_IP1->text(), QStringLiteral("127"));
 
     // During a check the three buttons are off and presses are not taken.
     BoxAnswerer boxes;
-    QList<bool> enabledDuring;
-    pinger.during = [&] {
-        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
-        dlg->Btn_Cancel->click();
-        dlg->Btn_Next->click();
-        dlg->close();
-        QApplication::processEvents();
+    auto ping = [dlg] {
+        dlg->Btn_Ping->click();
+        QTRY_VERIFY(!dlg->checkRunning());
     };
     dlg->Btn_Ping->click();
-    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    QCOMPARE((QList<bool> {dlg->Btn_Ping->isEnabled(), dlg->Btn_Next->isEnabled(), dlg->Btn_Cancel->isEnabled()}),
+             (QList<bool> {false, false, false}));
+    dlg->Btn_Cancel->click();
+    dlg->Btn_Next->click();
+    dlg->reject();
+    dlg->close();
+    QTRY_VERIFY(!dlg->checkRunning());
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
     QCOMPARE(dlg->LPing->text(), Str(69));
@@ -157,11 +164,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 1);
     QVERIFY(boxes.texts.isEmpty());
-    pinger.during = nullptr;
 
     // A silent host.
     pinger.answer = false;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(70));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
@@ -175,28 +181,28 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     // Letters in a field: no request at all.
     dlg->E_IP3->setText(QStringLiteral("abc"));
     pinger.calls = 0;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(71));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
-    QCOMPARE(pinger.calls, 0);
+    QCOMPARE(pinger.calls.load(), 0);
     dlg->E_IP3->setText(QStringLiteral("0"));
 
     // The real echo client against this machine.
     dlg->Ping = nullptr;
-    dlg->Btn_Ping->click();
+    ping();
     if (dlg->LPing->text() == Str(71))
         QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
     else
         QCOMPARE(dlg->LPing->text(), Str(69));
     dlg->Ping = &pinger;
     pinger.answer = true;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(69));
     saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
 
     // Next: page 2 and the address remembered.
     dlg->Btn_Next->click();
-    QCOMPARE(LastIpAddress, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!dlg->Btn_Ping->isVisible() && !dlg->E_IP1->isVisible() && !dlg->Btn_Next->isVisible()
             && !dlg->Btn_Cancel->isVisible() && !dlg->LPing->isVisible());
     QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
@@ -214,6 +220,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
+    waitForUpdater();
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
     QVERIFY(ran);
@@ -222,7 +229,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     const QStringList flat = flattenDocument(seen.doc);
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.1")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
-                          + QDir::toNativeSeparators(ConfigFolder + QStringLiteral("/bin/bank_k.bin"))));
+                          + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
     QVERIFY(boxes.texts.size() == 1);
@@ -234,13 +241,14 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
     QVERIFY(!ran);
 
     // A new showing: page 1, no result, the boxes as left.
     dlg->hide();
-    LastIpAddress = QStringLiteral("192.168.2.205");
+    m_ws.LastIpAddress = QStringLiteral("192.168.2.205");
     dlg->show();
     QVERIFY(dlg->Btn_Ping->isVisible() && !dlg->CB_Firmware->isVisible());
     QVERIFY(dlg->LPing->text().isEmpty());
@@ -277,7 +285,7 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
     QFETCH(QByteArray, parGen);
     QFETCH(bool, wifi);
     if (!parGen.isEmpty())
-        QVERIFY(writeFile(ParGenFile, parGen));
+        QVERIFY(writeFile(m_ws.ParGenFile, parGen));
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
     bool shown = false;
@@ -290,14 +298,15 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
     m_main->Update_Device(1);
     QVERIFY(shown);
 
+    waitForUpdater();
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
-    const QString bin = QDir::toNativeSeparators(ConfigFolder + QStringLiteral("/bin/"));
+    const QString bin = QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/"));
     QStringList named;
     for (const QString &line : flattenDocument(seen.doc).filter(QStringLiteral("/Ope_FileName=") + bin))
         named << line.section(QLatin1Char('='), 1).mid(bin.size());
     named.sort();
-    QStringList written = QDir(ConfigFolder + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
+    QStringList written = QDir(m_ws.ConfigFolder + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
     written.removeAll(QStringLiteral("bank_A.bin"));
     QCOMPARE(named, written);
     QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), wifi);
@@ -311,7 +320,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     const QString started = m_dir->filePath(QStringLiteral("started"));
     QVERIFY(writeScript(updater, "touch \"" + started.toUtf8() + "\"\nsleep 10"));
     QProcess cli;
-    cli.start(cliPath(), {QStringLiteral("update"), ConfigFolder, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+    cli.start(cliPath(), {QStringLiteral("update"), m_ws.ConfigFolder, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
                           QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), m_program});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
     auto holder = [&](int text, const QString &folder) {
@@ -327,7 +336,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     }, 500);
     m_main->Update_Device(1);
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts.at(0).contains(holder(765, ConfigFolder)), qPrintable(boxes.texts.at(0)));
+    QVERIFY2(boxes.texts.at(0).contains(holder(765, m_ws.ConfigFolder)), qPrintable(boxes.texts.at(0)));
     QVERIFY(boxes.texts.at(0).contains(Str(767)));
     QTest::qWait(700);   // the watch for a dialog that must not come runs out
     QVERIFY(!shown);
@@ -346,6 +355,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     });
     m_main->Update_Device(1);
     QVERIFY(shown);
+    waitForUpdater();
     bool ran = false;
     recordedArguments(updater, &ran);
     QVERIFY2(ran, qPrintable(boxes.texts.join(QLatin1Char('\n'))));
@@ -416,16 +426,31 @@ void TestUpdateDialogs::portDialogWalkThrough()
     // Update: the updater of this dialog, with the port's device path and the pieces of the command line.
     const QString updater = QDir(m_program).filePath(usb ? QStringLiteral("USB_42895_Update.exe")
                                                          : QStringLiteral("Ser_42893_Update.exe"));
+#ifdef Q_OS_WIN
+    // Windows: one command line, handed over unchanged; the recorder keeps the raw line it was given.
+    QFile::remove(updater);
+    QVERIFY(QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), updater));
+#else
     QVERIFY(writeRecordingUpdater(updater));
+#endif
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
+    waitForUpdater();
+#ifdef Q_OS_WIN
+    const QString raw = QString::fromUtf8(readFile(updater + QStringLiteral(".cmdline"))).section(QLatin1Char('\n'), 0, 0);
+    const QString line = serialCommandLine(QStringLiteral("/dev/ttyACM0"), {false, true, true, true},
+                                           m_ws.MasterFolder, m_ws.ConfigFolder);
+    QVERIFY2(raw.endsWith(QLatin1Char(' ') + line), qPrintable(raw));
+    QVERIFY(line.endsWith(QStringLiteral("\\bin\\\"")));
+#else
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
     QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
-                                 QStringLiteral("PW"), QStringLiteral("PR"), MasterFolder,
-                                 ConfigFolder + QStringLiteral("/bin/")}));
-    QVERIFY(MasterFolder.contains(QLatin1Char(' ')) && ConfigFolder.contains(QLatin1Char(' ')));
+                                 QStringLiteral("PW"), QStringLiteral("PR"), m_ws.MasterFolder,
+                                 m_ws.ConfigFolder + QStringLiteral("/bin/")}));
+#endif
+    QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
 
     // A new showing: page 1 with a fresh scan, the boxes as left.

@@ -1,0 +1,100 @@
+# Install rules: `cmake --install BUILD --prefix DIR` lays out a complete program folder.
+#
+# On Windows the program folder is the prefix itself, as windeployqt lays it out: the executables at the top
+# with Qt's DLLs, the compiler's runtime DLLs and the plug-in folders (platforms, styles, imageformats, tls)
+# beside them, and LANGUAGE inside. The target quiltor_windows_zip installs into BUILD/deploy and zips it.
+#
+# Destinations are per platform; other platforms set theirs (and their packaging) in their own branch below.
+
+if(WIN32)
+  set(QUILTOR_INSTALL_PROGRAM_DIR .)
+else()
+  include(GNUInstallDirs)
+  # The program folder holds the executables and LANGUAGE together, as on Windows.
+  set(QUILTOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/quiltor)
+endif()
+set(QUILTOR_INSTALL_LANGUAGE_DIR ${QUILTOR_INSTALL_PROGRAM_DIR}/LANGUAGE)
+
+install(TARGETS quiltor quiltor-cli RUNTIME DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
+# The whole LANGUAGE folder of the build, English.lng included (written by quiltor-cli at build time).
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR})
+
+if(WIN32)
+  # Qt's plug-ins the programs load: the windows platform, the native style, image formats, TLS back ends.
+  get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+  if(NOT _qt_core_dll)
+    get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION)
+  endif()
+  get_filename_component(_qt_bin "${_qt_core_dll}" DIRECTORY)
+  get_filename_component(_qt_prefix "${_qt_bin}" DIRECTORY)
+  set(_qt_plugins "${_qt_prefix}/plugins")
+  if(NOT IS_DIRECTORY "${_qt_plugins}" AND DEFINED QT6_INSTALL_PREFIX AND DEFINED QT6_INSTALL_PLUGINS)
+    set(_qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+  endif()
+  set(QUILTOR_QT_PLUGINS platforms/qwindows styles/qwindowsvistastyle imageformats/qgif imageformats/qico
+                         imageformats/qjpeg tls/qschannelbackend tls/qcertonlybackend)
+  set(_plugin_files "")
+  foreach(plugin IN LISTS QUILTOR_QT_PLUGINS)
+    get_filename_component(_sub ${plugin} DIRECTORY)
+    set(_file "${_qt_plugins}/${plugin}${CMAKE_SHARED_LIBRARY_SUFFIX}")
+    if(EXISTS "${_file}")
+      install(FILES "${_file}" DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR}/${_sub})
+      list(APPEND _plugin_files "${_file}")
+    elseif(plugin MATCHES "^platforms/")
+      message(WARNING "Qt's windows platform plug-in is missing (${_file}): the installed program will not start")
+    endif()
+  endforeach()
+
+  # The DLLs the programs and plug-ins load, found where this build found them (Qt's bin folder, the
+  # compiler's runtime); what is not found there is the system's own and stays out.
+  set(_dll_dirs ${_qt_bin})
+  if(MINGW)
+    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE _path
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(IS_ABSOLUTE "${_path}" AND EXISTS "${_path}")
+        get_filename_component(_dir "${_path}" DIRECTORY)
+        get_filename_component(_dir "${_dir}" REALPATH)
+        list(APPEND _dll_dirs ${_dir})
+      endif()
+    endforeach()
+  endif()
+  foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+    if(IS_DIRECTORY "${prefix}/bin")
+      list(APPEND _dll_dirs ${prefix}/bin)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _dll_dirs)
+
+  set(_objdump "")
+  if(CMAKE_CROSSCOMPILING)
+    find_program(QUILTOR_OBJDUMP NAMES ${QUILTOR_MINGW_TRIPLE}-objdump x86_64-w64-mingw32-objdump objdump REQUIRED)
+    set(_objdump ${QUILTOR_OBJDUMP})
+  endif()
+  install(CODE "
+    set(QUILTOR_DEPLOY_DIR \"\${CMAKE_INSTALL_PREFIX}/${QUILTOR_INSTALL_PROGRAM_DIR}\")
+    set(QUILTOR_DEPLOY_PROGRAMS quiltor.exe quiltor-cli.exe)
+    set(QUILTOR_DEPLOY_MODULES \"${_plugin_files}\")
+    set(QUILTOR_DEPLOY_DLL_DIRS \"${_dll_dirs}\")
+    set(QUILTOR_DEPLOY_OBJDUMP \"${_objdump}\")
+    set(QUILTOR_DEPLOY_STRIP \"$<$<BOOL:${MINGW}>:${CMAKE_STRIP}>\")")
+  install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/DeployRuntime.cmake)
+
+  if(MSVC)
+    # The compiler's runtime (msvcp140.dll and the others) beside the programs.
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
+    include(InstallRequiredSystemLibraries)
+  endif()
+
+  # The deployment folder and its zip: BUILD/deploy/Quiltor-VERSION-windows-x64[.zip].
+  set(QUILTOR_DEPLOY_NAME Quiltor-${PROJECT_VERSION}-windows-x64)
+  set(_deploy ${CMAKE_BINARY_DIR}/deploy)
+  add_custom_target(quiltor_windows_zip
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_deploy}/${QUILTOR_DEPLOY_NAME} ${_deploy}/${QUILTOR_DEPLOY_NAME}.zip
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${_deploy}/${QUILTOR_DEPLOY_NAME} --strip
+    COMMAND ${CMAKE_COMMAND} -E chdir ${_deploy}
+            ${CMAKE_COMMAND} -E tar cf ${QUILTOR_DEPLOY_NAME}.zip --format=zip ${QUILTOR_DEPLOY_NAME}
+    DEPENDS quiltor quiltor-cli quiltor_languages
+    COMMENT "Deployment folder and zip: ${_deploy}/${QUILTOR_DEPLOY_NAME}.zip"
+    VERBATIM)
+endif()
