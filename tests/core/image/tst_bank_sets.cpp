@@ -40,13 +40,13 @@ BankSet expectedSet(const QString &variant, int v)
 {
     QTemporaryDir dir;
     writeDocuments(dir.path(), variant, v);
-    ConfigurationImages images;
     QString error;
-    if (!buildConfigurationImages(dir.path(), images, &error))
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(dir.path(), &error);
+    if (!images)
         qFatal("%s", qPrintable(error));
     BankSet set;
-    for (const QString &name : bankFileNames(images.DeviceVariant))
-        set.insert(name, bankFileBytes(images, name));
+    for (const QString &name : bankFileNames(images->DeviceVariant))
+        set.insert(name, bankFileBytes(*images, name));
     return set;
 }
 

@@ -36,8 +36,8 @@ QString configuration(const QTemporaryDir &dir, const QString &variant, const QB
 // Every bank file a build writes, by name; empty with `error` set when the build failed.
 QMap<QString, QByteArray> build(const QString &folder, QString *error)
 {
-    auto images = std::make_unique<ConfigurationImages>();
-    if (!buildConfigurationImages(folder, *images, error))
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, error);
+    if (!images)
         return {};
     QMap<QString, QByteArray> out;
     for (const QString &name : bankFileNames(images->DeviceVariant))
@@ -238,7 +238,7 @@ void TestReaders::hostileLanguageFilesAreRefused()
     QString reason;
     QVERIFY(!Load_Lang_File(path, &reason));
     QCOMPARE(reason, says);
-    QCOMPARE(StringTable, defaultStringTable());
+    QCOMPARE(StringTable::entries(), defaultStringTable());
 
     for (const char *command : {"strings", "check"}) {
         QStringList args {QLatin1String(command), QStringLiteral("--language"), path};

@@ -336,16 +336,18 @@ void TestMainWindow::settingsOnAFullDisk()
     if (!fs.mounted())
         QSKIP(qPrintable(fs.reason()));
     {
-        TFQuiltoreFirmWare w(fs.path());
+        Workspace ws;
+        TFQuiltoreFirmWare w(ws, fs.path());
         w.show();
         QVERIFY(w.close());
     }
     const QByteArray saved = readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml")));
     QVERIFY(saved.contains("<language>English</language>"));
 
-    auto *w = new TFQuiltoreFirmWare(fs.path());
+    Workspace ws;
+    auto *w = new TFQuiltoreFirmWare(ws, fs.path());
     w->show();
-    LastIpAddress = QStringLiteral("127.0.0.7");
+    ws.LastIpAddress = QStringLiteral("127.0.0.7");
     QVERIFY(fs.fill());
     BoxAnswerer boxes;
     QVERIFY(w->close());
@@ -379,7 +381,8 @@ void TestMainWindow::unreadableSettingsAndLanguageAreReported()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(file), bytes));
     BoxAnswerer boxes;
-    TFQuiltoreFirmWare w(dir.path());
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
     w.show();
     QTRY_COMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(dir.filePath(file))) && boxes.texts.at(0).contains(says),
