@@ -115,6 +115,24 @@ qsizetype find(QByteArrayView text, qsizetype from, QByteArrayView needle)
 
 } // namespace
 
+bool readImportFile(const QString &path, QByteArray *bytes, QString *reason)
+{
+    switch (readRegularFile(path, kMaxDocumentBytes, bytes, reason)) {
+    case FileRead::Ok:
+        return true;
+    case FileRead::Missing: {
+        // No such file (the system says so in its words), or a folder.
+        QFile f(path);
+        if (reason)
+            *reason = f.open(QIODevice::ReadOnly) ? Str(764) : f.errorString();
+        return false;
+    }
+    case FileRead::Refused:
+        break;
+    }
+    return false;
+}
+
 bool xmlWithinLimits(QByteArrayView input, QString *reason)
 {
     // The limits are counted on the characters of the markup; a text in UTF-16 is

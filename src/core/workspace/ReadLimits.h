@@ -20,6 +20,10 @@ enum class FileRead { Ok, Missing, Refused };
 // `maxBytes` or cannot be read. Reads at most maxBytes + 1 bytes whatever it is.
 FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
 
+// A file the user picked to import (a CSV table), read as readRegularFile does within
+// the document size; false with the reason, also when nothing is there.
+bool readImportFile(const QString &path, QByteArray *bytes, QString *reason);
+
 // Checks the nesting depth and the attributes per element of an XML text in one pass.
 // False with the reason (and its line) when a limit is passed; a text that is not
 // well-formed otherwise is left for the parser to report.

@@ -220,7 +220,8 @@ void TestReaders::hostileLanguageFilesAreRefused_data()
     QTest::newRow("a FIFO") << "fifo" << Str(764);
 }
 
-// Language files too: refused at once by the program and by quiltor-cli, which say why.
+// Language files too (and tables to import): refused at once by the program and by
+// quiltor-cli, which say why.
 void TestReaders::hostileLanguageFilesAreRefused()
 {
     QFETCH(QString, kind);
@@ -245,6 +246,12 @@ void TestReaders::hostileLanguageFilesAreRefused()
         if (QLatin1String(command) == QLatin1String("check"))
             args << dir.path();
         const CliRun r = runProgram(cliPath(), args, 20000);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(path) && r.err.contains(says), qPrintable(r.err));
+    }
+    // A table to import named by the user is read the same way: a device or a FIFO never blocks.
+    if (kind != QLatin1String("large")) {
+        const CliRun r = runProgram(cliPath(), {QStringLiteral("table"), QStringLiteral("import"), dir.path(), path}, 20000);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(path) && r.err.contains(says), qPrintable(r.err));
     }
