@@ -5,6 +5,7 @@
 #include "ULanguage.h"
 #include "XmlDocs.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -159,6 +160,29 @@ QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QLockF
     return holderText(kind, folder, QFileInfo(app).fileName(), pid, host);
 }
 
+// A lock file that names no process: its taker was killed between creating it and
+// writing into it. No process will ever be found dead to free it, so once it is older
+// than that moment can last it is removed (one remover at a time, as QLockFile does
+// for stale locks). True when it was removed.
+bool removeNamelessLock(const QString &path)
+{
+    constexpr qint64 kWritingMs = 5000;
+    auto nameless = [&path] {
+        QLockFile probe(path);
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        if (probe.getLockInfo(&pid, &host, &app))
+            return false;
+        const QFileInfo info(path);
+        return info.exists() && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > kWritingMs;
+    };
+    if (!nameless())
+        return false;
+    QLockFile remover(path + QStringLiteral(".rmlock"));
+    return remover.tryLock(0) && nameless() && QFile::remove(path);
+}
+
 } // namespace
 
 QString configurationLockPath(const QString &configFolder)
@@ -309,6 +333,8 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
             holder = holderText(kind, folder, runner.program.isEmpty() ? QStringLiteral("?") : runner.program,
                                 runner.pid, QSysInfo::machineHostName());
         } else if (file->error() == QLockFile::LockFailedError) {
+            if (removeNamelessLock(path))
+                continue;
             holder = holderText(kind, folder, *file);
         } else {
             if (reason)

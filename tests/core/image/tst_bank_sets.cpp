@@ -311,6 +311,18 @@ void TestBankSets::lockOfADeadRunIsTakenOver()
     const CliRun r = runProgram(cliPath(), {QStringLiteral("build"), config, QStringLiteral("--timeout"), QStringLiteral("1")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(bankFilesIn(config), m_plain[0]);
+
+    // Killed between creating the lock file and writing its name into it: an empty lock
+    // file, which names no process to find dead. Once it is older than that moment can
+    // last, it is taken over too.
+    const QString lock = configurationLockPath(config);
+    QVERIFY(writeFile(lock, QByteArray()));
+    QFile old(lock);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    old.close();
+    const CliRun again = runProgram(cliPath(), {QStringLiteral("build"), config, QStringLiteral("--timeout"), QStringLiteral("1")});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
 }
 
 // On a full disk the build fails, says so, and the old set stays whole.
