@@ -6,6 +6,7 @@
 #include "USaveBincc.h"
 #include "UComon.h"
 #include "UpdaterDocument.h"
+#include "WorkspaceLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +29,22 @@ const QCommandLineOption kNoReadConfiguration(QStringLiteral("no-read-configurat
                                               QStringLiteral("Do not read the configuration back when finished."));
 const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"), QStringLiteral("Skip the ICMP echo check."));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"),
-                                  QStringLiteral("Wait at most SECONDS for the updater (1 to 86400, default 150)."),
+                                  QStringLiteral("Wait at most SECONDS for the updater, and as long for another "
+                                                 "build or update of CONFIG, or update from DIR, to finish first "
+                                                 "(1 to 86400, default 150)."),
                                   QStringLiteral("SECONDS"));
+
+// The updater's document and the bank files stay locked while it runs, whatever becomes of this run.
+LaunchHooks updaterHooks(const QString &updater, WorkspaceLock &updaterLock, WorkspaceLock &bankLock)
+{
+    LaunchHooks hooks;
+    hooks.inChild = WorkspaceLock::namingInChild({&updaterLock, &bankLock}, updater);
+    hooks.started = [&updaterLock, &bankLock](qint64 pid) {
+        updaterLock.holdWhileRunning(pid);
+        bankLock.holdWhileRunning(pid);
+    };
+    return hooks;
+}
 
 int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 {
@@ -46,14 +61,9 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     in.readConfiguration = !parser.isSet(kNoReadConfiguration);
     const bool skipPing = parser.isSet(kSkipPing);
     int limitMs = kUpdaterWaitLimitMs;
-    if (parser.isSet(kTimeout)) {
-        bool ok = false;
-        const int seconds = parser.value(kTimeout).toInt(&ok);
-        if (!ok || seconds < 1 || seconds > 86400)
-            return cliUsageError(QStringLiteral("update"),
-                                 QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
-        limitMs = seconds * 1000;
-    }
+    if (!cliSeconds(parser, kTimeout, &limitMs))
+        return cliUsageError(QStringLiteral("update"),
+                             QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
 
     const QFileInfo configInfo(config);
     if (!configInfo.isDir()) {
@@ -73,8 +83,19 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     programFolder = workspace.ProgramFolder;
     Load_Default_Strings();
 
-    // 1. The bank files, exactly as the build command writes them.
+    // Another build or update of this configuration, or another update from this program
+    // folder, is waited for; the locks are held until the updater has ended.
+    auto waiting = [&](const QString &holder) {
+        io.err << "quiltor-cli update: " << holder << ' ' << Str(768).arg(limitMs / 1000) << "\n";
+        io.err.flush();
+    };
     QString error;
+    const std::unique_ptr<WorkspaceLock> bankLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, limitMs, &error, waiting);
+    if (!bankLock)
+        return cliFailure(QStringLiteral("update"), error, io);
+
+    // 1. The bank files, exactly as the build command writes them.
     const std::optional<ConfigurationImages> images = BuildConfigurationImages(configFolder, &error);
     if (!images || !WriteBankFiles(*images, configFolder, &error)) {
         io.err << "quiltor-cli update: " << error << "\n";
@@ -101,19 +122,23 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         }
     }
 
-    // 3. The updater's parameter document, in the form of the configuration's device.
+    // 3. The updater's parameter document, in the form of the device the banks were just built for.
+    const std::unique_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, programFolder, limitMs, &error, waiting);
+    if (!updaterLock)
+        return cliFailure(QStringLiteral("update"), error, io);
     in.deviceAddress = address;
     in.masterFolder = workspace.MasterFolder;
     in.configFolder = configFolder;
-    const int variant = readVersion893Wifi(workspace.ParGenFile);
+    const UpdaterForm form = updaterFormForVariant(images->DeviceVariant);
     const QString document = updaterDocumentPath(programFolder);
-    if (!writeUpdaterDocument(document, updaterFormFor(variant), in, &error)) {
+    if (!writeUpdaterDocument(document, form, in, &error)) {
         io.err << "quiltor-cli update: the updater parameters could not be written to \"" << document
                << "\": " << error << "\n";
         return 1;
     }
     io.out << "Updater parameters written to " << document
-           << (updaterFormFor(variant) == UpdaterForm::WiFi ? " (Wi-Fi gateway)\n" : " (plain gateway)\n");
+           << (form == UpdaterForm::WiFi ? " (Wi-Fi gateway)\n" : " (plain gateway)\n");
 
     // 4. The updater, waited for.
     const QString updater = networkUpdaterPath(programFolder);
@@ -126,7 +151,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
             io.out << "  the updater is running (" << lastReport / 1000 << " s)\n";
             io.out.flush();
         }
-    });
+    }, updaterHooks(updater, *updaterLock, *bankLock));
     switch (run.outcome) {
     case LaunchResult::Outcome::NotStarted:
         io.err << "quiltor-cli update: the updater did not start: " << run.error << "\n";

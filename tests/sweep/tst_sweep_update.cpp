@@ -321,7 +321,8 @@ void TestSweepUpdate::programFolderReadOnly()
     QTest::mouseClick(m_main->Btn_CreateBin_UDP, Qt::LeftButton);
     QCOMPARE(dialog.shown, 1);
     QCOMPARE(seenOnPage2.size(), 1);
-    QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(updaterDocument)), qPrintable(seenOnPage2.at(0)));
+    // The lock that guards the updater's document cannot be made there either: the message names the folder.
+    QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(m_program)), qPrintable(seenOnPage2.at(0)));
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);

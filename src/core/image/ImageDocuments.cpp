@@ -2,6 +2,7 @@
 #include "ImageXml.h"
 
 #include "ImageRecords.h"
+#include "ReadLimits.h"
 #include "UComon.h"
 
 #include <QDir>
@@ -21,6 +22,10 @@ enum class Node { Open, Close, Text, Other };
 template <typename Visit>
 bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
 {
+    if (!xmlWithinLimits(bytes, &d.error)) {
+        d.status = LoadStatus::Unreadable;
+        return false;
+    }
     // The reader gets the whole document at once: fed in pieces it places an encoding
     // error elsewhere, and the line and column of a fault must not change.
     QXmlStreamReader r(bytes);
@@ -62,40 +67,23 @@ bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
     return true;
 }
 
-// Tells whether the root element is the document's first node: the rows and values
-// the loaders read hang under that first node only.
-struct FirstNode
-{
-    int topLevelNodes = 0;
-    bool rootIsFirst = false;
-
-    void see(Node node, int depth)
-    {
-        if (depth != 0 || node == Node::Close)
-            return;
-        if (node == Node::Open)
-            rootIsFirst = topLevelNodes == 0;
-        ++topLevelNodes;
-    }
-};
-
 // Opens the file for one of the parse functions below; a file that is not there is
 // Missing, one that cannot be opened Unreadable.
 template <typename State, typename Parse>
 void loadDocument(const QString &path, State &d, Parse parse)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
+    QByteArray bytes;
+    switch (readRegularFile(path, kMaxDocumentBytes, &bytes, &d.error)) {
+    case FileRead::Missing:
         d.status = LoadStatus::Missing;
         return;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileRead::Refused:
         d.status = LoadStatus::Unreadable;
-        d.error = f.errorString();
         return;
+    case FileRead::Ok:
+        break;
     }
-    parse(d, f.readAll());
+    parse(d, bytes);
 }
 
 bool isMaskFunction(int n)
@@ -113,7 +101,6 @@ constexpr QLatin1StringView kTableAttributeNames[Row::AttributeCount] = {
 void parseParameterValues(ParameterValues &d, const QByteArray &bytes)
 {
     using Content = ParameterValues::Content;
-    FirstNode first;
     // The element whose content is being looked at (the first of its name), the
     // number of nodes in it so far, and its first node when that is text.
     int current = -1;
@@ -121,9 +108,7 @@ void parseParameterValues(ParameterValues &d, const QByteArray &bytes)
     bool firstIsText = false;
     QString firstText;
     const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
-        first.see(node, depth);
         if (depth == 0 && node == Node::Open) {
-            d.rootIsFirstNode = first.rootIsFirst;
             d.rootIsGeneralParameter = r.qualifiedName() == QLatin1StringView("General_Parameter");
         } else if (depth == 1 && node == Node::Open) {
             const int id = Par::idOf(r.qualifiedName().toString());
@@ -152,17 +137,15 @@ void parseParameterValues(ParameterValues &d, const QByteArray &bytes)
     if (!ok) {
         d.content.fill(Content::Missing);
         d.text.fill(QString());
-        d.rootIsFirstNode = d.rootIsGeneralParameter = false;
+        d.rootIsGeneralParameter = false;
     }
 }
 
 void parseTableRows(TableRows &d, const QByteArray &bytes)
 {
-    FirstNode first;
     d.rows.clear();
     const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
-        first.see(node, depth);
-        if (depth != 1 || node == Node::Close || !first.rootIsFirst || d.rows.size() >= size_t(kMaxTranslateRows))
+        if (depth != 1 || node == Node::Close || d.rows.size() >= size_t(kMaxTranslateRows))
             return;
         TableRow &row = d.rows.emplace_back();
         row.line = r.lineNumber();
@@ -187,11 +170,9 @@ void parseTableRows(TableRows &d, const QByteArray &bytes)
 
 void parseFunctionSwitches(FunctionSwitches &d, const QByteArray &bytes)
 {
-    FirstNode first;
     d.disabledMask = 0;
     const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
-        first.see(node, depth);
-        if (depth != 1 || node != Node::Open || !first.rootIsFirst)
+        if (depth != 1 || node != Node::Open)
             return;
         const QXmlStreamAttributes attributes = r.attributes();
         int fun = 0;

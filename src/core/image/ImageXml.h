@@ -31,10 +31,9 @@ struct ParameterValues : ImageDocumentState
     std::array<Content, Par::kAllElementCount> content {};
     std::array<QString, Par::kAllElementCount> text;
     // The plain loaders read the root element only when it is General_Parameter; the
-    // Wi-Fi loader reads the first node of the document, which is the root element
-    // only when no declaration, comment or instruction comes before it.
+    // Wi-Fi loader reads the root element whatever its name (a declaration, comment or
+    // instruction before it changes nothing).
     bool rootIsGeneralParameter = false;
-    bool rootIsFirstNode = false;
 };
 
 // The attributes of a translate row the loaders read.
@@ -89,10 +88,10 @@ public:
     {
         return ParameterReader(values, values.status == LoadStatus::Ok && values.rootIsGeneralParameter);
     }
-    // The Wi-Fi loader takes whatever node comes first as the root.
-    static ParameterReader firstNode(const ParameterValues &values)
+    // The Wi-Fi loader takes the document element as the root, whatever its name.
+    static ParameterReader root(const ParameterValues &values)
     {
-        return ParameterReader(values, values.status == LoadStatus::Ok && values.rootIsFirstNode);
+        return ParameterReader(values, values.status == LoadStatus::Ok);
     }
 
     // Text of an element: empty when it has no content, false when it is missing or

@@ -18,8 +18,7 @@ bool FillWiFiRecord(Bank1RecordBytes &r, ImageDocuments &docs, QString *error)
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
-    // This loader takes whatever node comes first as the root.
-    const ParameterReader p = ParameterReader::firstNode(par);
+    const ParameterReader p = ParameterReader::root(par);
 
     quint32 optionFlags = 0;
     if (p.isOne(MODE))

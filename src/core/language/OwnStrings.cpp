@@ -69,22 +69,22 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 758
     u" ", // 759
     // 760-799: Saving, locks and limits: disk full, busy configuration, documents too large to read.
-    u" ", // 760
-    u" ", // 761
-    u" ", // 762
-    u" ", // 763
-    u" ", // 764
-    u" ", // 765
-    u" ", // 766
-    u" ", // 767
-    u" ", // 768
-    u" ", // 769
-    u" ", // 770
-    u" ", // 771
-    u" ", // 772
-    u" ", // 773
-    u" ", // 774
-    u" ", // 775
+    u"The disk is full. The file was left as it was.", // 760
+    u"The file is %1 bytes long; a file of this kind holds at most %2 bytes. It was not read.", // 761
+    u"Its elements are nested more than %1 levels deep (line %2). It was not read.", // 762
+    u"An element holds more than %1 attributes (line %2). It was not read.", // 763
+    u"It is not a regular file. It was not read.", // 764
+    u"The configuration \"%1\" is being built or sent by %2 (process %3 on %4).", // 765
+    u"The updater in \"%1\" is in use by %2 (process %3 on %4).", // 766
+    u"Try again when it has finished.", // 767
+    u"Waiting up to %1 s for it to finish...", // 768
+    u"It did not finish within %1 s.", // 769
+    u"The lock file \"%1\" cannot be created: its folder cannot be written to.", // 770
+    u"The folder \"%1\" is a link. Bank files are written only into a folder of the configuration itself.", // 771
+    u"The settings \"%1\" could not be read: %2", // 772
+    u"The language file \"%1\" could not be read: %2", // 773
+    u"The program starts with the default settings.", // 774
+    u"The English texts are shown.", // 775
     u" ", // 776
     u" ", // 777
     u" ", // 778

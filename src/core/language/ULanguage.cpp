@@ -1,10 +1,11 @@
 #include "ULanguage.h"
 
 #include "DefaultStrings.h"
+#include "ReadLimits.h"
 #include "UComon.h"
 #include "WholeNumber.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -72,9 +73,12 @@ QStringList defaultStringTable()
 QString StringTable::text(int index)
 {
     const QStringList &t = table();
-    if (index < 0 || index >= t.size())
-        return QString();
-    return t.at(index);
+    if (index >= 0 && index < t.size())
+        return t.at(index);
+    // Core functions may report before any table was loaded (quiltor-cli build): English.
+    if (t.isEmpty() && index >= 0 && index < kStringCount)
+        return QString::fromUtf16(defaultString(index));
+    return QString();
 }
 
 QStringList StringTable::entries()
@@ -212,28 +216,49 @@ void Load_Default_Strings()
     table() = defaultStringTable();
 }
 
-bool Load_Lang_File(const QString &path)
+bool readLanguageFile(const QString &path, QString *text, QString *reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, kMaxLanguageFileBytes, &bytes, &why)) {
+    case FileRead::Ok:
+        *text = decodeLanguageFile(bytes);
+        return true;
+    case FileRead::Missing:
+        why = QStringLiteral("there is no file of that name");
+        break;
+    case FileRead::Refused:
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool Load_Lang_File(const QString &path, QString *reason)
+{
+    QString text;
+    if (!readLanguageFile(path, &text, reason))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    applyLanguageText(table(), decodeLanguageFile(bytes));
+    applyLanguageText(table(), text);
     return true;
 }
 
-QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage)
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem)
 {
     Load_Default_Strings();
+    auto apply = [problem](const QString &path) {
+        QString reason;
+        if (!Load_Lang_File(path, &reason) && problem)
+            *problem = Str(773).arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') + Str(775);
+    };
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
     if (QFileInfo(chosen).isFile()) {
-        Load_Lang_File(chosen);
+        apply(chosen);
         return SelectedLanguage;
     }
     const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
-        Load_Lang_File(english);
+        apply(english);
     return QStringLiteral("English");
 }

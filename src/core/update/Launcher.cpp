@@ -32,7 +32,7 @@ void abandon(QProcess *process)
 }
 
 // How every updater is started, blocking or not.
-void prepare(QProcess *process, bool hidden)
+void prepare(QProcess *process, bool hidden, const LaunchHooks &hooks)
 {
 #ifdef Q_OS_WIN
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
@@ -42,6 +42,8 @@ void prepare(QProcess *process, bool hidden)
     });
 #else
     Q_UNUSED(hidden);
+    if (hooks.inChild)
+        process->setChildProcessModifier(hooks.inChild);
 #endif
     // The updater talks to the user through its own window or the terminal; a pipe
     // nobody reads could block it, and one closed at our exit would end it.
@@ -81,9 +83,9 @@ QProcess *newProcess(const QString &program, const QStringList &arguments, QStri
     return process;
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
-    prepare(process, hidden);
+    prepare(process, hidden, hooks);
     LaunchResult result;
     process->start();
     if (!process->waitForStarted(30000)) {
@@ -92,6 +94,8 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
         return result;
     }
     result.pid = process->processId();
+    if (hooks.started)
+        hooks.started(result.pid);
 
     QElapsedTimer clock;
     clock.start();
@@ -152,19 +156,19 @@ StartCommand startCommandFor(const QString &program)
 }
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                                 const LaunchTick &tick)
+                                 const LaunchTick &tick, const LaunchHooks &hooks)
 {
     QString error;
     QProcess *process = newProcess(program, parameters, &error);
-    return process ? run(process, hidden, limitMs, tick) : notStarted(error);
+    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs, const LaunchTick &tick)
+                                       int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
     QString error;
     QProcess *process = newProcess(program, arguments, &error);
-    return process ? run(process, hidden, limitMs, tick) : notStarted(error);
+    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
 }
 
 UpdaterRun::UpdaterRun(QObject *parent)
@@ -186,19 +190,21 @@ UpdaterRun::~UpdaterRun()
     }
 }
 
-void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs)
+void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs,
+                       const LaunchHooks &hooks)
 {
     if (!m_process)
-        begin(newProcess(program, parameters, &m_startError), hidden, limitMs);
+        begin(newProcess(program, parameters, &m_startError), hidden, limitMs, hooks);
 }
 
-void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs)
+void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs,
+                       const LaunchHooks &hooks)
 {
     if (!m_process)
-        begin(newProcess(program, arguments, &m_startError), hidden, limitMs);
+        begin(newProcess(program, arguments, &m_startError), hidden, limitMs, hooks);
 }
 
-void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs)
+void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs, const LaunchHooks &hooks)
 {
     if (!process) {
         // Nothing to start here (a Windows program without Wine): reported like any failed start.
@@ -208,10 +214,14 @@ void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs)
         QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
         return;
     }
-    prepare(process, hidden);
+    prepare(process, hidden, hooks);
     m_process = process;
     m_result = LaunchResult();
-    connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
+    connect(process, &QProcess::started, this, [this, started = hooks.started] {
+        m_result.pid = m_process->processId();
+        if (started)
+            started(m_result.pid);
+    });
     connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {

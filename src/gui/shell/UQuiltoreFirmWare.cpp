@@ -22,6 +22,7 @@
 #include "USoftOptions.h"
 #include "UTranslateTable_893.h"
 #include "VersionCheck.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCloseEvent>
@@ -166,7 +167,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     ws.Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 
     // 4. Remembered settings.
-    ws.Read_Setting();
+    QString settingsProblem;
+    ws.Read_Setting(&settingsProblem);
 
     // 5. Timer.
     Apply_Timer_State();
@@ -181,7 +183,14 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->adjustSize();
 
     // 7. Texts.
-    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage);
+    QString languageProblem;
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage, &languageProblem);
+    // Files that are there but could not be read are reported once the window shows.
+    if (!settingsProblem.isEmpty())
+        m_startProblems << Str(772).arg(QDir::toNativeSeparators(ws.settingsFilePath()), settingsProblem)
+                               + QLatin1Char('\n') + Str(774);
+    if (!languageProblem.isEmpty())
+        m_startProblems << languageProblem;
 
     // 8. Remembered configuration, when its folder still exists.
     if (!ws.ActiveConfigName.isEmpty() && QFileInfo(joinPath(ws.ProjectsFolder, ws.ActiveConfigName)).isDir())
@@ -235,6 +244,12 @@ void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
     Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+    if (!m_startProblems.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            for (const QString &problem : std::exchange(m_startProblems, {}))
+                showErrorMessage(this, problem);
+        });
+    }
 }
 
 void TFQuiltoreFirmWare::closeEvent(QCloseEvent *event)
@@ -418,6 +433,14 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
+    // The configuration stays locked from the build until what it built has been sent.
+    bool busy = false;
+    const std::shared_ptr<WorkspaceLock> bankLock = WorkspaceLock::acquire(
+        WorkspaceLock::Kind::Configuration, m_workspace.ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!bankLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
     const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
     if (!images) {
         showErrorMessage(this, error);
@@ -429,8 +452,10 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
     }
     switch (TypeUpdate) {
     case 1:
-        FBootTCP->Version_893Wifi = Version_893Wifi;
+        FBootTCP->DeviceVariant = images->DeviceVariant;
+        FBootTCP->BankLock = bankLock;
         FBootTCP->exec();
+        FBootTCP->BankLock.reset();
         break;
     case 2:
         FBootSer->exec();
@@ -476,10 +501,11 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
 
 // Returns at once: a modal "updater running" window holds every other window's input
 // back until the updater ends or the limit passes, and they keep painting meanwhile.
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                                       const LaunchHooks &hooks)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Parameter, tipo);
+    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks);
 }
 
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)

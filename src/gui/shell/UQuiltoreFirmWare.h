@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -96,7 +97,9 @@ public:
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo) override;
+    // `hooks` run as the process starts (Launcher.h).
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                       const LaunchHooks &hooks = {}) override;
     // The same with the parameters already split into arguments (no command line to parse).
     void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
     // An updater started by Start_Program has not yet ended and the limit has not passed.
@@ -125,6 +128,8 @@ private:
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
     void Version_Checked(bool newer);
+
+    QStringList m_startProblems;   // settings or language file that could not be read
 
     Workspace &m_workspace;
     TUpdaterLauncher *m_updater = nullptr;

@@ -3,6 +3,7 @@
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
+#include "ReadLimits.h"
 #include "TableCsv.h"
 #include "TableLint.h"
 #include "UComon.h"
@@ -592,12 +593,13 @@ void TFTranslateTable_893::Btn_ExportClick()
 bool TFTranslateTable_893::importCsvFile(const QString &path)
 {
     Grid->commitEdit();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), f.errorString()));
+    QByteArray bytes;
+    QString reason;
+    if (!readImportFile(path, &bytes, &reason)) {
+        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
-    const TranslateCsvImport import = readTranslateCsv(f.readAll());
+    const TranslateCsvImport import = readTranslateCsv(bytes);
     if (!import.ok()) {
         showErrorMessage(this, csvImportErrorMessage(import, path));
         return false;

@@ -7,6 +7,7 @@
 #include "UpdaterDocument.h"
 #include "UpdaterLauncher.h"
 #include "UpdateOptionsPage.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCloseEvent>
@@ -242,15 +243,35 @@ bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
 void TFBootTCP::LbButton4Click()
 {
     QString error;
-    const bool written = updaterFormFor(Version_893Wifi) == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
-                                                                              : Compile_XML_Parameter_893(&error);
     const QString &ProgramFolder = m_workspace.ProgramFolder;
+    // One updater document per program folder at a time: another run's updater may be reading it.
+    bool busy = false;
+    std::shared_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, ProgramFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!updaterLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
+    const bool written = updaterFormForVariant(DeviceVariant) == UpdaterForm::WiFi
+                           ? Compile_XML_Parameter_New_Boot(&error)
+                           : Compile_XML_Parameter_893(&error);
     if (!written) {
         showErrorMessage(this, QStringLiteral("The updater parameters could not be written to \"%1\":\n%2")
                                    .arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
         return;
     }
-    m_launcher.Start_Program(networkUpdaterPath(ProgramFolder), QString(), false);
+    const QString program = networkUpdaterPath(ProgramFolder);
+    // The document and the bank files it names stay locked until the updater has ended,
+    // also when it is left running after the wait: the child names itself beside both
+    // locks before it runs, and the holds live on until it has started.
+    LaunchHooks hooks;
+    hooks.inChild = WorkspaceLock::namingInChild({updaterLock.get(), BankLock.get()}, program);
+    hooks.started = [updaterLock, bankLock = BankLock](qint64 pid) {
+        updaterLock->holdWhileRunning(pid);
+        if (bankLock)
+            bankLock->holdWhileRunning(pid);
+    };
+    m_launcher.Start_Program(program, QString(), false, hooks);
 }
 
 void TFBootTCP::reject()

@@ -78,11 +78,12 @@ void TUpdaterLauncher::showIndicator(const QString &program)
     m_indicator->raise();
 }
 
-void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
+void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                                     const LaunchHooks &hooks)
 {
     if (m_run->isRunning())
         return;
-    m_run->start(NomeSW, Parameter, tipo, LimitMs);
+    m_run->start(NomeSW, Parameter, tipo, LimitMs, hooks);
     showIndicator(NomeSW);
 }
 

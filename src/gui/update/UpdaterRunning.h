@@ -42,7 +42,8 @@ public:
     // `window`: the indicator's parent.
     explicit TUpdaterLauncher(QWidget *window);
 
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo) override;
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                       const LaunchHooks &hooks = {}) override;
     void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
     bool isRunning() const { return m_run->isRunning(); }
 

@@ -27,6 +27,8 @@ private slots:
     void templateReadsBack();
     void cliJsonMatchesTable();
     void cliErrors();
+    void cliOutputReadsBack_data();
+    void cliOutputReadsBack();
     void hugeAndHostileFiles();
 };
 
@@ -221,14 +223,41 @@ void TestLanguageRules::cliErrors()
     cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings"), QStringLiteral("--bogus")});
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), 2);
+}
 
-    // The template reads back to the defaults.
-    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings")});
-    QVERIFY(cli.waitForFinished(20000));
-    QCOMPARE(cli.exitCode(), 0);
-    QStringList back(kStringCount, QString());
-    applyLanguageText(back, QString::fromUtf8(cli.readAllStandardOutput()));
-    QCOMPARE(back, defaultStringTable());
+void TestLanguageRules::cliOutputReadsBack_data()
+{
+    QTest::addColumn<QString>("language");   // a shipped language file; empty: the English template
+    QTest::newRow("English template") << QString();
+    for (const char *name : {"Français", "Deutsch", "Italiano", "Español"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+// What "strings" prints, saved as a language file, is read by the program as the table it printed.
+void TestLanguageRules::cliOutputReadsBack()
+{
+    QFETCH(QString, language);
+    QStringList args {QStringLiteral("strings")};
+    if (!language.isEmpty())
+        args << QStringLiteral("--language") << QStringLiteral(QUILTOR_FIXTURES "/../../languages/") + language + ".lng";
+    const CliRun printed = runProgram(cliPath(), args);
+    QCOMPARE(printed.exitCode, 0);
+    const CliRun json = runProgram(cliPath(), args + QStringList {QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    QStringList expected;
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.out.toUtf8()).array())
+        expected << v.toString();
+    QCOMPARE(expected.size(), kStringCount);
+
+    QTemporaryDir dir;
+    Workspace ws;
+    ws.Init_Folders(dir.path());
+    QVERIFY(writeFile(joinPath(ws.LanguageFolder, QStringLiteral("Saved.lng")), printed.rawOut));
+    QString problem;
+    QCOMPARE(Init_Lang(ws.LanguageFolder, QStringLiteral("Saved"), &problem), QStringLiteral("Saved"));
+    QCOMPARE(problem, QString());
+    for (int i = 0; i < kStringCount; ++i)
+        QCOMPARE(Str(i), expected.at(i));
 }
 
 void TestLanguageRules::hugeAndHostileFiles()

@@ -66,7 +66,7 @@ void TstShippedLanguages::englishIsWhatTheCliPrints()
     QCOMPARE(cli.exitCode(), 0);
     const QByteArray printed = cli.readAllStandardOutput();
     const QByteArray file = readFile(kShipped + "/English.lng");
-    QCOMPARE(file, kBom + printed);
+    QCOMPARE(file, printed);
     QCOMPARE(file, kBom + languageFileText(defaultStringTable()).toUtf8());
 }
 

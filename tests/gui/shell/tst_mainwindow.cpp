@@ -48,6 +48,9 @@ private slots:
     void modeEnablesTranslateTable();
     void layout();
     void settingsNotWritable();
+    void settingsOnAFullDisk();
+    void unreadableSettingsAndLanguageAreReported_data();
+    void unreadableSettingsAndLanguageAreReported();
 };
 
 void TestMainWindow::firstStart()
@@ -328,6 +331,70 @@ void TestMainWindow::settingsNotWritable()
     QVERIFY(!w->isVisible());
     delete w;
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Quiltor.xml"))));
+}
+
+// Closing with the program folder on a full disk: the message says so, and the settings
+// saved before stay whole.
+void TestMainWindow::settingsOnAFullDisk()
+{
+    SmallFileSystem fs(SmallFileSystem::Kind::Tmpfs, 512);
+    if (!fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    {
+        Workspace ws;
+        TFQuiltoreFirmWare w(ws, fs.path());
+        w.show();
+        QVERIFY(w.close());
+    }
+    const QByteArray saved = readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml")));
+    QVERIFY(saved.contains("<language>English</language>"));
+
+    Workspace ws;
+    auto *w = new TFQuiltoreFirmWare(ws, fs.path());
+    w->show();
+    ws.LastIpAddress = QStringLiteral("127.0.0.7");
+    QVERIFY(fs.fill());
+    BoxAnswerer boxes;
+    QVERIFY(w->close());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")) && boxes.texts.at(0).contains(Str(760)),
+             qPrintable(boxes.texts.at(0)));
+    delete w;
+    QCOMPARE(readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml"))), saved);
+}
+
+void TestMainWindow::unreadableSettingsAndLanguageAreReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("settings nested 500000 deep")
+        << "Quiltor.xml" << (QByteArray("<a>").repeated(500000) + QByteArray("</a>").repeated(500000))
+        << Str(762).arg(32).section(QLatin1Char('('), 0, 0);
+    QTest::newRow("settings not well-formed") << "Quiltor.xml" << QByteArray("<Conf_Settings><lastproj>") << "line ";
+    QTest::newRow("language file too large")
+        << "LANGUAGE/English.lng" << QByteArray(3 * 1024 * 1024, ';') << Str(761).arg(3 * 1024 * 1024).arg(2 * 1024 * 1024);
+}
+
+// A settings document or language file that is there but cannot be read: the window
+// appears at once with the defaults and says which file and why.
+void TestMainWindow::unreadableSettingsAndLanguageAreReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(file), bytes));
+    BoxAnswerer boxes;
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(dir.filePath(file))) && boxes.texts.at(0).contains(says),
+             qPrintable(boxes.texts.at(0)));
+    QCOMPARE(w.L_Name_Conf->text(), Str(9));
+    QCOMPARE(Str(0), QStringLiteral("Begin"));
+    w.close();
 }
 
 QTEST_MAIN(TestMainWindow)
