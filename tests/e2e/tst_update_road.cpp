@@ -439,11 +439,13 @@ void TestUpdateRoad::road()
         typeInto(u->E_IP4, QStringLiteral("1"));
         QCOMPARE(u->typedAddress(), QStringLiteral("127.0.0.1"));
         click(u->Btn_Ping);
+        QTRY_VERIFY(!u->checkRunning());
         if (u->LPing->text() == Str(71)) {
             // No ICMP socket on this machine (no CAP_NET_RAW, ping_group_range closed): the
             // check runs through a pinger that answers for loopback and sends nothing.
             u->Ping = &loopback;
             click(u->Btn_Ping);
+            QTRY_VERIFY(!u->checkRunning());
             QVERIFY(!loopback.addresses.isEmpty());
             for (quint32 a : std::as_const(loopback.addresses))
                 QCOMPARE(a, 0x7F000001u);
@@ -458,6 +460,7 @@ void TestUpdateRoad::road()
         QVERIFY(u->CB_Firmware->isChecked() && u->CB_Conf->isChecked());
         saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->updaterRunning(), 30000);
         u->Ping = nullptr;
         u->close();
     }))

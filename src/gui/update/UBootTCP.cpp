@@ -9,7 +9,6 @@
 #include "UpdateOptionsPage.h"
 #include "XmlDocs.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -60,6 +59,10 @@ TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *p
     boldFont.setBold(true);
     LPing->setFont(boldFont);
     LPing->move(151, 163 - kTitleBandHeight);
+
+    m_check = new ConnectionCheck(this);
+    connect(m_check, &ConnectionCheck::replied, this, &TFBootTCP::PingReply);
+    connect(m_check, &ConnectionCheck::finished, this, &TFBootTCP::showCheckResult);
 
     static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
@@ -162,20 +165,18 @@ void TFBootTCP::PingReply(const EchoResult &reply)
 
 void TFBootTCP::LbButton1Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     Esegui_Ping = false;
     ping_ = 0;
-    // The check processes messages between requests; presses of these buttons meanwhile are not taken.
-    m_checking = true;
+    // The window stays live while the check runs; presses of these buttons meanwhile are not taken.
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
         w->setEnabled(false);
+    m_check->start(typedAddress(), Ping, PingTiming);
+}
 
-    ConnectionCheckHooks hooks;
-    hooks.onReply = [this](const EchoResult &reply) { PingReply(reply); };
-    hooks.processMessages = [] { QApplication::processEvents(); };
-    const ConnectionCheckResult result = runConnectionCheck(typedAddress(), Ping, PingTiming, hooks);
-
+void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
+{
     QColor colour(255, 0, 0);
     switch (result.outcome) {
     case ConnectionCheckResult::Outcome::Found:
@@ -200,12 +201,11 @@ void TFBootTCP::LbButton1Click()
 
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
         w->setEnabled(true);
-    m_checking = false;
 }
 
 void TFBootTCP::LbButton2Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     if (!Esegui_Ping) {
         showErrorMessage(this, Str(72));
@@ -255,14 +255,14 @@ void TFBootTCP::LbButton4Click()
 
 void TFBootTCP::reject()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     TDialogFrame::reject();
 }
 
 void TFBootTCP::closeEvent(QCloseEvent *event)
 {
-    if (m_checking) {
+    if (m_check->isRunning()) {
         event->ignore();
         return;
     }

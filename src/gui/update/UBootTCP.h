@@ -60,7 +60,7 @@ public:
     bool Compile_XML_Parameter_New_Boot(QString *error);
     bool Compile_XML_Parameter_893(QString *error);
 
-    bool checkRunning() const { return m_checking; }
+    bool checkRunning() const { return m_check->isRunning(); }
     // The host the check and the updater get: the four fields joined by ".".
     QString typedAddress() const;
 
@@ -74,8 +74,9 @@ protected:
 
 private:
     void showPage(int page);
+    void showCheckResult(const ConnectionCheckResult &result);
     bool compileDocument(int form, QString *error);
     Workspace &m_workspace;
     UpdaterLauncher &m_launcher;
-    bool m_checking = false;
+    ConnectionCheck *m_check = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "SerialUpdate.h"
 #include "TestSupport.h"
 #include "UBootSer.h"
 #include "UBootTCP.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -22,15 +25,13 @@ QPoint clientPos(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0));
 }
 
-// Answers or stays silent as told, and runs `during` inside every request.
+// Answers or stays silent as told. Requests come from the check's worker thread.
 class FakePinger : public Pinger
 {
 public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
-        if (during)
-            during();
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -41,9 +42,8 @@ public:
         }
         return r;
     }
-    bool answer = true;
-    int calls = 0;
-    std::function<void()> during;
+    std::atomic<bool> answer = true;
+    std::atomic<int> calls = 0;
 };
 
 QColor textColour(QLabel *l)
@@ -67,6 +67,8 @@ private slots:
     void mainWindowDispatch();
 
 private:
+    // Start_Program returns at once; this waits until the updater has ended.
+    void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     Workspace m_ws;
@@ -139,16 +141,19 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // During a check the three buttons are off and presses are not taken.
     BoxAnswerer boxes;
-    QList<bool> enabledDuring;
-    pinger.during = [&] {
-        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
-        dlg->Btn_Cancel->click();
-        dlg->Btn_Next->click();
-        dlg->close();
-        QApplication::processEvents();
+    auto ping = [dlg] {
+        dlg->Btn_Ping->click();
+        QTRY_VERIFY(!dlg->checkRunning());
     };
     dlg->Btn_Ping->click();
-    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    QCOMPARE((QList<bool> {dlg->Btn_Ping->isEnabled(), dlg->Btn_Next->isEnabled(), dlg->Btn_Cancel->isEnabled()}),
+             (QList<bool> {false, false, false}));
+    dlg->Btn_Cancel->click();
+    dlg->Btn_Next->click();
+    dlg->reject();
+    dlg->close();
+    QTRY_VERIFY(!dlg->checkRunning());
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
     QCOMPARE(dlg->LPing->text(), Str(69));
@@ -156,11 +161,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 1);
     QVERIFY(boxes.texts.isEmpty());
-    pinger.during = nullptr;
 
     // A silent host.
     pinger.answer = false;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(70));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
@@ -174,22 +178,22 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     // Letters in a field: no request at all.
     dlg->E_IP3->setText(QStringLiteral("abc"));
     pinger.calls = 0;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(71));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
-    QCOMPARE(pinger.calls, 0);
+    QCOMPARE(pinger.calls.load(), 0);
     dlg->E_IP3->setText(QStringLiteral("0"));
 
     // The real echo client against this machine.
     dlg->Ping = nullptr;
-    dlg->Btn_Ping->click();
+    ping();
     if (dlg->LPing->text() == Str(71))
         QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
     else
         QCOMPARE(dlg->LPing->text(), Str(69));
     dlg->Ping = &pinger;
     pinger.answer = true;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(69));
     saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
 
@@ -213,6 +217,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
+    waitForUpdater();
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
     QVERIFY(ran);
@@ -233,6 +238,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
     QVERIFY(!ran);
@@ -269,6 +275,7 @@ void TestUpdateDialogs::networkDialogFormByDeviceSelect()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->show();
     dlg->LbButton4Click();
+    waitForUpdater();
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
     QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("Title")).text(), makerSite() + title);
@@ -340,15 +347,30 @@ void TestUpdateDialogs::portDialogWalkThrough()
     // Update: the updater of this dialog, with the port's device path and the pieces of the command line.
     const QString updater = QDir(m_program).filePath(usb ? QStringLiteral("USB_42895_Update.exe")
                                                          : QStringLiteral("Ser_42893_Update.exe"));
+#ifdef Q_OS_WIN
+    // Windows: one command line, handed over unchanged; the recorder keeps the raw line it was given.
+    QFile::remove(updater);
+    QVERIFY(QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), updater));
+#else
     QVERIFY(writeRecordingUpdater(updater));
+#endif
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
+    waitForUpdater();
+#ifdef Q_OS_WIN
+    const QString raw = QString::fromUtf8(readFile(updater + QStringLiteral(".cmdline"))).section(QLatin1Char('\n'), 0, 0);
+    const QString line = serialCommandLine(QStringLiteral("/dev/ttyACM0"), {false, true, true, true},
+                                           m_ws.MasterFolder, m_ws.ConfigFolder);
+    QVERIFY2(raw.endsWith(QLatin1Char(' ') + line), qPrintable(raw));
+    QVERIFY(line.endsWith(QStringLiteral("\\bin\\\"")));
+#else
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
     QVERIFY(ran);
     QCOMPARE(args, (QStringList {QStringLiteral("/dev/ttyACM0"), QStringLiteral("NO"), QStringLiteral("FR"),
                                  QStringLiteral("PW"), QStringLiteral("PR"), m_ws.MasterFolder,
                                  m_ws.ConfigFolder + QStringLiteral("/bin/")}));
+#endif
     QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
 
