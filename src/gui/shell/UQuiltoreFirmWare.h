@@ -64,6 +64,7 @@ public:
     TLbButton *Btn_CreateBin_UDP = nullptr;
     TLbButton *Btn_CreateBin_Serial = nullptr;
     TLbButton *Btn_CreateBin_USB = nullptr;
+    TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
