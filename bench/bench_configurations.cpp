@@ -64,9 +64,10 @@ QString programFolder(int count)
         write(folder + QStringLiteral("/var.xml"), tables[i % 5]);
         write(folder + QStringLiteral("/EnableFunctions.xml"), functions);
         if (i % 3 == 0) {
-            const QString record = folder + QStringLiteral("/history/2025%1T081200Z").arg(1000 + i % 1000);
+            const QString record = folder + QStringLiteral("/history/2025-%1-14T08-12-00.000Z").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
             QDir().mkpath(record);
-            write(record + QStringLiteral("/summary.json"), R"({"time": "2025-04-14T08:12:00Z", "outcome": "ended with code 0"})");
+            write(record + QStringLiteral("/send.json"),
+                  R"({"kind": "send", "time": "2025-04-14T08:12:00.000Z", "outcome": "succeeded", "message": "The update ended successfully."})");
         }
     }
     return dir->path();

@@ -1,5 +1,6 @@
 // quiltor-cli list, duplicate and rename, run as scripts run them.
 #include "ConfigurationListModel.h"
+#include "SendRecordFiles.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -25,8 +26,8 @@ struct Program
         writeFile(pump + QStringLiteral("/ParGen.xml"),
                   "<General_Parameter><Device_Select>1</Device_Select><MODE>1</MODE></General_Parameter>");
         writeFile(pump + QStringLiteral("/var.xml"), "<TCP_TO_RTU><row/><row/></TCP_TO_RTU>");
-        writeFile(pump + QStringLiteral("/history/20250414T081200Z/summary.json"),
-                  R"({"time": "2025-04-14T08:12:00Z", "outcome": "ended with code 0"})");
+        writeSendRecordFiles(pump, QDateTime(QDate(2025, 4, 14), QTime(8, 12), Qt::UTC), QStringLiteral("succeeded"),
+                             QStringLiteral("The update ended successfully."));
         QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/kiln/bin")));
         writeFile(dir.filePath(QStringLiteral("PROJECTS/Broken/ParGen.xml")), "<General_Parameter>");
         writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
@@ -50,6 +51,7 @@ private slots:
     void listJson();
     void duplicate();
     void rename();
+    void exportImport();
     void refusals_data();
     void refusals();
 };
@@ -96,7 +98,7 @@ void TestCliConfigurations::listJson()
     QCOMPARE(pump.value(QStringLiteral("modeName")).toString(), QStringLiteral("NAT Mode"));
     QCOMPARE(pump.value(QStringLiteral("tableRows")).toInt(), 2);
     QCOMPARE(pump.value(QStringLiteral("lastSend")).toString(), QStringLiteral("2025-04-14T08:12:00Z"));
-    QCOMPARE(pump.value(QStringLiteral("lastSendOutcome")).toString(), QStringLiteral("ended with code 0"));
+    QCOMPARE(pump.value(QStringLiteral("lastSendOutcome")).toString(), QStringLiteral("succeeded"));
     QVERIFY(QDateTime::fromString(pump.value(QStringLiteral("lastChange")).toString(), Qt::ISODate).isValid());
 }
 
@@ -124,6 +126,30 @@ void TestCliConfigurations::rename()
     QCOMPARE(s.ipAddress, QStringLiteral("10.1.2.3"));
 }
 
+void TestCliConfigurations::exportImport()
+{
+    Program p;
+    const QString zip = p.dir.filePath(QStringLiteral("mail/Pump Station.zip"));
+    QVERIFY(QDir().mkpath(p.dir.filePath(QStringLiteral("mail"))));
+    CliRun r = p.run({QStringLiteral("export"), QStringLiteral("Pump Station"), zip});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+
+    // Under the name it was exported with, it clashes with the original and nothing is written.
+    r = p.run({QStringLiteral("import"), zip});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.trimmed(), "quiltor-cli import: " + Str(1064).arg(QStringLiteral("Pump Station")));
+
+    r = p.run({QStringLiteral("import"), zip, QStringLiteral("--name"), QStringLiteral("Pump West")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("Pump West\n"));
+    const QString copy = p.projects() + QStringLiteral("/Pump West");
+    for (const char *document : {"ParGen.xml", "var.xml"})
+        QCOMPARE(readFile(copy + QLatin1Char('/') + QLatin1String(document)),
+                 readFile(p.projects() + QStringLiteral("/Pump Station/") + QLatin1String(document)));
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/history")));
+}
+
 void TestCliConfigurations::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -138,6 +164,11 @@ void TestCliConfigurations::refusals_data()
                                                  << "quiltor-cli rename: " + Str(1051).arg(QStringLiteral(".."));
     QTest::newRow("duplicate of nothing") << QStringList {"duplicate", "Nothing", "x"} << 1
                                           << "quiltor-cli duplicate: " + Str(1051).arg(QStringLiteral("Nothing"));
+    QTest::newRow("import of a file that is no archive")
+        << QStringList {"import", "%DIR%/notes.zip"} << 1
+        << "quiltor-cli import: " + Str(1057).arg(QStringLiteral("%DIR%/notes.zip"));
+    QTest::newRow("export of nothing") << QStringList {"export", "Nothing", "%DIR%/out.zip"} << 1
+                                       << "quiltor-cli export: " + Str(1051).arg(QStringLiteral("Nothing"));
     QTest::newRow("new name missing") << QStringList {"rename", "kiln"} << 2 << "quiltor-cli rename: NEW is missing";
 }
 
@@ -147,6 +178,9 @@ void TestCliConfigurations::refusals()
     QFETCH(int, code);
     QFETCH(QString, err);
     Program p;
+    QVERIFY(writeFile(p.dir.filePath(QStringLiteral("notes.zip")), "not a zip file"));
+    args.replaceInStrings(QStringLiteral("%DIR%"), p.dir.path());
+    err.replace(QStringLiteral("%DIR%/"), QDir::toNativeSeparators(p.dir.path() + QLatin1Char('/')));
     const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QStringList projectsBefore = QDir(p.projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const CliRun r = p.run(args);

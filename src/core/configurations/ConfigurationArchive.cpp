@@ -216,7 +216,7 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
     }
     zip_t *za = zip.za;
 
-    const QStringList known = configurationDocumentNames();
+    const QStringList known = copiedDocumentNames();
     const QString manifestName = QLatin1String(kArchiveManifestName);
     QSet<QString> seen;
     QByteArray manifest;

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -25,7 +26,7 @@
 #include <sys/stat.h>
 #endif
 
-QStringList configurationDocumentNames()
+QStringList copiedDocumentNames()
 {
     return {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml"),
             QStringLiteral("Routing.xml")};
@@ -201,88 +202,44 @@ int readTableRows(const QString &path, const Stamp &stamp)
     return xml.hasError() ? -1 : rows;
 }
 
-struct LastSend
+// A send record is a folder under "history" named by the UTC time of its send, e.g.
+// "2025-03-14T09-26-53.120Z" (with "-2" and so on when two fall in the same millisecond), holding the
+// summary "send.json". Names sort as times do; folders being written or removed are hidden and never match.
+bool isSendRecordName(const QString &name)
 {
-    QDateTime when;
-    QString outcome;
-};
-
-QDateTime timeFromJson(const QJsonObject &o)
-{
-    for (const char *key : {"time", "started", "startedUtc", "utc", "when", "date"}) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isString()) {
-            const QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-            if (t.isValid())
-                return t;
-        }
-    }
-    return {};
+    static const QRegularExpression re(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.\\d{3}Z(-\\d+)?$"));
+    return re.match(name).hasMatch();
 }
 
-QString outcomeFromJson(const QJsonObject &o)
-{
-    for (const char *key : {"outcome", "result", "status"}) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isString())
-            return v.toString();
-        if (v.isObject()) {
-            const QJsonObject inner = v.toObject();
-            for (const char *k : {"text", "summary", "kind"})
-                if (inner.value(QLatin1String(k)).isString())
-                    return inner.value(QLatin1String(k)).toString();
-        }
-    }
-    return {};
-}
+} // namespace
 
-// A record folder is named by the UTC time of its send: its first fourteen digits are taken as
-// year, month, day, hours, minutes and seconds, whatever separates them.
-QDateTime timeFromRecordName(const QString &name)
-{
-    QString digits;
-    for (const QChar c : name) {
-        if (c.isDigit())
-            digits.append(c);
-        if (digits.size() == 14)
-            break;
-    }
-    if (digits.size() < 14)
-        return {};
-    auto part = [&](int at, int length) { return QStringView(digits).mid(at, length).toInt(); };
-    const QDate date(part(0, 4), part(4, 2), part(6, 2));
-    const QTime time(part(8, 2), part(10, 2), part(12, 2));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
-}
-
-// The newest record under `<configuration>/history/`: its summary when it has one, else its name.
 LastSend readLastSend(const QString &historyFolder)
 {
     LastSend out;
     QStringList records = QDir(historyFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    if (records.isEmpty())
+    // Newest first; a record that keeps the documents a restore replaced is not a send, so the search goes on.
+    for (auto it = records.crbegin(); it != records.crend(); ++it) {
+        if (!isSendRecordName(*it))
+            continue;
+        QFile f(joinPath(joinPath(historyFolder, *it), QStringLiteral("send.json")));
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024)
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        if (o.value(QStringLiteral("kind")).toString() != QLatin1String("send"))
+            continue;
+        const QDateTime when = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        if (!when.isValid())
+            continue;
+        out.when = when.toUTC();
+        out.outcome = o.value(QStringLiteral("outcome")).toString();
+        out.message = o.value(QStringLiteral("message")).toString();
         return out;
-    const QString record = joinPath(historyFolder, records.last());
-    const QString summary = joinPath(record, QStringLiteral("summary.json"));
-    const QFileInfo info(summary);
-    if (info.isFile() && info.size() <= 1024 * 1024) {
-        QFile f(summary);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-            if (doc.isObject()) {
-                out.when = timeFromJson(doc.object());
-                out.outcome = outcomeFromJson(doc.object());
-            }
-        }
     }
-    if (!out.when.isValid())
-        out.when = timeFromRecordName(records.last());
-    if (!out.when.isValid())
-        out.when = QFileInfo(record).lastModified();
     return out;
 }
+
+namespace {
 
 struct SummaryCache
 {
@@ -388,6 +345,7 @@ ConfigurationSummary readConfigurationSummary(const QString &projectsFolder, con
         }
         s.lastSend = last.when;
         s.lastSendOutcome = last.outcome;
+        s.lastSendMessage = last.message;
     }
     return s;
 }
@@ -469,7 +427,7 @@ bool completeStaging(const QString &staging, const QList<QPair<QString, QByteArr
 bool readDocuments(const QString &folder, QList<QPair<QString, QByteArray>> *documents, QString *message)
 {
     documents->clear();
-    for (const QString &document : configurationDocumentNames()) {
+    for (const QString &document : copiedDocumentNames()) {
         const QString path = joinPath(folder, document);
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())

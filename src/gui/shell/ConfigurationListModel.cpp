@@ -106,8 +106,8 @@ QVariant ConfigurationListModel::data(const QModelIndex &index, int role) const
     case ColLastChange:
         return dateText(s.lastChange);
     case ColLastSend:
-        if (role == Qt::ToolTipRole && !s.lastSendOutcome.isEmpty())
-            return dateText(s.lastSend) + QStringLiteral(": ") + s.lastSendOutcome;
+        if (role == Qt::ToolTipRole && !s.lastSendMessage.isEmpty())
+            return dateText(s.lastSend) + QStringLiteral(": ") + s.lastSendMessage;
         return dateText(s.lastSend);
     default:
         return {};

@@ -48,6 +48,9 @@ void TFConfigName::Btn_OKClick()
     const QString message = m_action ? m_action(E_Name->text()) : QString();
     if (!message.isEmpty()) {
         showErrorMessage(this, message);
+        // The refused name stays, chosen, so that typing replaces it.
+        E_Name->setFocus();
+        E_Name->selectAll();
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 #include "ConfigurationArchive.h"
 #include "ConfigurationNames.h"
 #include "Configurations.h"
+#include "SendRecordFiles.h"
 #include "TestSupport.h"
 #include "Trash.h"
 #include "UComon.h"
@@ -56,7 +57,9 @@ struct Fixture
         writeFile(joinPath(pump, QStringLiteral("EnableFunctions.xml")), kFunctions);
         writeFile(joinPath(pump, QStringLiteral("Routing.xml")), kRouting);
         writeFile(joinPath(pump, QStringLiteral("bin/bank_A.bin")), QByteArray(2048, '\1'));
-        writeFile(joinPath(pump, QStringLiteral("history/20250301T101500Z/ParGen.xml")), kParGenWifiNat);
+        writeSendRecordFiles(pump, QDateTime(QDate(2025, 3, 1), QTime(10, 15), Qt::UTC), QStringLiteral("succeeded"),
+                             QStringLiteral("The update ended successfully."));
+        writeFile(joinPath(pump, QStringLiteral("history/2025-03-01T10-15-00.000Z/ParGen.xml")), kParGenWifiNat);
         writeFile(joinPath(pump, QStringLiteral("notes.txt")), "kept by the user");
     }
     QString projects() const { return ws.ProjectsFolder; }
@@ -191,7 +194,7 @@ void TestConfigurations::nameRules()
         if (operation == QLatin1String("import") && name.isEmpty())
             continue;
         Fixture f;
-        QVERIFY(QDir().mkpath(f.folder(QStringLiteral("Source"))));
+        QVERIFY(QDir().mkpath(joinPath(f.folder(QStringLiteral("Source")), QStringLiteral("bin"))));
         QVERIFY(writeFile(joinPath(f.folder(QStringLiteral("Source")), QStringLiteral("ParGen.xml")), kParGenWifiNat));
         const QString zip = f.dir.filePath(QStringLiteral("Source.zip"));
         QVERIFY(exportConfiguration(f.projects(), QStringLiteral("Source"), zip).ok);
@@ -460,18 +463,36 @@ void TestConfigurations::summaryFollowsChanges()
 void TestConfigurations::lastSendFromHistory()
 {
     Fixture f;
-    const QString history = joinPath(f.folder(QStringLiteral("Pump Station")), QStringLiteral("history"));
-    ConfigurationSummary s = readConfigurationSummary(f.projects(), QStringLiteral("Pump Station"));
+    const QString pump = f.folder(QStringLiteral("Pump Station"));
+    const QString history = joinPath(pump, QStringLiteral("history"));
+    auto summary = [&] { return readConfigurationSummary(f.projects(), QStringLiteral("Pump Station")); };
+    ConfigurationSummary s = summary();
     QCOMPARE(s.lastSend, QDateTime(QDate(2025, 3, 1), QTime(10, 15), Qt::UTC));
-    // A newer record with a summary: its own time and outcome.
-    QVERIFY(writeFile(joinPath(history, QStringLiteral("20250402T080910Z/summary.json")),
-                      R"({"time": "2025-04-02T08:09:10Z", "outcome": "ended with code 3"})"));
-    s = readConfigurationSummary(f.projects(), QStringLiteral("Pump Station"));
-    QCOMPARE(s.lastSend, QDateTime(QDate(2025, 4, 2), QTime(8, 9, 10), Qt::UTC));
-    QCOMPARE(s.lastSendOutcome, QStringLiteral("ended with code 3"));
+    QCOMPARE(s.lastSendOutcome, QStringLiteral("succeeded"));
+
+    // A newer send: its own time and outcome. (Whether a kept summary is still good is decided by the
+    // folder's modification time, which may not move within one clock tick of the file system.)
+    const QDateTime april(QDate(2025, 4, 2), QTime(8, 9, 10, 250), Qt::UTC);
+    QVERIFY(writeSendRecordFiles(pump, april, QStringLiteral("failed"), QStringLiteral("The updater ended with code 3.")));
+    clearConfigurationSummaryCache();
+    s = summary();
+    QCOMPARE(s.lastSend, april);
+    QCOMPARE(s.lastSendOutcome, QStringLiteral("failed"));
+    QCOMPARE(s.lastSendMessage, QStringLiteral("The updater ended with code 3."));
+
+    // Neither a newer record of what a restore replaced, nor a record still being written, nor a folder of
+    // another name is a send.
+    QVERIFY(writeSendRecordFiles(pump, april.addDays(1), QStringLiteral(""), QString(), QStringLiteral("before-restore")));
+    QVERIFY(writeFile(joinPath(history, QStringLiteral(".2025-05-01T00-00-00.000Z.1234.partial/send.json")),
+                      R"({"kind": "send", "time": "2025-05-01T00:00:00.000Z"})"));
+    QVERIFY(writeFile(joinPath(history, QStringLiteral("zz notes/send.json")),
+                      R"({"kind": "send", "time": "2025-06-01T00:00:00.000Z"})"));
+    clearConfigurationSummaryCache();
+    QCOMPARE(summary().lastSend, april);
+
     // Without a history folder the column is blank.
     QVERIFY(QDir(history).removeRecursively());
-    QVERIFY(!readConfigurationSummary(f.projects(), QStringLiteral("Pump Station")).lastSend.isValid());
+    QVERIFY(!summary().lastSend.isValid());
 }
 
 void TestConfigurations::archiveRoundTrip()
@@ -493,7 +514,7 @@ void TestConfigurations::archiveRoundTrip()
     QVERIFY2(i.ok, qPrintable(i.message));
     QCOMPARE(imported, QStringLiteral("Pump Station (mailed)"));
     const QString copy = f.folder(imported);
-    for (const QString &document : configurationDocumentNames())
+    for (const QString &document : copiedDocumentNames())
         QCOMPARE(readFile(joinPath(copy, document)), readFile(joinPath(f.folder(QStringLiteral("Pump Station")), document)));
     // Documents only: an empty bin, no history, no stray files.
     QCOMPARE(QDir(copy).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 5);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Runs `steps` inside the next modal dialog of `cls` while `trigger` opens it.
@@ -135,8 +137,10 @@ void TestMainWindow::newConfiguration()
     drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFNew_Project *>(d);
         QVERIFY(dlg->E_New_Proj->text().isEmpty());
-        if (name.contains(QLatin1Char('\t')))
-            dlg->E_New_Proj->insert(name);   // pasted: a tab typed would move the focus
+        // Pasted when it holds more than printable ASCII: a tab typed would move the focus, and the test's
+        // key table knows ASCII only.
+        if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
+            dlg->E_New_Proj->insert(name);
         else
             QTest::keyClicks(dlg->E_New_Proj, name);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);

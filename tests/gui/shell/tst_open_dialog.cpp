@@ -4,6 +4,7 @@
 #include "ConfigurationListModel.h"
 #include "Configurations.h"
 #include "PictureButton.h"
+#include "SendRecordFiles.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "UConfigName.h"
@@ -23,6 +24,8 @@ void drive(const char *cls, const std::function<void()> &trigger, std::function<
     bool ran = false;
     onNextModal(cls, [&ran, steps](QWidget *w) {
         ran = true;
+        // Shortcuts reach only the active window; on a busy machine activation comes a moment after showing.
+        QVERIFY(QTest::qWaitForWindowActive(w));
         steps(w);
     });
     trigger();
@@ -53,7 +56,8 @@ QByteArray table(int rows)
 void setModified(const QString &path, const QDateTime &when)
 {
     QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
+    // ReadWrite would make the file where there is none.
+    if (f.exists() && f.open(QIODevice::ReadWrite))
         f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
@@ -84,6 +88,14 @@ const Config kDozen[] = {
     {"Weighbridge", 0, 0, -1, "2024-06-18 07:55", "20240618T084500Z"},
 };
 
+// "yyyyMMddTHHmmssZ", UTC.
+QDateTime sentTime(const char *utcName)
+{
+    const QString n = QString::fromUtf8(utcName);
+    return QDateTime(QDate(n.mid(0, 4).toInt(), n.mid(4, 2).toInt(), n.mid(6, 2).toInt()),
+                     QTime(n.mid(9, 2).toInt(), n.mid(11, 2).toInt(), n.mid(13, 2).toInt()), Qt::UTC);
+}
+
 void makeDozen(const QString &projects)
 {
     for (const Config &c : kDozen) {
@@ -101,18 +113,14 @@ void makeDozen(const QString &projects)
             if (changed.isValid())
                 setModified(joinPath(folder, QString::fromUtf8(doc)), changed);
         if (*c.sent)
-            writeFile(joinPath(folder, QStringLiteral("history/%1/ParGen.xml").arg(QString::fromUtf8(c.sent))),
-                      parGen(c.device, c.mode));
+            writeSendRecordFiles(folder, sentTime(c.sent), QStringLiteral("succeeded"),
+                                 QStringLiteral("The update ended successfully."));
     }
 }
 
 QString sentText(const char *utcName)
 {
-    // "yyyyMMddTHHmmssZ"
-    const QString n = QString::fromUtf8(utcName);
-    const QDateTime utc(QDate(n.mid(0, 4).toInt(), n.mid(4, 2).toInt(), n.mid(6, 2).toInt()),
-                        QTime(n.mid(9, 2).toInt(), n.mid(11, 2).toInt(), n.mid(13, 2).toInt()), Qt::UTC);
-    return ConfigurationListModel::dateText(utc);
+    return ConfigurationListModel::dateText(sentTime(utcName));
 }
 
 QStringList column(const ConfigurationListModel *m, int col)
@@ -339,8 +347,13 @@ void TestOpenDialog::deleteToTrash()
         dlg->E_Filter->setFocus();
         QTest::keyClick(dlg->E_Filter, Qt::Key_Delete);
         QVERIFY(boxes.texts.isEmpty());
+        dlg->ListBox1->setFocus();
         QTest::keyClick(dlg->ListBox1, Qt::Key_Delete);   // answered No
         QVERIFY(QFileInfo::exists(joinPath(ws.ProjectsFolder, QStringLiteral("Kiln"))));
+        // Back from the question (the test platform does not hand activation back by itself, a desktop does).
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QVERIFY(dlg->ListBox1->hasFocus());
         QTest::keyClick(dlg->ListBox1, Qt::Key_Delete);   // answered Yes
         QVERIFY(!QFileInfo::exists(joinPath(ws.ProjectsFolder, QStringLiteral("Kiln"))));
         QCOMPARE(dlg->Model->rowCount(), 11);
