@@ -116,6 +116,8 @@ QVariant ConfigurationListModel::data(const QModelIndex &index, int role) const
 
 QVariant ConfigurationListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section == ColRows)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section >= 0 && section < ColumnCount)

@@ -10,15 +10,35 @@
 #include "ULanguage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kSideButtonWidth = 130;
 constexpr int kSideButtonHeight = 28;
+
+// Right-aligned numbers keep a gap to the text of the column after them.
+class RightGapDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The selection's background spans the whole cell; only the text moves in.
+        QStyleOptionViewItem full(option);
+        initStyleOption(&full, index);
+        QStyle *style = full.widget ? full.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, full.widget);
+        QStyleOptionViewItem padded(option);
+        padded.rect.setRight(padded.rect.right() - 8);
+        QStyledItemDelegate::paint(painter, padded, index);
+    }
+};
 
 QAction *shortcut(QWidget *owner, const QKeySequence &keys, Qt::ShortcutContext context)
 {
@@ -62,6 +82,7 @@ TFOpenConf::TFOpenConf(Workspace &workspace, QWidget *parent)
     ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setModel(Model);
+    ListBox1->setItemDelegateForColumn(ConfigurationListModel::ColRows, new RightGapDelegate(ListBox1));
     ListBox1->header()->setSortIndicator(ConfigurationListModel::ColName, Qt::AscendingOrder);
     ListBox1->setSortingEnabled(true);
     ListBox1->header()->setSectionsMovable(false);
@@ -130,8 +151,9 @@ TFOpenConf::TFOpenConf(Workspace &workspace, QWidget *parent)
             this, Str(1046), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Str(1049));
     };
 
-    setMinimumSize(560, 320);
-    setClientSize(820, 460, false);
+    // The five fixed columns take about 560 pixels; the name column gets the rest.
+    setMinimumSize(800, 320);
+    setClientSize(960, 480, false);
     Set_Lang();
 }
 
@@ -159,20 +181,22 @@ void TFOpenConf::Set_Lang()
     // Fixed widths from the texts the columns hold: measuring every row would cost a read of every
     // configuration.
     const QFontMetrics fm = ListBox1->fontMetrics();
-    auto widthOf = [&](std::initializer_list<QString> texts) {
-        int w = 0;
-        for (const QString &t : texts)
-            w = std::max(w, fm.horizontalAdvance(t));
-        return w + 24;
+    const QFontMetrics headerFm = ListBox1->header()->fontMetrics();
+    // A header leaves room for the sort arrow beside its text.
+    auto widthOf = [&](int column, std::initializer_list<QString> cells) {
+        int w = headerFm.horizontalAdvance(Str(1030 + column)) + 28;
+        for (const QString &t : cells)
+            w = std::max(w, fm.horizontalAdvance(t) + 16);
+        return w;
     };
     QHeaderView *header = ListBox1->header();
     const QString date = QStringLiteral("2000-00-00 00:00");
-    header->resizeSection(ConfigurationListModel::ColDevice,
-                          widthOf({Str(1031), QStringLiteral("VU42893 Wi-Fi"), Str(1068)}) + 8);
-    header->resizeSection(ConfigurationListModel::ColMode, widthOf({Str(1032), Str(92), Str(93), Str(1068)}) + 8);
-    header->resizeSection(ConfigurationListModel::ColRows, widthOf({Str(1033), QStringLiteral("2000")}) + 8);
-    header->resizeSection(ConfigurationListModel::ColLastChange, widthOf({Str(1034), date}) + 8);
-    header->resizeSection(ConfigurationListModel::ColLastSend, widthOf({Str(1035), date}) + 8);
+    using M = ConfigurationListModel;
+    header->resizeSection(M::ColDevice, widthOf(M::ColDevice, {QStringLiteral("VU42893 Wi-Fi"), Str(1068)}));
+    header->resizeSection(M::ColMode, widthOf(M::ColMode, {Str(92), Str(93), Str(1068)}));
+    header->resizeSection(M::ColRows, widthOf(M::ColRows, {QStringLiteral("2000"), Str(1068)}));
+    header->resizeSection(M::ColLastChange, widthOf(M::ColLastChange, {date}));
+    header->resizeSection(M::ColLastSend, widthOf(M::ColLastSend, {date}));
     setClientSize(width(), height(), false);
     layoutContent();
 }
