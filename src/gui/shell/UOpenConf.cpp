@@ -271,13 +271,18 @@ void TFOpenConf::FormShow()
     }
     Load_Existing_Configuration();
     const int found = Search_Open_Conf(active);
-    reload(found >= 0 ? SL.at(found) : QString());
+    showListing(found >= 0 ? SL.at(found) : QString());
     ListBox1->setFocus();
 }
 
 void TFOpenConf::reload(const QString &name)
 {
     Load_Existing_Configuration();
+    showListing(name);
+}
+
+void TFOpenConf::showListing(const QString &name)
+{
     Model->setConfigurations(m_workspace.ProjectsFolder, SL);
     const int row = Model->rowOfName(name);
     setCurrentRow(row >= 0 ? row : (Model->rowCount() > 0 ? 0 : -1));

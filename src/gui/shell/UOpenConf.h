@@ -69,6 +69,8 @@ private:
     void FormShow();
     // Lists again and selects `name` (when listed), else the first line.
     void reload(const QString &name);
+    // The same with the listing in SL as it stands (a folder of ten thousand is listed once per showing).
+    void showListing(const QString &name);
     void filterChanged();
     void updateButtons();
     void layoutContent();
