@@ -344,52 +344,52 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1028
     u" ", // 1029
     // 1030-1079: Configurations: duplicate, rename, delete, Open dialog columns, export and import.
-    u" ", // 1030
-    u" ", // 1031
-    u" ", // 1032
-    u" ", // 1033
-    u" ", // 1034
-    u" ", // 1035
-    u" ", // 1036
-    u" ", // 1037
-    u" ", // 1038
-    u" ", // 1039
-    u" ", // 1040
-    u" ", // 1041
-    u" ", // 1042
-    u" ", // 1043
-    u" ", // 1044
-    u" ", // 1045
-    u" ", // 1046
-    u" ", // 1047
-    u" ", // 1048
-    u" ", // 1049
-    u" ", // 1050
-    u" ", // 1051
-    u" ", // 1052
-    u" ", // 1053
-    u" ", // 1054
-    u" ", // 1055
-    u" ", // 1056
-    u" ", // 1057
-    u" ", // 1058
-    u" ", // 1059
-    u" ", // 1060
-    u" ", // 1061
-    u" ", // 1062
-    u" ", // 1063
-    u" ", // 1064
-    u" ", // 1065
-    u" ", // 1066
-    u" ", // 1067
-    u" ", // 1068
-    u" ", // 1069
-    u" ", // 1070
-    u" ", // 1071
-    u" ", // 1072
-    u" ", // 1073
-    u" ", // 1074
-    u" ", // 1075
+    u"Name", // 1030
+    u"Device", // 1031
+    u"Mode", // 1032
+    u"Table rows", // 1033
+    u"Last change", // 1034
+    u"Last send", // 1035
+    u"Filter by name", // 1036
+    u"Duplicate", // 1037
+    u"Rename", // 1038
+    u"Delete", // 1039
+    u"Export", // 1040
+    u"Import", // 1041
+    u"Duplicate Configuration", // 1042
+    u"Name of the copy", // 1043
+    u"Rename Configuration", // 1044
+    u"New name of the configuration", // 1045
+    u"Import Configuration", // 1046
+    u"Name of the imported configuration", // 1047
+    u"Export Configuration", // 1048
+    u"Configuration archives (*.zip)", // 1049
+    u"Move the configuration \"%1\" to the trash?", // 1050
+    u"The configuration \"%1\" no longer exists.", // 1051
+    u"The configuration \"%1\" was not deleted: no trash could take it (%2). Nothing was removed.", // 1052
+    u"The configuration \"%1\" could not be copied: %2", // 1053
+    u"The configuration \"%1\" could not be renamed: %2", // 1054
+    u"The configuration \"%1\" could not be exported: %2", // 1055
+    u"The configuration could not be imported: %1", // 1056
+    u"\"%1\" is not a configuration archive.", // 1057
+    u"\"%1\" could not be read: %2", // 1058
+    u"The archive holds an entry that points outside its folder: %1", // 1059
+    u"The archive holds a link: %1", // 1060
+    u"The archive holds an entry larger than %2 bytes: %1", // 1061
+    u"The archive holds an entry that is not a document of a configuration: %1", // 1062
+    u"The archive holds the entry %1 twice.", // 1063
+    u"A configuration named \"%1\" already exists. Choose another name.", // 1064
+    u"The document %1 is not a regular file.", // 1065
+    u"The document %1 is larger than %2 bytes.", // 1066
+    u"The archive is larger than %1 bytes.", // 1067
+    u"unreadable", // 1068
+    u"Renamed, but the remembered configuration in \"%1\" could not be updated: %2", // 1069
+    u"Copy its documents into a new configuration (Ctrl+D)", // 1070
+    u"Give it another name (F2)", // 1071
+    u"Move it to the trash (Del)", // 1072
+    u"Save it as one zip file (Ctrl+E)", // 1073
+    u"Add a configuration from a zip file (Ctrl+I)", // 1074
+    u"%1 of %2 configurations", // 1075
     u" ", // 1076
     u" ", // 1077
     u" ", // 1078

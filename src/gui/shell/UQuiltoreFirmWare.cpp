@@ -406,9 +406,13 @@ void TFQuiltoreFirmWare::Create_New_Project()
 
 void TFQuiltoreFirmWare::Open_Project()
 {
-    if (FOpenConf->exec() != QDialog::Accepted)
+    const QString folderBefore = m_workspace.ConfigFolder;
+    const bool accepted = FOpenConf->exec() == QDialog::Accepted;
+    if (accepted)
+        m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
+    // Renaming or deleting the active configuration in the dialog changes it even when the dialog is cancelled.
+    if (!accepted && m_workspace.ConfigFolder == folderBefore)
         return;
-    m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
     Update_Active_Config_Text();
     Check_Conf_En_Translate_Table();
     Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);

@@ -1,3 +1,4 @@
+#include "ConfigNameCases.h"
 #include "PictureButton.h"
 #include "TestSupport.h"
 #include "UComon.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,24 +121,14 @@ void TestMainWindow::rememberedConfiguration()
 
 void TestMainWindow::newConfiguration_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("error");   // empty: created
-
-    QTest::newRow("empty") << "" << "Error! Name Project is not valid";
-    QTest::newRow("existing") << "Pump Station" << "Error! Name project is not valid because directory already exists";
-    QTest::newRow("separator") << "a/b" << "Error! Name project is not valid";
-    QTest::newRow("backslash") << "..\\evil" << "Error! Name project is not valid";
-    QTest::newRow("dot dot") << ".." << "Error! Name project is not valid";
-    QTest::newRow("colon") << "Line:3" << "Error! Name project is not valid";
-    QTest::newRow("question mark") << "Line?" << "Error! Name project is not valid";
-    QTest::newRow("valid") << "Line 3 (north)" << "";
-    QTest::newRow("valid, blanks kept") << " Kiln " << "";
+    addConfigNameCases();   // the same table as Duplicate, Rename and Import
 }
 
 void TestMainWindow::newConfiguration()
 {
     QFETCH(QString, name);
-    QFETCH(QString, error);
+    QFETCH(int, message);
+    const QString error = message ? Str(message) : QString();
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Pump Station/bin"))));
     Workspace ws;
@@ -147,7 +140,12 @@ void TestMainWindow::newConfiguration()
     drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFNew_Project *>(d);
         QVERIFY(dlg->E_New_Proj->text().isEmpty());
-        QTest::keyClicks(dlg->E_New_Proj, name);
+        // Pasted when it holds more than printable ASCII: a tab typed would move the focus, and the test's
+        // key table knows ASCII only.
+        if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
+            dlg->E_New_Proj->insert(name);
+        else
+            QTest::keyClicks(dlg->E_New_Proj, name);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
         if (dlg->isVisible()) {
             QCOMPARE(dlg->E_New_Proj->text(), name);   // the typed name stays
@@ -225,8 +223,7 @@ void TestMainWindow::openPreselection()
     drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFOpenConf *>(d);
         QCOMPARE(dlg->SL, folders);
-        QCOMPARE(dlg->ListBox1->currentRow(), selected);
-        saveScreenshot(dlg, QStringLiteral("open-configuration"));
+        QCOMPARE(dlg->currentRow(), selected);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     QCOMPARE(ws.ActiveConfigName, opened);
@@ -273,7 +270,7 @@ void TestMainWindow::modeEnablesTranslateTable()
 
     drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFOpenConf *>(d);
-        dlg->ListBox1->setCurrentRow(1);
+        dlg->setCurrentRow(1);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     QCOMPARE(ws.ActiveConfigName, QStringLiteral("B"));
