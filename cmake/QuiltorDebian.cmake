@@ -1,0 +1,39 @@
+# The Debian package (scripts/package): CPack's DEB generator over the install rules, with the files Debian's
+# policy asks of every package (copyright, changelog) and the dependencies computed from the binaries by
+# dpkg-shlibdeps.
+
+set(_doc ${CMAKE_INSTALL_DATADIR}/doc/quiltor)
+configure_file(${PROJECT_SOURCE_DIR}/data/linux/changelog.in ${CMAKE_BINARY_DIR}/data/changelog @ONLY)
+find_program(QUILTOR_GZIP gzip)
+if(QUILTOR_GZIP)
+  # -n: no name and time stamp in the header, so the same sources give the same package.
+  execute_process(COMMAND ${QUILTOR_GZIP} -9nf ${CMAKE_BINARY_DIR}/data/changelog)
+  install(FILES ${CMAKE_BINARY_DIR}/data/changelog.gz DESTINATION ${_doc})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/data/linux/copyright DESTINATION ${_doc})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quiltor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Zentiq)
+set(CPACK_PACKAGE_CONTACT "Quiltor maintainers <quiltor@zentiq.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator for VU42893 Modbus TCP to serial gateways")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quiltor configures the VU42893 family of industrial gateways, which connect a Modbus TCP network\n"
+    "on Ethernet or Wi-Fi to Modbus RTU devices on RS232 or RS485: named configurations, the gateway's\n"
+    "parameters, its translate table and enabled functions, the checksummed bank files, and the hand-over\n"
+    "to a gateway through the updater programs.\n"
+    "\n"
+    "The command-line tool quiltor-cli checks, builds and sends configurations from scripts.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${QUILTOR_MAKER_SITE}/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
