@@ -11,6 +11,15 @@ if(QUILTOR_GZIP)
   install(FILES ${CMAKE_BINARY_DIR}/data/changelog.gz DESTINATION ${_doc})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/data/linux/copyright DESTINATION ${_doc})
+foreach(page quiltor quiltor-cli)
+  configure_file(${PROJECT_SOURCE_DIR}/data/linux/${page}.1 ${CMAKE_BINARY_DIR}/data/${page}.1 @ONLY)
+  if(QUILTOR_GZIP)
+    execute_process(COMMAND ${QUILTOR_GZIP} -9nf ${CMAKE_BINARY_DIR}/data/${page}.1)
+    install(FILES ${CMAKE_BINARY_DIR}/data/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${CMAKE_BINARY_DIR}/data/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quiltor)
@@ -19,12 +28,14 @@ set(CPACK_PACKAGE_VENDOR Zentiq)
 set(CPACK_PACKAGE_CONTACT "Quiltor maintainers <quiltor@zentiq.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator for VU42893 Modbus TCP to serial gateways")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quiltor configures the VU42893 family of industrial gateways, which connect a Modbus TCP network\n"
-    "on Ethernet or Wi-Fi to Modbus RTU devices on RS232 or RS485: named configurations, the gateway's\n"
-    "parameters, its translate table and enabled functions, the checksummed bank files, and the hand-over\n"
-    "to a gateway through the updater programs.\n"
+    "Quiltor configures the VU42893 family of industrial gateways, which connect\n"
+    "a Modbus TCP network on Ethernet or Wi-Fi to Modbus RTU devices on RS232 or\n"
+    "RS485: named configurations, the gateway's parameters, its translate table\n"
+    "and enabled functions, the checksummed bank files, and the hand-over to a\n"
+    "gateway through the updater programs.\n"
     "\n"
-    "The command-line tool quiltor-cli checks, builds and sends configurations from scripts.")
+    "The command-line tool quiltor-cli checks, builds and sends configurations\n"
+    "from scripts.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
