@@ -105,6 +105,13 @@ def main():
             check(r.returncode == 0, f"{tool} passes: {(r.stdout + r.stderr).strip()}")
         r = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo], os.environ)
         check("W:" not in r.stdout and "E:" not in r.stdout, "appstreamcli: no warning")
+        # The entry starts an installed program and names the installed icon; the metainfo names the entry.
+        entry = dict(line.split("=", 1) for line in open(desktop, encoding="utf-8") if "=" in line)
+        check(os.path.isfile(os.path.join(bin_dir, entry.get("Exec", "").split(" ")[0].strip())),
+              "Exec= names an installed program")
+        check(entry.get("Icon", "").strip() == APP_ID, "Icon= names the installed icon")
+        check(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>' in open(metainfo, encoding="utf-8").read(),
+              "the metainfo launches the desktop entry")
 
         runner = read_only_runner(prefix)
         if runner is None:
