@@ -201,7 +201,8 @@ QString ProgramFolderStatus::problemText() const
     QString why = Str(reason);
     if (!detail.isEmpty())
         why = why.arg(detail);
-    return Str(1080).arg(choice.folder, why);
+    // Two entries: a language file holds one line per text.
+    return Str(1080).arg(choice.folder, why) + QStringLiteral("\n\n") + Str(1086);
 }
 
 ProgramFolderStatus setUpProgramFolder(const QString &option)
