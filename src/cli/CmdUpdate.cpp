@@ -2,13 +2,13 @@
 
 #include "IcmpEcho.h"
 #include "Launcher.h"
+#include "ProgramFolder.h"
 #include "ULanguage.h"
 #include "USaveBincc.h"
 #include "UComon.h"
 #include "UpdaterDocument.h"
 #include "WorkspaceLock.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,8 +17,8 @@ namespace {
 const QCommandLineOption kIp(QStringLiteral("ip"), QStringLiteral("The device's IPv4 address."),
                              QStringLiteral("ADDRESS"));
 const QCommandLineOption kProgramFolder(QStringLiteral("program-folder"),
-                                        QStringLiteral("The folder of the updater and MASTER (default: the folder of "
-                                                       "quiltor-cli)."),
+                                        QStringLiteral("The folder of the updater and MASTER (default: as the GUI "
+                                                       "decides; see the folders command)."),
                                         QStringLiteral("DIR"));
 const QCommandLineOption kNoFirmware(QStringLiteral("no-firmware"), QStringLiteral("Do not send the firmware."));
 const QCommandLineOption kNoConfiguration(QStringLiteral("no-configuration"),
@@ -52,8 +52,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     if (!parser.isSet(kIp))
         return cliUsageError(QStringLiteral("update"), QStringLiteral("no device address given (--ip)"), io);
     const QString address = parser.value(kIp);
-    QString programFolder = parser.isSet(kProgramFolder) ? parser.value(kProgramFolder)
-                                                         : QCoreApplication::applicationDirPath();
+    QString programFolder = parser.value(kProgramFolder);
     UpdaterInputs in;
     in.firmware = !parser.isSet(kNoFirmware);
     in.configuration = !parser.isSet(kNoConfiguration);
@@ -70,18 +69,21 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         io.err << "quiltor-cli update: \"" << QDir::toNativeSeparators(config) << "\" is not a configuration folder\n";
         return 1;
     }
-    const QFileInfo programInfo(programFolder);
-    if (!programInfo.isDir()) {
+    if (!programFolder.isEmpty() && !QFileInfo(programFolder).isDir()) {
         io.err << "quiltor-cli update: the program folder \"" << QDir::toNativeSeparators(programFolder)
                << "\" does not exist\n";
         return 1;
     }
+    Load_Default_Strings();
+    // The same program folder as the GUI's: the updater reads its document there.
+    const ProgramFolderStatus folder = setUpProgramFolder(programFolder);
+    if (!folder.ready())
+        return cliFailure(QStringLiteral("update"), folder.problemText(), io);
     Workspace workspace;
-    workspace.Set_Program_Folder(QDir::toNativeSeparators(programInfo.absoluteFilePath()));
+    workspace.Set_Program_Folder(folder.choice.folder);
     workspace.Set_Config_Folder(QDir::toNativeSeparators(configInfo.absoluteFilePath()));
     const QString &configFolder = workspace.ConfigFolder;
     programFolder = workspace.ProgramFolder;
-    Load_Default_Strings();
 
     // Another build or update of this configuration, or another update from this program
     // folder, is waited for; the locks are held until the updater has ended.

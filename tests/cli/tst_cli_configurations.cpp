@@ -29,6 +29,9 @@ struct Program
         writeSendRecordFiles(pump, QDateTime(QDate(2025, 4, 14), QTime(8, 12), Qt::UTC), QStringLiteral("succeeded"),
                              QStringLiteral("The update ended successfully."));
         QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/kiln/bin")));
+        // A program folder as the program leaves it after its first start.
+        QDir().mkpath(dir.filePath(QStringLiteral("MASTER")));
+        QDir().mkpath(dir.filePath(QStringLiteral("LANGUAGE")));
         writeFile(dir.filePath(QStringLiteral("PROJECTS/Broken/ParGen.xml")), "<General_Parameter>");
         writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
                   "<Conf_Settings><lastproj><projectname>Pump Station</projectname></lastproj>"

@@ -395,13 +395,13 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1078
     u" ", // 1079
     // 1080-1099: Program folder and installation.
-    u" ", // 1080
-    u" ", // 1081
-    u" ", // 1082
-    u" ", // 1083
-    u" ", // 1084
-    u" ", // 1085
-    u" ", // 1086
+    u"Quiltor cannot keep its work in the folder \"%1\": %2", // 1080
+    u"the folder does not exist.", // 1081
+    u"the folder cannot be created.", // 1082
+    u"no file can be created in it.", // 1083
+    u"its folder \"%1\" cannot be created.", // 1084
+    u"the language files cannot be copied into it (%1).", // 1085
+    u"Configurations and settings cannot be saved in this session. To use another folder, start Quiltor with --program-folder FOLDER or set the variable QUILTOR_PROGRAM_FOLDER.", // 1086
     u" ", // 1087
     u" ", // 1088
     u" ", // 1089
