@@ -18,6 +18,9 @@ set(QUILTOR_INSTALL_LANGUAGE_DIR ${QUILTOR_INSTALL_PROGRAM_DIR}/LANGUAGE)
 install(TARGETS quiltor quiltor-cli RUNTIME DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
 # The whole LANGUAGE folder of the build, English.lng included (written by quiltor-cli at build time).
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR})
+# Qt's translations of its own texts for the shipped languages, when the build found them.
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/ DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR}/translations
+        OPTIONAL)
 
 if(WIN32)
   # Qt's plug-ins the programs load: the windows platform, the native style, image formats, TLS back ends.

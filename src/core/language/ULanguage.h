@@ -49,3 +49,5 @@ bool Load_Lang_File(const QString &path);
 // Returns the language the table now holds: `SelectedLanguage`, or "English" when
 // its file is missing.
 QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage);
+// The language the table was last filled with by Init_Lang ("English" before that).
+QString loadedLanguage();

@@ -8,3 +8,5 @@ class QWidget;
 void showErrorMessage(QWidget *parent, const QString &text);
 // True for Yes.
 bool askYesNo(QWidget *parent, const QString &text);
+// The width a message box needs to show `title` whole in its frame.
+int messageBoxTitleWidth(const QString &title);
