@@ -13,8 +13,8 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Cannot write the file \"%1\": %2", // 702
     u"The settings could not be saved to \"%1\": %2", // 703
     u" ", // 704
-    u" ", // 705
-    u" ", // 706
+    u"The updater \"%1\" is running.", // 705
+    u"Waiting for it to finish: %1:%2", // 706
     u"Software Code :", // 707
     u"Version :", // 708
     u"Document Code :", // 709

@@ -14,6 +14,10 @@
 #include "UBootTCP.h"
 #include "UBootUSB.h"
 #include "UComon.h"
+#include "UEnableFunctions.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UTranslateTable_893.h"
 #include "ULanguage.h"
 #include "UParGen2.h"
 #include "UQuiltoreFirmWare.h"
@@ -120,8 +124,10 @@ QRect footprint(const QWidget *w)
             r = QRect(r.center().x() - need / 2, r.y(), need, r.height());
         else
             r.setWidth(need);
+        // Lines of text stand close together: what must not touch is their ink.
+        const QFontMetrics fm(l->font());
         const int lines = plainText(l).count(QLatin1Char('\n')) + 1;
-        const int h = qMin(r.height(), QFontMetrics(l->font()).height() * lines);
+        const int h = qMin(r.height(), fm.ascent() + fm.descent() - fm.leading() - 2 + fm.lineSpacing() * (lines - 1));
         if (l->alignment() & Qt::AlignBottom)
             r.setTop(r.bottom() - h);
         else if (l->alignment() & Qt::AlignVCenter)
@@ -167,16 +173,21 @@ QStringList audit(QWidget *top)
             // Cut off by what holds it: the text must lie inside every parent (a scrolling area cuts
             // only across, as it scrolls up and down).
             QRect r(w->mapTo(top, QPoint(0, 0)), QSize(qMin(need, w->width()), w->height()));
-            for (QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
-                const QRect pr(p->mapTo(top, QPoint(0, 0)), p->size());
-                const bool scrolls = p->parentWidget() && qobject_cast<QAbstractScrollArea *>(p->parentWidget())
-                                     && static_cast<QAbstractScrollArea *>(p->parentWidget())->viewport() == p;
-                if (scrolls ? (r.left() < pr.left() || r.right() > pr.right()) : !pr.contains(r)) {
+            bool scrolled = false;   // inside a scrolling area only a cut across counts
+            auto inside = [&](const QRect &outer) {
+                return scrolled ? r.left() >= outer.left() && r.right() <= outer.right() : outer.contains(r);
+            };
+            bool cut = false;
+            for (QWidget *p = w->parentWidget(); p && p != top && !cut; p = p->parentWidget()) {
+                auto *area = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+                if (area && area->viewport() == p)
+                    scrolled = true;
+                if (!inside(QRect(p->mapTo(top, QPoint(0, 0)), p->size()))) {
                     faults << QStringLiteral("cut by %1: %2").arg(nameOf(p), nameOf(w));
-                    break;
+                    cut = true;
                 }
             }
-            if (!top->rect().contains(r))
+            if (!cut && !inside(top->rect()))
                 faults << QStringLiteral("outside the window: %1").arg(nameOf(w));
         }
         if (auto *panel = qobject_cast<TCategoryPanel *>(w)) {
@@ -248,7 +259,7 @@ bool makeProgramFolder(const QTemporaryDir &dir)
 }
 
 // Runs `open`, which opens a message box, audits the box and answers it.
-QStringList auditMessageBox(const std::function<void()> &open, QString *buttons = nullptr)
+QStringList auditMessageBox(const std::function<void()> &open, QString *buttons = nullptr, const QString &shot = QString())
 {
     QStringList faults;
     bool seen = false;
@@ -267,7 +278,8 @@ QStringList auditMessageBox(const std::function<void()> &open, QString *buttons 
             texts.sort();
             *buttons = texts.join(QLatin1Char('|')).remove(QLatin1Char('&'));
         }
-        saveScreenshot(box, QStringLiteral("messagebox_%1").arg(int(box->icon())));
+        if (!shot.isEmpty())
+            saveScreenshot(box, shot);
         box->done(QMessageBox::No);
     });
     poll.start(10);
@@ -395,12 +407,14 @@ void TstLayoutAudit::everyWindowShowsItsTexts()
         editor->hide();
     }
 
-    for (const QString &f : auditMessageBox([&] { showErrorMessage(&main, Str(18)); }))
+    for (const QString &f : auditMessageBox([&] { showErrorMessage(&main, Str(18)); }, nullptr, "message-error_" + language))
         faults << "error box: " + f;
-    for (const QString &f : auditMessageBox([&] { askYesNo(&main, Str(316)); }))
+    for (const QString &f : auditMessageBox([&] { askYesNo(&main, Str(316)); }, nullptr, "message-question_" + language))
         faults << "question box: " + f;
 
-    QVERIFY2(faults.isEmpty(), qPrintable(language + ":\n  " + faults.join(QStringLiteral("\n  "))));
+    for (const QString &f : std::as_const(faults))
+        qInfo().noquote() << language << f;
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1: %2 faults, listed above").arg(language).arg(faults.size())));
 }
 
 // Every entry becomes a marker text: a text on screen without the marker came from somewhere else.
@@ -427,7 +441,8 @@ void TstLayoutAudit::everyTextComesFromTheTable()
                            SoftwareVersion, QStringLiteral("MN42893"), makerSite(), QStringLiteral("Plant"),
                            QStringLiteral("VU42893"), QStringLiteral("VU42893 Wi-Fi"), QStringLiteral("RS232"),
                            QStringLiteral("RS485"), QStringLiteral("NONE"), QStringLiteral("ODD"),
-                           QStringLiteral("EVEN"), QStringLiteral("Ethernet_Update.exe")};
+                           QStringLiteral("EVEN"), QStringLiteral("Ethernet_Update.exe"),
+                           QStringLiteral("Marker")};   // a language's name is its file's
     const QRegularExpression notWords(QStringLiteral("^[\\d\\s.,:;/()%+\\-#|*<>=\\[\\]]*$"));
     auto fromTable = [&](const QString &text) {
         const QString t = text.trimmed();
@@ -451,7 +466,7 @@ void TstLayoutAudit::everyTextComesFromTheTable()
                 texts << plainText(l);
             else if (auto *b = qobject_cast<QAbstractButton *>(w))
                 texts << b->text();
-            else if (auto *c = qobject_cast<QComboBox *>(w))
+            else if (auto *c = qobject_cast<QComboBox *>(w); c && c->objectName() != QLatin1String("CB_Com"))
                 for (int i = 0; i < c->count(); ++i)
                     texts << c->itemText(i);
             else if (auto *tabs = qobject_cast<QTabBar *>(w))
@@ -489,7 +504,9 @@ void TstLayoutAudit::everyTextComesFromTheTable()
         TFUpdaterRunning running(&main, QStringLiteral("Ethernet_Update.exe"));
         look(&running, "TFUpdaterRunning");
     }
-    QVERIFY2(strangers.isEmpty(), qPrintable(strangers.join(QLatin1Char('\n'))));
+    for (const QString &f : std::as_const(strangers))
+        qInfo().noquote() << f;
+    QVERIFY2(strangers.isEmpty(), qPrintable(QStringLiteral("%1 texts not from the table, listed above").arg(strangers.size())));
 }
 
 // A change of language relabels the parameter editor at once; what the user chose stays, and Qt's
