@@ -2,6 +2,7 @@
 
 #include "CollapsibleSections.h"
 #include "MessageBoxes.h"
+#include "ParameterLint.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -9,10 +10,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
@@ -502,7 +505,7 @@ void TFParGen2::Set_Lang()
     }
     Move_GroupBoxs();
     fitTexts();
-    markRefusedValues();
+    showWarningMarks();
 }
 
 QString TFParGen2::fieldToolTip(Par::Id id) const
@@ -682,38 +685,12 @@ void TFParGen2::applyDeviceVariant()
     }
 }
 
-void TFParGen2::markRefusedValues()
-{
-    // A number the OK check would refuse is tinted as soon as it is typed, its tooltip saying why;
-    // the message on OK stays as it is.
-    for (int i = 0; i < kElementCount; ++i) {
-        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
-        const Element &e = element(Id(i));
-        if (!box || !e.message || (e.kind != Kind::Number && e.kind != Kind::Octet))
-            continue;
-        const qint64 n = checkedNumber(box->text());
-        const bool refused = n < e.low || n > e.high;
-        if (box->property("refusedMark").toBool() == refused && !refused)
-            continue;
-        box->setProperty("refusedMark", refused);
-        QPalette tinted = palette();
-        if (refused)
-            tinted.setColor(QPalette::Base, QColor(255, 226, 214));
-        box->setPalette(tinted);
-        const QString tip = fieldToolTip(Id(i));
-        box->setToolTip(refused ? tip + (tip.isEmpty() ? QString() : QStringLiteral("\n")) + Str(716) + QLatin1Char(' ')
-                                      + Str(e.message)
-                                : tip);
-    }
-}
-
 void TFParGen2::On_Change(QObject *sender)
 {
     Is_Change = true;
-    if (qobject_cast<QLineEdit *>(sender))
-        markRefusedValues();
     if (sender == CB_Select_Device_New || sender == CB_WiFi2_Type || sender == CB_WiFi2_Secure_Type)
         Move_GroupBoxs();
+    showWarningMarks();
 }
 
 void TFParGen2::On_Click(QObject *sender)
@@ -723,6 +700,56 @@ void TFParGen2::On_Click(QObject *sender)
         updateDependentChecks();
     if (sender == CB_WiFi2_En_DHCP || sender == CB_EthConn_En_DHCP_WiFi)
         Move_GroupBoxs();
+    showWarningMarks();
+}
+
+void TFParGen2::showWarningMarks()
+{
+    QHash<int, QString> reasons;
+    // A number the OK check would refuse is marked as soon as it is typed, with what OK would
+    // answer; the message on OK stays as it is.
+    QSet<int> refused;
+    for (int i = 0; i < kElementCount; ++i) {
+        const Element &e = element(Id(i));
+        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
+        if (!box || !e.message || (e.kind != Kind::Number && e.kind != Kind::Octet))
+            continue;
+        const qint64 n = checkedNumber(box->text());
+        if (n < e.low || n > e.high) {
+            refused.insert(i);
+            reasons[i] = Str(716) + QLatin1Char(' ') + Str(e.message);
+        }
+    }
+    for (const ParameterFinding &f : lintParameters(values(), layoutState())) {
+        // An address is marked on all four of its boxes.
+        const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;
+        for (int i = 0; i < boxes; ++i) {
+            QString &reason = reasons[f.field + i];
+            reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + f.message;
+        }
+    }
+    for (int i = 0; i < kElementCount; ++i) {
+        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
+        if (!box)
+            continue;
+        const QString reason = reasons.value(i);
+        const bool marked = !reason.isEmpty();
+        const QString base = fieldToolTip(Id(i));
+        const QString tip = marked ? (base.isEmpty() ? reason : base + QStringLiteral("\n") + reason) : base;
+        const QColor tint = refused.contains(i) ? refusedColor() : warningColor();
+        if (box->property("warningMark").toBool() == marked && box->toolTip() == tip
+            && (!marked || box->palette().color(QPalette::Base) == tint))
+            continue;
+        box->setProperty("warningMark", marked);
+        if (marked) {
+            QPalette tinted = box->palette();
+            tinted.setColor(QPalette::Base, tint);
+            box->setPalette(tinted);
+        } else {
+            box->setPalette(QPalette());
+        }
+        box->setToolTip(tip);
+    }
 }
 
 ParameterSet TFParGen2::values() const
@@ -774,7 +801,7 @@ void TFParGen2::FormShow()
     setValues(load.values);
     Is_Change = false;
     Move_GroupBoxs();
-    markRefusedValues();
+    showWarningMarks();
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
         const QString text = Str(701).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
         QTimer::singleShot(0, this, [this, text] { showErrorMessage(this, text); });

@@ -46,6 +46,12 @@ public:
     ParameterLayout layoutState() const;
     // The control that holds element `id`; null for an element without one.
     QWidget *control(Par::Id id) const;
+    // Tints the boxes holding a likely mistake that the checks let through, and adds
+    // the reason to their hint. Never stands in the way of OK.
+    void showWarningMarks();
+    static QColor warningColor() { return QColor(255, 228, 150); }
+    // The tint of a value that OK would refuse.
+    static QColor refusedColor() { return QColor(255, 200, 190); }
 
     bool Is_Change = false;
 
@@ -166,7 +172,6 @@ private:
     void fitSection(TCategoryPanel *section, QWidget *lowest);
     void setSectionCaptions();
     void updateDependentChecks();
-    void markRefusedValues();
     void fitTexts();
     // The hint of a field followed by its allowed range and unit.
     QString fieldToolTip(Par::Id id) const;

@@ -6,6 +6,9 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 QString boxTitle()
@@ -48,4 +51,23 @@ bool askYesNo(QWidget *parent, const QString &text)
     box.setDefaultButton(QMessageBox::No);
     fitTitle(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+int askQuestion(QWidget *parent, const QString &text, const QStringList &answers, int defaultAnswer)
+{
+    const QMessageBox::StandardButton kinds[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    const int count = int(std::min<qsizetype>(answers.size(), 3));
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::NoButton, parent);
+    for (int i = 0; i < count; ++i)
+        box.addButton(kinds[i])->setText(answers.at(i));
+    if (defaultAnswer >= 0 && defaultAnswer < count)
+        box.setDefaultButton(kinds[defaultAnswer]);
+    box.setEscapeButton(box.button(kinds[count - 1]));
+    fitTitle(box);
+    const int chosen = box.exec();
+    for (int i = 0; i < count; ++i) {
+        if (chosen == kinds[i])
+            return i;
+    }
+    return count - 1;
 }
