@@ -73,7 +73,8 @@ void TGridView::fitColumnsToHeaders()
     const QFontMetrics fm(horizontalHeader()->font());
     for (int c = 0; c < m_baseWidths.size() && c < model()->columnCount(); ++c) {
         const QString text = model()->headerData(c, Qt::Horizontal).toString();
-        setColumnWidth(c, qMax(m_baseWidths.at(c), fm.horizontalAdvance(text) + 10));
+        // 2 px of padding each side and the section line.
+        setColumnWidth(c, qMax(m_baseWidths.at(c), fm.horizontalAdvance(text) + 6));
     }
 }
 

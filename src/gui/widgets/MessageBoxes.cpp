@@ -32,10 +32,10 @@ void fitTitle(QMessageBox &box)
 int messageBoxTitleWidth(const QString &title)
 {
     // The frame's title font is bold on most desktops; the frame's own buttons and icon take about
-    // a hundred pixels beside it.
+    // ninety pixels beside it.
     QFont font = QApplication::font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + 100;
+    return QFontMetrics(font).horizontalAdvance(title) + 90;
 }
 
 void showErrorMessage(QWidget *parent, const QString &text)

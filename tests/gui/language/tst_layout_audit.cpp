@@ -38,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -404,6 +405,9 @@ void TstLayoutAudit::everyWindowShowsItsTexts()
             if (p->isEnabled())
                 p->expand();
         check(editor, QStringLiteral("pargen-") + QLatin1String(v.name));
+        editor->CPG->verticalScrollBar()->setValue(editor->CPG->verticalScrollBar()->maximum());
+        saveScreenshot(editor, QStringLiteral("pargen-%1-end_%2").arg(QLatin1String(v.name), language));
+        editor->CPG->verticalScrollBar()->setValue(0);
         editor->hide();
     }
 

@@ -697,6 +697,7 @@ void TestParGenEditor::rangeHintsAndRefusedValues()
     QFETCH(QString, range);
     QFETCH(bool, refused);
     open();
+    m_editor->CB_Select_Device_New->setCurrentIndex(1);   // every section can be typed into
     auto *box = qobject_cast<QLineEdit *>(m_editor->control(Id(field)));
     QVERIFY(box);
     const QColor normal = box->palette().color(QPalette::Base);
@@ -709,7 +710,7 @@ void TestParGenEditor::rangeHintsAndRefusedValues()
     QCOMPARE(message != 0 && box->toolTip().contains(Str(message)), refused);
     QCOMPARE(box->palette().color(QPalette::Base) != normal, refused);
     if (refused) {
-        box->setText(QString::number(element(Id(field)).low));
+        box->setText(QString::fromLatin1(element(Id(field)).defaultText));
         QCOMPARE(box->palette().color(QPalette::Base), normal);
         QVERIFY(!box->toolTip().contains(Str(message)));
     }
