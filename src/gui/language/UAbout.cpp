@@ -135,7 +135,7 @@ void TFAbout::FormShow()
     // Wider only when a translated caption needs it.
     int w = 406;
     for (QLabel *l : {Label1, Label2, L_Code, L_Version, L_Doc})
-        w = qMax(w, l->x() + l->width() + 12);
+        w = qMax(w, l->x() + l->width() + 8);
     setFixedSize(w, 148);
     Label4->move(width() - 12 - Label4->width(), height() - 12 - Label4->height());
 }
