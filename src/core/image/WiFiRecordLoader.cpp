@@ -13,7 +13,7 @@ bool FillWiFiRecord(Bank1RecordBytes &r, ImageDocuments &docs, QString *error)
 {
     r.put32(B1::SpeedSlots + 2 * 4, 115200);
     r.put8(B1::OptionFlags, 0);
-    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
+    const ParameterValues &par = docs.parameters();
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)

@@ -205,20 +205,23 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 void TFQuiltoreFirmWare::createWindows()
 {
     Workspace &ws = m_workspace;
-    FNew_Project = new TFNew_Project(ws, this);
-    FOpenConf = new TFOpenConf(ws, this);
-    FSoftOptions = new TFSoftOptions(ws, *this, this);
-    FSoftOptions->VersionCheckBaseUrl = VersionCheckBaseUrl;
-    FAbout = new TFAbout(this);
-    FParGen = new TFParGen(this);
-    FTranslateTable_893 = new TFTranslateTable_893(ws, this);
-    FTranslateTable_896 = new TFTranslateTable_896(this);
-    FRouting_Slave_Address = new TFRouting_Slave_Address(this);
-    FBootSer = new TFBootSer(ws, *this, this);
-    FBootTCP = new TFBootTCP(ws, *this, this);
-    FBootUSB = new TFBootUSB(ws, *this, this);
-    FParGen2 = new TFParGen2(ws, this);
-    FEnableFunctions = new TFEnableFunctions(ws, this);
+    FNew_Project.setFactory([this, &ws] { return new TFNew_Project(ws, this); });
+    FOpenConf.setFactory([this, &ws] { return new TFOpenConf(ws, this); });
+    FSoftOptions.setFactory([this, &ws] {
+        auto *w = new TFSoftOptions(ws, *this, this);
+        w->VersionCheckBaseUrl = VersionCheckBaseUrl;
+        return w;
+    });
+    FAbout.setFactory([this] { return new TFAbout(this); });
+    FParGen.setFactory([this] { return new TFParGen(this); });
+    FTranslateTable_893.setFactory([this, &ws] { return new TFTranslateTable_893(ws, this); });
+    FTranslateTable_896.setFactory([this] { return new TFTranslateTable_896(this); });
+    FRouting_Slave_Address.setFactory([this] { return new TFRouting_Slave_Address(this); });
+    FBootSer.setFactory([this, &ws] { return new TFBootSer(ws, *this, this); });
+    FBootTCP.setFactory([this, &ws] { return new TFBootTCP(ws, *this, this); });
+    FBootUSB.setFactory([this, &ws] { return new TFBootUSB(ws, *this, this); });
+    FParGen2.setFactory([this, &ws] { return new TFParGen2(ws, this); });
+    FEnableFunctions.setFactory([this, &ws] { return new TFEnableFunctions(ws, this); });
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -325,19 +328,24 @@ void TFQuiltoreFirmWare::Change_Language()
 {
     applyQtTranslation(loadedLanguage(), m_workspace.ProgramFolder);
     Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FParGen->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FBootSer->Set_Lang();
-    FBootTCP->Set_Lang();
-    FBootUSB->Set_Lang();
-    FTranslateTable_893->Set_Lang();
-    FTranslateTable_896->Set_Lang();
-    FRouting_Slave_Address->Set_Lang();
-    FEnableFunctions->Set_Lang();
-    FParGen2->Set_Lang();
-    FAbout->Set_Lang();
+    // A window not made yet takes the language when it is made.
+    auto relabel = [](auto &window) {
+        if (auto *w = window.ifCreated())
+            w->Set_Lang();
+    };
+    relabel(FNew_Project);
+    relabel(FOpenConf);
+    relabel(FParGen);
+    relabel(FSoftOptions);
+    relabel(FBootSer);
+    relabel(FBootTCP);
+    relabel(FBootUSB);
+    relabel(FTranslateTable_893);
+    relabel(FTranslateTable_896);
+    relabel(FRouting_Slave_Address);
+    relabel(FEnableFunctions);
+    relabel(FParGen2);
+    relabel(FAbout);
 }
 
 void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)

@@ -2,6 +2,7 @@
 // The main window: the active configuration and the numbered workflow steps.
 
 #include "LanguageRelabelling.h"
+#include "LazyWindow.h"
 #include "UpdaterLauncher.h"
 
 #include <QDomDocument>
@@ -68,20 +69,20 @@ public:
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
-    // Every other window, created once after the main window.
-    TFNew_Project *FNew_Project = nullptr;
-    TFOpenConf *FOpenConf = nullptr;
-    TFSoftOptions *FSoftOptions = nullptr;
-    TFAbout *FAbout = nullptr;
-    TFParGen *FParGen = nullptr;
-    TFTranslateTable_893 *FTranslateTable_893 = nullptr;
-    TFTranslateTable_896 *FTranslateTable_896 = nullptr;
-    TFRouting_Slave_Address *FRouting_Slave_Address = nullptr;
-    TFBootSer *FBootSer = nullptr;
-    TFBootTCP *FBootTCP = nullptr;
-    TFBootUSB *FBootUSB = nullptr;
-    TFParGen2 *FParGen2 = nullptr;
-    TFEnableFunctions *FEnableFunctions = nullptr;
+    // Every other window, each made the first time it is used.
+    LazyWindow<TFNew_Project> FNew_Project;
+    LazyWindow<TFOpenConf> FOpenConf;
+    LazyWindow<TFSoftOptions> FSoftOptions;
+    LazyWindow<TFAbout> FAbout;
+    LazyWindow<TFParGen> FParGen;
+    LazyWindow<TFTranslateTable_893> FTranslateTable_893;
+    LazyWindow<TFTranslateTable_896> FTranslateTable_896;
+    LazyWindow<TFRouting_Slave_Address> FRouting_Slave_Address;
+    LazyWindow<TFBootSer> FBootSer;
+    LazyWindow<TFBootTCP> FBootTCP;
+    LazyWindow<TFBootUSB> FBootUSB;
+    LazyWindow<TFParGen2> FParGen2;
+    LazyWindow<TFEnableFunctions> FEnableFunctions;
 
     void Btn_Click(TLbButton *button);
     void Create_New_Project();

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -215,6 +216,7 @@ private slots:
     void nonElementRow();
     void malformedDocument_data();
     void malformedDocument();
+    void malformedLateInLargeTable();
     void unwritableBin();
     void failedWriteKeepsOldFiles();
     void checksumIsPlainByteSum();
@@ -819,6 +821,33 @@ void TestImage::malformedDocument()
     } else {
         QVERIFY(readBin(f)["bank1.bin"] != before["bank1.bin"]);
     }
+}
+
+// The documents are read as a stream: a fault far past the start of a large table still
+// gets the reader's exact line and column, and nothing is built from the rows before it.
+void TestImage::malformedLateInLargeTable()
+{
+    const QString f = makeConfig(QStringLiteral("late"), QString::fromLatin1(kStrictBankA), false, 0);
+    QByteArray var = varXml(3000);
+    const qsizetype at = var.indexOf("TCP_ADDRESS=\"2800\"");
+    QVERIFY(at > 0);
+    var.insert(at, "TCP_ADDRESS=\"1\" ");   // an attribute given twice
+    const QString path = QDir(f).filePath(QStringLiteral("var.xml"));
+    writeFile(path, var);
+
+    QXmlStreamReader reader(var);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY(reader.hasError());
+    const QString expected = QStringLiteral("Cannot read \"%1\": line %2, column %3: %4")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(reader.lineNumber())
+                                 .arg(reader.columnNumber())
+                                 .arg(reader.errorString());
+    QString error;
+    QVERIFY(!BuildConfigurationImages(f, &error));
+    QCOMPARE(error, expected);
+    QVERIFY(reader.lineNumber() > 2000);
 }
 
 void TestImage::unwritableBin()

@@ -6,6 +6,7 @@
 #include "CollapsibleSections.h"
 #include "DialogFrame.h"
 #include "MessageBoxes.h"
+#include "OtherModelWindows.h"
 #include "PictureButton.h"
 #include "TestSupport.h"
 #include "UAbout.h"
@@ -494,6 +495,12 @@ void TstLayoutAudit::everyTextComesFromTheTable()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     look(&main, "main");
     main.show();
+    // Dialogs are made on first use: make every one, then look at them all.
+    for (QWidget *w : std::initializer_list<QWidget *> {main.FNew_Project, main.FOpenConf, main.FSoftOptions, main.FAbout,
+                                                        main.FParGen, main.FTranslateTable_893, main.FTranslateTable_896,
+                                                        main.FRouting_Slave_Address, main.FBootSer, main.FBootTCP,
+                                                        main.FBootUSB, main.FEnableFunctions})
+        QVERIFY(w);
     for (QDialog *d : main.findChildren<QDialog *>())
         if (d->parentWidget() == &main && !qobject_cast<TFUpdaterRunning *>(d))
             look(d, QString::fromLatin1(d->metaObject()->className()));
