@@ -36,6 +36,12 @@ if(NOT WIN32 AND NOT APPLE)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   include(cmake/QuiltorDebian.cmake)
 endif()
+if(WIN32)
+  # Qt's translations of its own texts for the shipped languages, beside the programs (the
+  # program folder of a Windows copy); elsewhere Qt's own translations folder has them.
+  install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/ DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR}/translations
+          OPTIONAL)
+endif()
 
 if(WIN32)
   # Qt's plug-ins the programs load: the windows platform, the native style, image formats, TLS back ends.

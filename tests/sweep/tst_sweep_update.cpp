@@ -112,6 +112,7 @@ void TestSweepUpdate::init()
     m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
     m_ws.Set_Active_Config(QStringLiteral("Plant"));
+    m_main->Update_Step_States();   // as opening it in the window would
     m_bin = bankFolder(m_ws.ConfigFolder);
     // Bank files of an earlier update, which a failed one must leave alone.
     for (const QString &name : bankFileNames(0))

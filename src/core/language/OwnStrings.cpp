@@ -9,22 +9,22 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     // 700-700: Reserved (the original table ends at 699).
     u" ", // 700
     // 701-759: Captions and messages of the windows that had no entry: language, layout and first-start guidance.
-    u" ", // 701
-    u" ", // 702
-    u" ", // 703
+    u"The file \"%1\" cannot be read (%2). The default values are shown; OK replaces the file.", // 701
+    u"Cannot write the file \"%1\": %2", // 702
+    u"The settings could not be saved to \"%1\": %2", // 703
     u" ", // 704
-    u" ", // 705
-    u" ", // 706
-    u" ", // 707
-    u" ", // 708
-    u" ", // 709
-    u" ", // 710
-    u" ", // 711
-    u" ", // 712
-    u" ", // 713
-    u" ", // 714
-    u" ", // 715
-    u" ", // 716
+    u"The updater \"%1\" is running.", // 705
+    u"Waiting for it to finish: %1:%2", // 706
+    u"Software Code :", // 707
+    u"Version :", // 708
+    u"Document Code :", // 709
+    u"Open or create a configuration first (Step 1).", // 710
+    u"Available only in %1: choose it under \"%2\" in \"%3\" (Step 2).", // 711
+    u"Allowed: %1 to %2", // 712
+    u"Allowed: %1 to %2 ms", // 713
+    u"Allowed: %1 to %2 seconds", // 714
+    u"At most %1 characters", // 715
+    u"This value would be refused on OK.", // 716
     u" ", // 717
     u" ", // 718
     u" ", // 719

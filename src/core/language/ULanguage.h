@@ -56,3 +56,5 @@ bool Load_Lang_File(const QString &path, QString *reason = nullptr);
 // its file is missing. A file that is there but cannot be read leaves the defaults and
 // sets `problem` to a message naming it.
 QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem = nullptr);
+// The language the table was last filled with by Init_Lang ("English" before that).
+QString loadedLanguage();

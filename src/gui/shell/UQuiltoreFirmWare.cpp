@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "OtherModelWindows.h"
 #include "PictureButton.h"
+#include "QtTranslations.h"
 #include "UAbout.h"
 #include "UBootSer.h"
 #include "UBootTCP.h"
@@ -182,7 +183,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->setText(QStringLiteral("<a href=\"home\" style=\"color: rgb(0,0,200);\">%1</a>").arg(makerSite()));
     L_Zentiq->adjustSize();
 
-    // 7. Texts.
+    // 7. Texts, and Qt's own in the same language.
     QString languageProblem;
     ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage, &languageProblem);
     // Files that are there but could not be read are reported once the window shows.
@@ -191,6 +192,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
                                + QLatin1Char('\n') + Str(774);
     if (!languageProblem.isEmpty())
         m_startProblems << languageProblem;
+    applyQtTranslation(ws.SelectedLanguage, ws.ProgramFolder);
 
     // 8. Remembered configuration, when its folder still exists.
     if (!ws.ActiveConfigName.isEmpty() && QFileInfo(joinPath(ws.ProjectsFolder, ws.ActiveConfigName)).isDir())
@@ -243,7 +245,7 @@ void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
 void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+    Update_Step_States();
     if (!m_startProblems.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             for (const QString &problem : std::exchange(m_startProblems, {}))
@@ -272,8 +274,7 @@ void TFQuiltoreFirmWare::saveSettingsOrWarn()
 {
     QString error;
     if (!m_workspace.Save_Setting(&error))
-        showErrorMessage(this, QStringLiteral("The settings could not be saved to \"%1\":\n%2")
-                                   .arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
+        showErrorMessage(this, Str(703).arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
 }
 
 void TFQuiltoreFirmWare::Apply_Timer_State()
@@ -320,10 +321,27 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_Enable_Functions->setText(Str(24));
     Btn_TestGateway->setText(Str(970));
     Update_Active_Config_Text();
+    Update_Step_States();
+}
+
+void TFQuiltoreFirmWare::Update_Step_States()
+{
+    // Steps that work on a configuration wait for one, and say so; the translate table also
+    // says which operation mode it belongs to.
+    const bool open = !m_workspace.ConfigFolder.isEmpty();
+    for (TLbButton *b : {Btn_Prm_Gen, Btn_Enable_Functions, Btn_CreateBin_UDP, Btn_CreateBin_Serial,
+                         Btn_CreateBin_USB, Btn_TestGateway}) {
+        b->setEnabled(open);
+        b->setToolTip(open ? QString() : Str(710));
+    }
+    const bool table = open && m_workspace.TranslateTableEnabled;
+    Btn_TranslateTable->setEnabled(table);
+    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(710) : Str(711).arg(Str(93), Str(91), Str(20)));
 }
 
 void TFQuiltoreFirmWare::Change_Language()
 {
+    applyQtTranslation(loadedLanguage(), m_workspace.ProgramFolder);
     Set_Lang();
     // A window not made yet takes the language when it is made.
     auto relabel = [](auto &window) {
@@ -341,6 +359,8 @@ void TFQuiltoreFirmWare::Change_Language()
     relabel(FTranslateTable_896);
     relabel(FRouting_Slave_Address);
     relabel(FEnableFunctions);
+    relabel(FParGen2);
+    relabel(FAbout);
 }
 
 void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
@@ -377,7 +397,7 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     if (button == Btn_Prm_Gen) {
         FParGen2->exec();
         Check_Conf_En_Translate_Table();
-        Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+        Update_Step_States();
     } else if (button == Btn_TranslateTable) {
         FTranslateTable_893->exec();
     } else if (button == Btn_Enable_Functions) {
@@ -400,7 +420,7 @@ void TFQuiltoreFirmWare::Create_New_Project()
         return;
     Update_Active_Config_Text();
     m_workspace.TranslateTableEnabled = false;
-    Btn_TranslateTable->setEnabled(false);
+    Update_Step_States();
     Version_893Wifi = 0;
 }
 
@@ -415,7 +435,7 @@ void TFQuiltoreFirmWare::Open_Project()
         return;
     Update_Active_Config_Text();
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+    Update_Step_States();
 }
 
 void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()

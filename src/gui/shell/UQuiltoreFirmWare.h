@@ -91,6 +91,9 @@ public:
     void Check_Conf_En_Translate_Table();
     void Update_Device(int TypeUpdate);
     void Set_Lang();
+    // Enables the steps that need an open configuration (and the translate table step by the
+    // operation mode), each disabled one with a tooltip that says why.
+    void Update_Step_States();
     void Change_Language() override;
     // Sends the version question; the link and the next interval follow its answer.
     void Timer_UpdateTimer();

@@ -287,6 +287,17 @@ void TFTranslateTable_893::layoutControls()
         b->setGeometry(x, y, w, kButtonHeight);
         x += w + 8;
     }
+    // Longer captions in another language: the window widens rather than letting the tools run
+    // under the dialog's buttons, which keep to the right edge.
+    int bandLeft = width();
+    for (TLbButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow})
+        if (!b->isHidden())
+            bandLeft = std::min(bandLeft, b->x());
+    const int required = std::max(kMinimumWidth, x + (width() - bandLeft));
+    if (minimumWidth() != required)
+        setMinimumWidth(required);
+    if (width() < required)
+        resize(required, height());
 }
 
 void TFTranslateTable_893::FormShow()

@@ -64,8 +64,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+public:
+    // Page 1: the device; page 2: what to send.
     void showPage(int page);
+
+private:
     BootPortTexts m_texts;
     const Workspace &m_workspace;
     UpdaterLauncher &m_launcher;

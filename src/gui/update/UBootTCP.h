@@ -77,8 +77,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+public:
+    // Page 1: the device; page 2: what to send.
     void showPage(int page);
+
+private:
     void showCheckResult(const ConnectionCheckResult &result);
     bool compileDocument(int form, QString *error);
     Workspace &m_workspace;

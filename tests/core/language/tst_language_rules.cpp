@@ -81,6 +81,9 @@ void TestLanguageRules::lineRules_data()
     QTest::newRow("pilcrows keep blanks") << "STR55 = " + p + " zu " + p << 55 << " zu ";
     QTest::newRow("leading pilcrow only") << "STR9 = " + p + "  Keine" << 9 << "  Keine";
     QTest::newRow("pilcrow inside cuts") << "STR9 = ab" + p + "cd" << 9 << "ab";
+    // Texts of our own may break lines; the first table's entries have no escape.
+    QTest::newRow("line break in an own text") << "STR820 = a\\nb" << 820 << "a\nb";
+    QTest::newRow("no escape below 701") << "STR50 = a\\nb" << 50 << "a\\nb";
     QTest::newRow("no blank before equals") << "STR12=x" << 1 << "x";
     QTest::newRow("single digit no blank") << "STR5=x" << -1 << "";
     QTest::newRow("nothing before equals") << "STR = x" << -1 << "";
@@ -184,6 +187,7 @@ void TestLanguageRules::templateReadsBack()
     QStringList table = defaultStringTable();
     table[3] = QStringLiteral("  two leading");
     table[4] = QStringLiteral("a = b");
+    table[820] = QStringLiteral("first line\nsecond line");
     const QString text = languageFileText(table);
     QStringList back(kStringCount, QStringLiteral("x"));
     QCOMPARE(applyLanguageText(back, text), kStringCount);

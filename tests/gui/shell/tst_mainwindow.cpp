@@ -66,13 +66,20 @@ void TestMainWindow::firstStart()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY(QFileInfo(dir.filePath(QLatin1String(f))).isDir());
-        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("No Configuration Opened"));
         QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
         QVERIFY(!w.Timer_Update->isActive());
 
+        // The steps that need a configuration wait for one and say why.
+        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP,
+                             w.Btn_TestGateway}) {
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->toolTip(), Str(710));
+        }
+        // A step that still gets through is refused as before.
         BoxAnswerer boxes;
         for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway})
-            QTest::mouseClick(b, Qt::LeftButton);
+            w.Btn_Click(b);
         QCOMPARE(boxes.texts, QStringList(4, QStringLiteral("Error! Project not Valid")));
         QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
         saveScreenshot(&w, QStringLiteral("main-window"));
@@ -114,7 +121,7 @@ void TestMainWindow::rememberedConfiguration()
     } else {
         QVERIFY(ws.ActiveConfigName.isEmpty());
         QVERIFY(ws.ConfigFolder.isEmpty());
-        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("No Configuration Opened"));
     }
     w.close();
 }

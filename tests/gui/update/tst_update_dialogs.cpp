@@ -256,6 +256,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QCOMPARE(dlg->E_IP1->text(), QStringLiteral("192"));
     QCOMPARE(dlg->E_IP4->text(), QStringLiteral("205"));
     QVERIFY(!dlg->CB_Firmware->isChecked() && dlg->CB_Read_Firm->isChecked());
+    // Reading the firmware back waits for firmware to send; its tick is kept.
+    QVERIFY(!dlg->CB_Read_Firm->isEnabled());
+    dlg->CB_Firmware->click();
+    QVERIFY(dlg->CB_Read_Firm->isEnabled() && dlg->CB_Read_Firm->isChecked());
     dlg->hide();
 }
 
