@@ -20,7 +20,7 @@ namespace {
 
 // The shell empties an item for good when its volume has no recycle bin or the item is too large for it,
 // and says so only through the flags it hands to PreDeleteItem; such a delete is stopped here.
-class RecycleOnlySink : public IFileOperationProgressSink
+class RecycleOnlySink final : public IFileOperationProgressSink
 {
 public:
     bool refused = false;

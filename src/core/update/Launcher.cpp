@@ -35,6 +35,7 @@ void abandon(QProcess *process)
 void prepare(QProcess *process, bool hidden, const LaunchHooks &hooks)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(hooks);   // nothing runs between fork and exec here
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
         a->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
         a->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
