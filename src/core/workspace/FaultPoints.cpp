@@ -26,8 +26,8 @@ Faults &faults()
 {
     static Faults f = [] {
         Faults out;
-        const QByteArray spec = qgetenv("QUILTOR_FAULT");
-        for (const QByteArray &raw : spec.split(',')) {
+        const QByteArray points = qgetenv("QUILTOR_FAULT");
+        for (const QByteArray &raw : points.split(',')) {
             const QByteArray item = raw.trimmed();
             if (item.isEmpty())
                 continue;
