@@ -82,6 +82,14 @@ QIcon toolGlyph(int which)
 
 } // namespace
 
+// An editor still open commits its text while the window's children go: by then this
+// window is no longer one to tell.
+TFTranslateTable_893::~TFTranslateTable_893()
+{
+    if (Model)
+        Model->disconnect(this);
+}
+
 TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
     , m_workspace(workspace)
