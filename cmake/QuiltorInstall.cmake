@@ -70,25 +70,9 @@ if(WIN32)
   endforeach()
 
   # The DLLs the programs and plug-ins load, found where this build found them (Qt's bin folder, the
-  # compiler's runtime); what is not found there is the system's own and stays out.
-  set(_dll_dirs ${_qt_bin})
-  if(MINGW)
-    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE _path
-                      OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(IS_ABSOLUTE "${_path}" AND EXISTS "${_path}")
-        get_filename_component(_dir "${_path}" DIRECTORY)
-        get_filename_component(_dir "${_dir}" REALPATH)
-        list(APPEND _dll_dirs ${_dir})
-      endif()
-    endforeach()
-  endif()
-  foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
-    if(IS_DIRECTORY "${prefix}/bin")
-      list(APPEND _dll_dirs ${prefix}/bin)
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES _dll_dirs)
+  # compiler's runtime, the prefixes); what is not found there is the system's own and stays out.
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDlls.cmake)
+  quiltor_windows_dll_dirs(_dll_dirs)
 
   set(_objdump "")
   if(CMAKE_CROSSCOMPILING)

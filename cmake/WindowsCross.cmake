@@ -7,29 +7,8 @@ if(NOT QUILTOR_WINE)
                       "(Debian: apt install wine wine64), or set CMAKE_CROSSCOMPILING_EMULATOR.")
 endif()
 
-# Folders holding the DLLs the programs load: Qt's bin folder and the compiler's runtime.
-get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
-if(NOT _qt_core_dll)
-  get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION)
-endif()
-get_filename_component(_qt_bin "${_qt_core_dll}" DIRECTORY)
-set(QUILTOR_WINDOWS_DLL_DIRS ${_qt_bin})
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE _path
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(IS_ABSOLUTE "${_path}" AND EXISTS "${_path}")
-    get_filename_component(_dir "${_path}" DIRECTORY)
-    get_filename_component(_dir "${_dir}" REALPATH)
-    list(APPEND QUILTOR_WINDOWS_DLL_DIRS ${_dir})
-  endif()
-endforeach()
-foreach(prefix IN LISTS CMAKE_PREFIX_PATH CMAKE_FIND_ROOT_PATH)
-  if(IS_DIRECTORY "${prefix}/bin")
-    list(APPEND QUILTOR_WINDOWS_DLL_DIRS ${prefix}/bin)
-  endif()
-endforeach()
-list(APPEND QUILTOR_WINDOWS_DLL_DIRS /usr/x86_64-w64-mingw32/lib)   # Debian's MinGW zlib and others
-list(REMOVE_DUPLICATES QUILTOR_WINDOWS_DLL_DIRS)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsDlls.cmake)
+quiltor_windows_dll_dirs(QUILTOR_WINDOWS_DLL_DIRS)
 
 # Wine sees the root of this system as drive Z:.
 set(QUILTOR_WINE_DLL_PATH "")
