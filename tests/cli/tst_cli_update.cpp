@@ -198,7 +198,7 @@ void TestCliUpdate::documentNamesWhatTheBuildWrote()
 void TestCliUpdate::parallelUpdatesEachSendTheirOwnDocument()
 {
     // The fake updater reads its document a moment after it starts, as a slow one would.
-    QVERIFY(writeScript(updater(), "sleep 0.2\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$0.seen.$PPID\""));
+    QVERIFY(writeStandInUpdater(updater(), "sleep 200\ndocument-by-parent"));
     QMap<qint64, QString> addressOf;
     QList<QProcess *> runs;
     for (int i = 0; i < 8; ++i) {

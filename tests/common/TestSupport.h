@@ -107,3 +107,5 @@ QString cliPath();
 bool processRunning(qint64 pid);
 // Asks the process `pid` to end (SIGTERM; on Windows it is terminated).
 void endProcess(qint64 pid);
+// Gives the file `target` a second name, `link` (a hard link).
+bool makeHardLink(const QString &target, const QString &link);

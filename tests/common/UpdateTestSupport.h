@@ -25,17 +25,58 @@ inline bool writeScript(const QString &path, const QByteArray &body)
     return f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
 }
 
-// A fake updater: records its arguments one per line in NAME.args next to it, and a
-// copy of the network updater's document as it found it.
+// A stand-in updater. Whatever the steps, it records its arguments one per line in PROGRAM.args next to
+// it, its process id in PROGRAM.pid and a copy of the network updater's document beside it, as it found it,
+// in PROGRAM.seen.xml. Then it follows `steps`, one a line:
+//   out TEXT | err TEXT   prints TEXT and a line end to standard output or standard error
+//   sleep MS              sleeps that many milliseconds (ended early, it takes its sleep along)
+//   crash                 ends as a crashed program does
+//   document-by-parent    copies the document to PROGRAM.seen.PID, PID the process id of its starter
+//   exit N                exits with N (the end of the steps: exit 0)
+// A shell script where there is a shell; on Windows, which starts no scripts, the recorder program built
+// beside the tests, which also keeps the raw command line it was given (PROGRAM.cmdline).
+inline bool writeStandInUpdater(const QString &path, const QByteArray &steps = {})
+{
+#ifdef Q_OS_WIN
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), path))
+        return false;
+    QFile f(path + QStringLiteral(".steps"));
+    return f.open(QIODevice::WriteOnly) && f.write(steps) == steps.size() && f.flush();
+#else
+    const auto quoted = [](QByteArray text) { return "'" + text.replace("'", "'\\''") + "'"; };
+    QByteArray body = "here=$(dirname \"$0\")\n"
+                      "out=\"$0.args\"\n"
+                      ": > \"$out\"\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                      "echo $$ > \"$0.pid\"\n"
+                      "[ -f \"$here/Ethernet_Update.xml\" ] && cp \"$here/Ethernet_Update.xml\" \"$0.seen.xml\"\n"
+                      "trap 'kill $! 2>/dev/null; exit 143' TERM\n";
+    for (const QByteArray &step : steps.split('\n')) {
+        const qsizetype blank = step.indexOf(' ');
+        const QByteArray verb = blank < 0 ? step : step.left(blank);
+        const QByteArray rest = blank < 0 ? QByteArray() : step.mid(blank + 1);
+        if (verb == "out" || verb == "err")
+            body += "printf '%s\\n' " + quoted(rest) + (verb == "err" ? " >&2\n" : "\n");
+        else if (verb == "sleep")
+            body += "sleep " + QByteArray::number(rest.toInt() / 1000.0) + " &\nwait $!\n";
+        else if (verb == "crash")
+            body += "kill -9 $$\n";
+        else if (verb == "document-by-parent")
+            body += "cp \"$here/Ethernet_Update.xml\" \"$0.seen.$PPID\"\n";
+        else if (verb == "exit")
+            body += "exit " + QByteArray::number(rest.toInt()) + "\n";
+        else if (!verb.isEmpty())
+            return false;
+    }
+    return writeScript(path, body + "exit 0");
+#endif
+}
+
+// A stand-in updater that records what it was given and exits with `exitCode`.
 inline bool writeRecordingUpdater(const QString &path, int exitCode = 0)
 {
-    return writeScript(path, "here=$(dirname \"$0\")\n"
-                             "out=\"$0.args\"\n"
-                             ": > \"$out\"\n"
-                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                             "[ -f \"$here/Ethernet_Update.xml\" ] && cp \"$here/Ethernet_Update.xml\" \"$0.seen.xml\"\n"
-                             "exit "
-                                 + QByteArray::number(exitCode));
+    return writeStandInUpdater(path, "exit " + QByteArray::number(exitCode));
 }
 
 // The arguments a recording updater received; empty and `ran` false when it did not run.

@@ -53,7 +53,9 @@ Faults &faults()
 [[noreturn]] void killSelf()
 {
 #ifdef Q_OS_WIN
-    TerminateProcess(GetCurrentProcess(), 137);
+    // The status of a program ended from outside (as by closing its console): its starter sees it as
+    // ended abnormally, as a kill is seen elsewhere, and not as a failure the program reported itself.
+    TerminateProcess(GetCurrentProcess(), DWORD(0xC000013A));   // STATUS_CONTROL_C_EXIT
 #else
     ::raise(SIGKILL);
 #endif

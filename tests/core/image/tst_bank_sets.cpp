@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
 const QString kFixtures = QStringLiteral(QUILTOR_FIXTURES "/image/");
@@ -130,6 +128,10 @@ void TestBankSets::linksInBinAreNeverFollowed()
 {
     QFETCH(QString, at);
     QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (kind != QLatin1String("hard"))
+        QSKIP("symbolic links take a privilege on Windows; QFile::link makes a shortcut there, which nothing follows");
+#endif
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("config"));
     const QString outside = dir.filePath(QStringLiteral("outside"));
@@ -140,7 +142,7 @@ void TestBankSets::linksInBinAreNeverFollowed()
     if (kind != QLatin1String("dangling"))
         QVERIFY(writeFile(victim, "precious"));
     if (kind == QLatin1String("hard"))
-        QVERIFY(::link(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()) == 0);
+        QVERIFY(makeHardLink(victim, link));
     else
         QVERIFY(QFile::link(victim, link));
 
@@ -159,6 +161,9 @@ void TestBankSets::linksInBinAreNeverFollowed()
 // "bin" itself a link to a folder elsewhere: refused, and the folder elsewhere untouched.
 void TestBankSets::binThatIsALinkIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links take a privilege on Windows; QFile::link makes a shortcut there, which nothing follows");
+#endif
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("config"));
     const QString outside = dir.filePath(QStringLiteral("outside"));

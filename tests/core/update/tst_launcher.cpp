@@ -24,24 +24,11 @@ constexpr int kStartMs = 0;
 #endif
 
 // A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
-// in PROGRAM.pid. A shell script where there is a shell; on Windows the command-line recorder
-// built beside the tests.
+// in PROGRAM.pid.
 bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 {
-#ifdef Q_OS_WIN
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), path))
-        return false;
-    return writeFile(path + QStringLiteral(".exitcode"),
-                     sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) : QByteArray::number(exitCode));
-#else
-    QByteArray body = "echo $$ > \"$0.pid\"\n";
-    // Ended early, it takes its sleep along.
-    if (sleepMs > 0)
-        body += "trap 'kill $! 2>/dev/null; exit 143' TERM\nsleep " + QByteArray::number(sleepMs / 1000.0)
-              + " &\nwait $!\n";
-    return writeScript(path, body + "exit " + QByteArray::number(exitCode));
-#endif
+    return writeStandInUpdater(path, (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
+                                         + "exit " + QByteArray::number(exitCode));
 }
 
 #ifndef Q_OS_WIN

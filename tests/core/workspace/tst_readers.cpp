@@ -15,9 +15,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
+
+// Windows keeps no devices or FIFOs among its files: those cases are this system's.
+#ifdef Q_OS_WIN
+constexpr bool kSpecialFiles = false;
+bool makeFifo(const QString &)
+{
+    return false;
+}
+#else
+constexpr bool kSpecialFiles = true;
+bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+#endif
 
 const QString kFixtures = QStringLiteral(QUILTOR_FIXTURES "/image/");
 const QStringList kDocuments = {"ParGen.xml", "var.xml", "EnableFunctions.xml"};
@@ -173,6 +190,8 @@ void TestReaders::hostileDocumentsAreRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, special);
+    if (!kSpecialFiles && !special.isEmpty())
+        QSKIP("no device files or FIFOs on Windows");
     QFETCH(QString, says);
     for (const QString &name : kDocuments + QStringList {QStringLiteral("Quiltor.xml")}) {
         QTemporaryDir dir;
@@ -180,7 +199,7 @@ void TestReaders::hostileDocumentsAreRefused()
         if (special == QLatin1String("device"))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         else if (special == QLatin1String("fifo"))
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            QVERIFY(makeFifo(path));
         else
             QVERIFY(writeFile(path, bytes));
 
@@ -225,13 +244,15 @@ void TestReaders::hostileLanguageFilesAreRefused_data()
 void TestReaders::hostileLanguageFilesAreRefused()
 {
     QFETCH(QString, kind);
+    if (!kSpecialFiles && kind != QLatin1String("large"))
+        QSKIP("no device files or FIFOs on Windows");
     QFETCH(QString, says);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Hostile.lng"));
     if (kind == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     else if (kind == QLatin1String("fifo"))
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(makeFifo(path));
     else
         QVERIFY(writeFile(path, QByteArray("STR0 = x\n").repeated(int(kMaxLanguageFileBytes / 9) + 1)));
 

@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -155,6 +154,10 @@ void TestWriters::linksAtTheNameAreReplaced_data()
 void TestWriters::linksAtTheNameAreReplaced()
 {
     QFETCH(QString, link);
+#ifdef Q_OS_WIN
+    if (link != QLatin1String("hard"))
+        QSKIP("symbolic links take a privilege on Windows; QFile::link makes a shortcut there, which nothing follows");
+#endif
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("config"));
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
@@ -164,7 +167,7 @@ void TestWriters::linksAtTheNameAreReplaced()
     if (link != QLatin1String("dangling"))
         QVERIFY(writeFile(victim, "precious"));
     if (link == QLatin1String("hard"))
-        QVERIFY(::link(QFile::encodeName(victim).constData(), QFile::encodeName(path).constData()) == 0);
+        QVERIFY(makeHardLink(victim, path));
     else
         QVERIFY(QFile::link(victim, path));
 
