@@ -26,8 +26,9 @@ inline bool writeScript(const QString &path, const QByteArray &body)
 }
 
 // A stand-in updater. Whatever the steps, it records its arguments one per line in PROGRAM.args next to
-// it, its process id in PROGRAM.pid and a copy of the network updater's document beside it, as it found it,
-// in PROGRAM.seen.xml. Then it follows `steps`, one a line:
+// it and a copy of the network updater's document beside it, as it found it, in PROGRAM.seen.xml. Then it
+// follows `steps`, one a line:
+//   pid                   writes its process id to PROGRAM.pid
 //   out TEXT | err TEXT   prints TEXT and a line end to standard output or standard error
 //   sleep MS              sleeps that many milliseconds (ended early, it takes its sleep along)
 //   crash                 ends as a crashed program does
@@ -49,14 +50,15 @@ inline bool writeStandInUpdater(const QString &path, const QByteArray &steps = {
                       "out=\"$0.args\"\n"
                       ": > \"$out\"\n"
                       "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-                      "echo $$ > \"$0.pid\"\n"
                       "[ -f \"$here/Ethernet_Update.xml\" ] && cp \"$here/Ethernet_Update.xml\" \"$0.seen.xml\"\n"
                       "trap 'kill $! 2>/dev/null; exit 143' TERM\n";
     for (const QByteArray &step : steps.split('\n')) {
         const qsizetype blank = step.indexOf(' ');
         const QByteArray verb = blank < 0 ? step : step.left(blank);
         const QByteArray rest = blank < 0 ? QByteArray() : step.mid(blank + 1);
-        if (verb == "out" || verb == "err")
+        if (verb == "pid")
+            body += "echo $$ > \"$0.pid\"\n";
+        else if (verb == "out" || verb == "err")
             body += "printf '%s\\n' " + quoted(rest) + (verb == "err" ? " >&2\n" : "\n");
         else if (verb == "sleep")
             body += "sleep " + QByteArray::number(rest.toInt() / 1000.0) + " &\nwait $!\n";

@@ -3,9 +3,9 @@
 //   PROGRAM.cmdline  the raw command line it was given (GetCommandLineW), then one line for each argument as
 //                    the C runtime splits that line;
 //   PROGRAM.args     one line for each argument, as the shell-script stand-ins write it;
-//   PROGRAM.pid      its process id;
 //   PROGRAM.seen.xml a copy of the network updater's document beside it, as it found it.
 // Then it follows PROGRAM.steps, when there is one, a step a line:
+//   pid                   writes its process id to PROGRAM.pid
 //   out TEXT | err TEXT   prints TEXT and a line end to standard output or standard error
 //   sleep MS              sleeps that many milliseconds
 //   crash                 ends as a program ended by an access violation does
@@ -93,8 +93,7 @@ int wmain(int argc, wchar_t *argv[])
     for (int i = 1; i < argc; ++i)
         arguments += utf8(argv[i]) + "\n";
     if (!writeAll(base + L".cmdline", utf8(GetCommandLineW()) + "\n" + arguments)
-        || !writeAll(base + L".args", arguments)
-        || !writeAll(base + L".pid", std::to_string(GetCurrentProcessId()) + "\n"))
+        || !writeAll(base + L".args", arguments))
         return 91;
 
     const std::wstring folder = base.substr(0, base.find_last_of(L"\\/") + 1);
@@ -115,7 +114,10 @@ int wmain(int argc, wchar_t *argv[])
         const size_t blank = step.find(' ');
         const std::string verb = step.substr(0, blank);
         const std::string rest = blank == std::string::npos ? std::string() : step.substr(blank + 1);
-        if (verb == "out" || verb == "err") {
+        if (verb == "pid") {
+            if (!writeAll(base + L".pid", std::to_string(GetCurrentProcessId()) + "\n"))
+                return 91;
+        } else if (verb == "out" || verb == "err") {
             FILE *stream = verb == "out" ? stdout : stderr;
             std::fputs((rest + "\n").c_str(), stream);
             std::fflush(stream);

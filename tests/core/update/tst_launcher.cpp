@@ -27,7 +27,7 @@ constexpr int kStartMs = 0;
 // in PROGRAM.pid.
 bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 {
-    return writeStandInUpdater(path, (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
+    return writeStandInUpdater(path, "pid\n" + (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
                                          + "exit " + QByteArray::number(exitCode));
 }
 
