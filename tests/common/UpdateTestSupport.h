@@ -38,6 +38,9 @@ inline bool writeScript(const QString &path, const QByteArray &body)
 // beside the tests, which also keeps the raw command line it was given (PROGRAM.cmdline).
 inline bool writeStandInUpdater(const QString &path, const QByteArray &steps = {})
 {
+    // A new stand-in has recorded nothing yet.
+    for (const char *record : {".args", ".seen.xml", ".pid", ".cmdline"})
+        QFile::remove(path + QLatin1String(record));
 #ifdef Q_OS_WIN
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(QUILTOR_BIN_DIR "/quiltor_cmdline_recorder.exe"), path))

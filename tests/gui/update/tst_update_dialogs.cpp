@@ -321,8 +321,8 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
 void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
 {
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
-    const QString started = m_dir->filePath(QStringLiteral("started"));
-    QVERIFY(writeScript(updater, "touch \"" + started.toUtf8() + "\"\nsleep 10"));
+    const QString started = updater + QStringLiteral(".args");   // written as it starts
+    QVERIFY(writeStandInUpdater(updater, "sleep 10000"));
     QProcess cli;
     cli.start(cliPath(), {QStringLiteral("update"), m_ws.ConfigFolder, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
                           QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), m_program});
