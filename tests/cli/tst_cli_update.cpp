@@ -187,6 +187,8 @@ void TestCliUpdate::documentNamesWhatTheBuildWrote()
     named.sort();
     QStringList written = QDir(m_config + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
     written.removeAll(QStringLiteral("bank_A.bin"));
+    written.replaceInStrings(QStringLiteral("bank_k.bin"), QLatin1String(kUpdaterBankKName));
+    written.sort();
     QCOMPARE(named, written);
     QCOMPARE(doc.doc.documentElement().firstChildElement(QStringLiteral("Application_Port")).text(),
              wifi ? QStringLiteral("10000") : QStringLiteral("2007"));

@@ -465,8 +465,14 @@ namespace {
 
 bool sameFolder(const QString &a, const QString &b)
 {
+    // Windows' file names ignore letter case, and its canonical paths keep the case they were asked with.
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseSensitive;
+#endif
     const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), kNames) == 0;
 }
 
 } // namespace

@@ -127,9 +127,17 @@ bool writeNewFile(const QString &path, const QByteArray &bytes, bool sync, QStri
 bool renameOver(const QString &from, const QString &to, QString *reason)
 {
 #ifdef Q_OS_WIN
-    if (!MoveFileExW(native(from).c_str(), native(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        setReason(reason, qt_error_string(int(GetLastError())));
-        return false;
+    // While another process has the file open (a second run reading it, a virus scanner, the search
+    // indexer) Windows refuses to replace it. Such holds last moments: they are waited out, up to a second.
+    for (int attempt = 0; !MoveFileExW(native(from).c_str(), native(to).c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 50) {
+            setReason(reason, qt_error_string(int(error)));
+            return false;
+        }
+        Sleep(20);
     }
 #else
     if (::rename(native(from).constData(), native(to).constData()) != 0) {

@@ -185,6 +185,17 @@ bool removeNamelessLock(const QString &path)
 
 } // namespace
 
+QString lockHostName()
+{
+#ifdef Q_OS_WIN
+    // QLockFile's choice on Windows: the computer's name, not its host name (which may need name resolution).
+    const QString name = qEnvironmentVariable("COMPUTERNAME");
+    if (!name.isEmpty())
+        return name;
+#endif
+    return QSysInfo::machineHostName();
+}
+
 QString configurationLockPath(const QString &configFolder)
 {
     return joinPath(configFolder, QStringLiteral("bin.lock"));
@@ -331,7 +342,7 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
             // Free, but an updater started under it still runs.
             file->unlock();
             holder = holderText(kind, folder, runner.program.isEmpty() ? QStringLiteral("?") : runner.program,
-                                runner.pid, QSysInfo::machineHostName());
+                                runner.pid, lockHostName());
         } else if (file->error() == QLockFile::LockFailedError) {
             if (removeNamelessLock(path))
                 continue;

@@ -55,6 +55,9 @@ private:
     QString m_path;
 };
 
+// The name of this computer as the lock files record it, and as the messages naming a holder show it.
+QString lockHostName();
+
 QString configurationLockPath(const QString &configFolder);   // configFolder + "bin.lock"
 QString updaterLockPath(const QString &programFolder);        // programFolder + "Ethernet_Update.lock"
 

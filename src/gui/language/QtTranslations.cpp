@@ -44,7 +44,9 @@ bool applyQtTranslation(const QString &language, const QString &programFolder)
         return false;
     auto translator = new QTranslator(app);
     const QString file = QStringLiteral("qtbase_") + locale;
+    // A Windows copy carries them beside its executables; the program folder may be elsewhere.
     const QStringList folders {QDir(programFolder).filePath(QStringLiteral("translations")),
+                               QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString &folder : folders) {
         if (translator->load(file, folder)) {

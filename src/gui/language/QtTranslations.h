@@ -9,6 +9,6 @@
 QString qtLocaleOfLanguage(const QString &language);
 
 // Replaces the Qt translation in use by the one of `language`, looked for in the
-// "translations" folder of `programFolder`, then in Qt's own folder. False when the language
-// has none to load (Qt then speaks English).
+// "translations" folder of `programFolder`, then in the one beside the executable, then in Qt's
+// own folder. False when the language has none to load (Qt then speaks English).
 bool applyQtTranslation(const QString &language, const QString &programFolder);

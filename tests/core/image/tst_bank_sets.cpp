@@ -292,9 +292,10 @@ void TestBankSets::lockHeldByAnotherRunIsNamed()
     const CliRun r = runProgram(cliPath(), {QStringLiteral("build"), config, QStringLiteral("--timeout"), QStringLiteral("1")});
     QCOMPARE(r.exitCode, 1);
     const QString holder = Str(765)
-                               .arg(QDir::toNativeSeparators(config), QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                               .arg(QDir::toNativeSeparators(config),
+                                    QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
                                .arg(QCoreApplication::applicationPid())
-                               .arg(QSysInfo::machineHostName());
+                               .arg(lockHostName());
     QVERIFY2(r.err.contains(holder), qPrintable(r.err + "\n" + holder));
     QVERIFY2(r.err.contains(Str(769).arg(1)), qPrintable(r.err));
     QVERIFY(!QDir(config).exists(QStringLiteral("bin")));

@@ -312,6 +312,8 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
     named.sort();
     QStringList written = QDir(m_ws.ConfigFolder + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
     written.removeAll(QStringLiteral("bank_A.bin"));
+    written.replaceInStrings(QStringLiteral("bank_k.bin"), QLatin1String(kUpdaterBankKName));
+    written.sort();
     QCOMPARE(named, written);
     QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), wifi);
 }
@@ -329,7 +331,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
     auto holder = [&](int text, const QString &folder) {
         return Str(text).arg(QDir::toNativeSeparators(folder), QStringLiteral("quiltor-cli")).arg(cli.processId())
-            .arg(QSysInfo::machineHostName());
+            .arg(lockHostName());
     };
 
     BoxAnswerer boxes;
