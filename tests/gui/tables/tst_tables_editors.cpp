@@ -899,7 +899,11 @@ void TestTablesEditors::functionsLayout()
     QCOMPARE(f.windowTitle(), QStringLiteral("Enabled Functions"));
     QCOMPARE(f.Model->rowCount(), 11);
     QCOMPARE(f.sga->columnWidth(0), 280);
-    QCOMPARE(f.sga->columnWidth(1), 45);
+    // 45, unless this system's font needs more for the header's text (Windows' font engine measures
+    // the same font a few pixels wider).
+    const int headerNeeds = QFontMetrics(f.sga->horizontalHeader()->font())
+                                .horizontalAdvance(f.Model->headerData(1, Qt::Horizontal).toString()) + 6;
+    QCOMPARE(f.sga->columnWidth(1), qMax(45, headerNeeds));
     QCOMPARE(f.sga->columnWidth(2), 280);
     QCOMPARE(f.sga->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     QCOMPARE(f.sga->rowHeight(0), 21);
