@@ -251,23 +251,23 @@ void TestCliUpdate::fullDiskKeepsTheDocumentAndStartsNothing()
 
 void TestCliUpdate::updaterFailures_data()
 {
-    QTest::addColumn<QByteArray>("script");   // empty: no updater at all
+    QTest::addColumn<QByteArray>("steps");   // of the stand-in updater; empty: no updater at all
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QString>("reason");
     QTest::newRow("exit code") << QByteArray("exit 3") << QStringList() << "exit code 3";
     QTest::newRow("missing") << QByteArray() << QStringList() << "did not start";
-    QTest::newRow("still running") << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30")
+    QTest::newRow("still running") << QByteArray("pid\nsleep 30000")
                                    << QStringList {"--timeout", "1"} << "still running after 1 s";
 }
 
 void TestCliUpdate::updaterFailures()
 {
-    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, steps);
     QFETCH(QStringList, extra);
     QFETCH(QString, reason);
     QFile::remove(updater());
-    if (!script.isEmpty())
-        QVERIFY(writeScript(updater(), script));
+    if (!steps.isEmpty())
+        QVERIFY(writeStandInUpdater(updater(), steps));
     const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", "127.0.0.1", "--skip-ping"} + extra));
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
