@@ -559,6 +559,11 @@ void TstLayoutAudit::parameterEditorFollowsTheLanguage()
     QString buttons;
     auditMessageBox([&] { askYesNo(&main, Str(316)); }, &buttons);
     QCOMPARE(buttons, QStringLiteral("Ja|Nein"));
+    // Each language its own translation of Qt's texts.
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, QStringLiteral("Français"));
+    main.Change_Language();
+    auditMessageBox([&] { askYesNo(&main, Str(316)); }, &buttons);
+    QCOMPARE(buttons, QStringLiteral("Non|Oui"));
 
     ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, QStringLiteral("English"));
     main.Change_Language();
