@@ -31,7 +31,7 @@ void abandon(QProcess *process)
     QObject::connect(process, &QObject::destroyed, [process] { abandonedProcesses()->removeOne(process); });
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick)
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const QString &outputFile)
 {
 #ifdef Q_OS_WIN
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
@@ -43,8 +43,14 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
     Q_UNUSED(hidden);
 #endif
     // The updater talks to the user through its own window or the terminal; a pipe
-    // nobody reads could block it, and one closed at our exit would end it.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // nobody reads could block it, and one closed at our exit would end it. A file
+    // does neither, and keeps what it said for the record of the send.
+    if (outputFile.isEmpty()) {
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        process->setStandardOutputFile(outputFile, QIODevice::Append);
+        process->setStandardErrorFile(outputFile, QIODevice::Append);
+    }
     process->setStandardInputFile(QProcess::nullDevice());
 
     LaunchResult result;
@@ -115,7 +121,7 @@ StartCommand startCommandFor(const QString &program)
 }
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                                 const LaunchTick &tick)
+                                 const LaunchTick &tick, const QString &outputFile)
 {
     const StartCommand command = startCommandFor(program);
     if (command.program.isEmpty())
@@ -127,11 +133,11 @@ LaunchResult startProgramAndWait(const QString &program, const QString &paramete
 #else
     process->setArguments(command.leadingArguments + QProcess::splitCommand(parameters));
 #endif
-    return run(process, hidden, limitMs, tick);
+    return run(process, hidden, limitMs, tick, outputFile);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs, const LaunchTick &tick)
+                                       int limitMs, const LaunchTick &tick, const QString &outputFile)
 {
     const StartCommand command = startCommandFor(program);
     if (command.program.isEmpty())
@@ -139,5 +145,5 @@ LaunchResult startProgramWithArguments(const QString &program, const QStringList
     auto *process = new QProcess;
     process->setProgram(command.program);
     process->setArguments(command.leadingArguments + arguments);
-    return run(process, hidden, limitMs, tick);
+    return run(process, hidden, limitMs, tick, outputFile);
 }

@@ -40,10 +40,15 @@ using LaunchTick = std::function<void(qint64 elapsedMs)>;
 
 // `parameters` is one command line: handed over unchanged on Windows, split into
 // arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
-// window hidden where the platform has such a notion.
-LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
-                                 int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {});
+// window hidden where the platform has such a notion. `outputFile`: the file that
+// takes the program's standard output and error (appended); empty, they are ours.
+// The result is the only word on how the update went: it cannot be ignored.
+[[nodiscard]] LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
+                                               int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
+                                               const QString &outputFile = QString());
 
 // The same with the arguments already separated; each reaches the program as it is.
-LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {});
+[[nodiscard]] LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments,
+                                                     bool hidden, int limitMs = kUpdaterWaitLimitMs,
+                                                     const LaunchTick &tick = {},
+                                                     const QString &outputFile = QString());

@@ -12,6 +12,7 @@
 #include "UBootUSB.h"
 #include "UComon.h"
 #include "UEnableFunctions.h"
+#include "UHistory.h"
 #include "ULanguage.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -114,7 +115,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Name_Conf_L2->setObjectName(QStringLiteral("L_Name_Conf_L2"));
     for (int i = 0; i < 8; ++i) {
         L_Step[i] = makeLabel(this, 16, 128 + 44 * i, true);
-        L_Step[i]->setVisible(i < 5);
+        L_Step[i]->setVisible(i < 6);
     }
 
     Btn_New = makeStepButton(80, 112, Glyphs::newDocument());
@@ -125,6 +126,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_UDP = makeStepButton(80, 288, Glyphs::upload());
     Btn_CreateBin_Serial = makeStepButton(258, 288, Glyphs::upload());
     Btn_CreateBin_USB = makeStepButton(258, 244, Glyphs::upload());
+    Btn_History = makeStepButton(258, 332, Glyphs::history());
     Btn_CreateBin_Serial->hide();
     Btn_CreateBin_USB->hide();
     Btn_New->setObjectName(QStringLiteral("Btn_New"));
@@ -133,6 +135,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_TranslateTable->setObjectName(QStringLiteral("Btn_TranslateTable"));
     Btn_Enable_Functions->setObjectName(QStringLiteral("Btn_Enable_Functions"));
     Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
+    Btn_History->setObjectName(QStringLiteral("Btn_History"));
 
     L_Zentiq = makeLabel(this, 565, 304, false);
     L_Zentiq->setObjectName(QStringLiteral("L_Zentiq"));
@@ -142,10 +145,10 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     connect(L_Zentiq, &QLabel::linkActivated, this, [this] { L_ZentiqClick(); });
 
     Shape1 = new QFrame(this);
-    Shape1->setGeometry(10, Btn_CreateBin_UDP->y() + 51, 674, 1);
+    Shape1->setGeometry(10, Btn_History->y() + 51, 674, 1);
     Shape1->setStyleSheet(QStringLiteral("background: rgb(170,165,140);"));
 
-    setFixedSize(694, Btn_CreateBin_UDP->y() + 152);
+    setFixedSize(694, Btn_History->y() + 152);
 
     Timer_Update = new QTimer(this);
     Timer_Update->setSingleShot(false);
@@ -210,6 +213,7 @@ void TFQuiltoreFirmWare::createWindows()
     FBootUSB = new TFBootUSB(ws, *this, this);
     FParGen2 = new TFParGen2(ws, this);
     FEnableFunctions = new TFEnableFunctions(ws, this);
+    FHistory = new TFHistory(ws, this);
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -292,6 +296,7 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_TranslateTable->setText(Str(22));
     Btn_CreateBin_USB->setText(Str(23));
     Btn_Enable_Functions->setText(Str(24));
+    Btn_History->setText(Str(852));
     Update_Active_Config_Text();
 }
 
@@ -309,6 +314,7 @@ void TFQuiltoreFirmWare::Change_Language()
     FTranslateTable_896->Set_Lang();
     FRouting_Slave_Address->Set_Lang();
     FEnableFunctions->Set_Lang();
+    FHistory->Set_Lang();
 }
 
 void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
@@ -356,6 +362,13 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
         Update_Device(2);
     } else if (button == Btn_CreateBin_USB) {
         Update_Device(3);
+    } else if (button == Btn_History) {
+        FHistory->exec();
+        // A restore may have brought back another mode or device.
+        if (FHistory->restored()) {
+            Check_Conf_En_Translate_Table();
+            Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+        }
     }
 }
 
@@ -448,16 +461,22 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
 
 // The wait keeps every window painted behind a modal "updater running" window,
 // which takes no input; it returns at the same moments as a blocking wait.
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo)
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                                       const QString &outputFile, const UpdaterDone &done)
 {
-    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick);
+    const LaunchResult result = runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
+        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick, outputFile);
     });
+    if (done)
+        done(result);
 }
 
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
+                                       const QString &outputFile, const UpdaterDone &done)
 {
-    runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramWithArguments(NomeSW, Arguments, tipo, StartProgramLimitMs, tick);
+    const LaunchResult result = runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
+        return startProgramWithArguments(NomeSW, Arguments, tipo, StartProgramLimitMs, tick, outputFile);
     });
+    if (done)
+        done(result);
 }

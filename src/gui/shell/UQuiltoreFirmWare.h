@@ -24,6 +24,7 @@ class TFBootTCP;
 class TFBootUSB;
 class TFParGen2;
 class TFEnableFunctions;
+class TFHistory;
 struct Workspace;
 
 // Starts updaters for the update dialogs and relabels every window for the options
@@ -62,6 +63,7 @@ public:
     TLbButton *Btn_CreateBin_UDP = nullptr;
     TLbButton *Btn_CreateBin_Serial = nullptr;
     TLbButton *Btn_CreateBin_USB = nullptr;
+    TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
@@ -79,6 +81,7 @@ public:
     TFBootUSB *FBootUSB = nullptr;
     TFParGen2 *FParGen2 = nullptr;
     TFEnableFunctions *FEnableFunctions = nullptr;
+    TFHistory *FHistory = nullptr;
 
     void Btn_Click(TLbButton *button);
     void Create_New_Project();
@@ -90,10 +93,13 @@ public:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
-    // Starts an updater program and waits until it ends or the limit passes.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo) override;
+    // Starts an updater program and waits until it ends or the limit passes; `done` hears the result.
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const QString &outputFile,
+                       const UpdaterDone &done) override;
     // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const QString &outputFile,
+                       const UpdaterDone &done) override;
+    int waitLimitMs() const override { return StartProgramLimitMs; }
 
     // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
     void Apply_Timer_State();

@@ -1,6 +1,7 @@
 #include "UpdaterRunning.h"
 
 #include "DialogFrame.h"
+#include "ULanguage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ TFUpdaterRunning::TFUpdaterRunning(QWidget *parent, const QString &program)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    L_Running = new QLabel(QStringLiteral("The updater \"%1\" is running.").arg(QFileInfo(program).fileName()), this);
+    L_Running = new QLabel(Str(879).arg(QFileInfo(program).fileName()), this);
     QFont bold = L_Running->font();
     bold.setBold(true);
     L_Running->setFont(bold);
@@ -46,7 +47,7 @@ void TFUpdaterRunning::setElapsed(qint64 elapsedMs)
     if (seconds == m_shownSeconds)
         return;
     m_shownSeconds = seconds;
-    L_Elapsed->setText(QStringLiteral("Waiting for it to finish: %1:%2")
+    L_Elapsed->setText(Str(880)
                            .arg(seconds / 60)
                            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }

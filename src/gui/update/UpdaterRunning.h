@@ -33,5 +33,5 @@ private:
 
 // Shows the indicator, runs `launch` with a tick that keeps it and every other
 // window painted, and returns what `launch` returned.
-LaunchResult runWithUpdaterIndicator(QWidget *parent, const QString &program,
+[[nodiscard]] LaunchResult runWithUpdaterIndicator(QWidget *parent, const QString &program,
                                      const std::function<LaunchResult(const LaunchTick &)> &launch);

@@ -56,4 +56,5 @@ QIcon ping();
 QIcon insertRow();
 QIcon deleteRow();
 QIcon refresh();
+QIcon history();
 }

@@ -78,6 +78,7 @@ private slots:
     void nativeCommandLine_data();
     void nativeCommandLine();
     void mainWindowShowsModalIndicator();
+    void outputGoesToTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -324,8 +325,10 @@ void TestLauncher::mainWindowShowsModalIndicator()
     probe.start();
     QElapsedTimer clock;
     clock.start();
-    main.Start_Program(program, QString(), false);
+    LaunchResult ended;
+    main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
     probe.stop();
+    QCOMPARE(ended.outcome, LaunchResult::Outcome::Finished);
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
     QVERIFY(seenVisible);
@@ -336,13 +339,32 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QFile::remove(program + QStringLiteral(".pid"));
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
-    main.Start_Program(program, QString(), false);
+    main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
+    QCOMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
     QVERIFY2(clock.elapsed() >= 1500 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);
     QVERIFY(processRunning(pid));
     endProcess(pid);
     QTRY_VERIFY(!processRunning(pid));
+}
+
+void TestLauncher::outputGoesToTheFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in updater of the Windows runs prints nothing");
+#else
+    // Both streams, in the order written, appended to what the file held; and still
+    // written after the wait ended, since no pipe of ours ends with us.
+    const QString program = m_dir->filePath(QStringLiteral("talks.exe"));
+    QVERIFY(writeScript(program, "echo out-1\necho err-1 >&2\necho out-2\nsleep 2\necho late"));
+    const QString output = m_dir->filePath(QStringLiteral("output.txt"));
+    QVERIFY(writeFile(output, "before\n"));
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000, {}, output);
+    QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
+    QCOMPARE(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\nlate\n"), 5000);
+#endif
 }
 
 QTEST_MAIN(TestLauncher)
