@@ -1,7 +1,9 @@
 // What the History window and quiltor-cli diff do for a send: read two configurations with
-// full (2000-row) translate tables and compare them. Next to a floor that only reads the
-// same six files.
+// full (2000-row) translate tables and compare them; and what quiltor-cli inspect does with
+// the bank files of such a configuration. Next to floors that only read the same files.
+#include "BankInspect.h"
 #include "ConfigDiff.h"
+#include "USaveBincc.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -131,8 +133,76 @@ void BM_FloorReadSixDocuments(benchmark::State &state)
     }
 }
 
+// The six bank files of a plain configuration with a full table, as the build writes them.
+struct FullBankSet
+{
+    TwoConfigurations configs {false};
+    QStringList files;
+    FullBankSet()
+    {
+        QString error;
+        const std::optional<ConfigurationImages> images = BuildConfigurationImages(configs.a, &error);
+        if (images && WriteBankFiles(*images, configs.a, &error))
+            for (const QString &name : bankFileNames(0))
+                files << QDir(bankFolder(configs.a)).filePath(name);
+    }
+};
+
+// Each file read, told which bank it is, decoded into fields and entries, its blocks checked.
+void BM_InspectFullBankSet(benchmark::State &state)
+{
+    FullBankSet set;
+    size_t entries = 0;
+    for (auto _ : state) {
+        entries = 0;
+        for (const QString &path : set.files) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            const BankInspection inspection = inspectBankFile(path, f.readAll());
+            if (!inspection.ok()) {
+                state.SkipWithError("a bank file did not read back whole");
+                return;
+            }
+            entries += inspection.entries.size();
+        }
+    }
+    if (set.files.size() != 6 || entries != 4 * 2000)
+        state.SkipWithError("the bank set is not the one built");
+}
+
+// The same with the text quiltor-cli prints (some 8000 entry lines).
+void BM_InspectFullBankSetAsText(benchmark::State &state)
+{
+    FullBankSet set;
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const QString &path : set.files) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            lines += describeBankInspection(inspectBankFile(path, f.readAll())).size();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+// The floor: the six files read.
+void BM_FloorReadBankSet(benchmark::State &state)
+{
+    FullBankSet set;
+    for (auto _ : state) {
+        for (const QString &path : set.files) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_InspectFullBankSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InspectFullBankSetAsText)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorReadBankSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DiffTwo2000RowConfigurations)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DiffTwo2000RowConfigurationsRewritten)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorReadSixDocuments)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);

@@ -71,15 +71,17 @@ void BM_BuildAndWriteBankFiles(benchmark::State &state)
 {
     Configuration config;
     QString error;
+    std::optional<ConfigurationImages> images;
     for (auto _ : state) {
-        if (!BuildConfigurationImages(config.folder, &error) || !WriteBankFiles(config.folder, &error)) {
+        images = BuildConfigurationImages(config.folder, &error);
+        if (!images || !WriteBankFiles(*images, config.folder, &error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
     }
     qint64 out = 0;
     for (const QString &name : bankFileNames(0))
-        out += bankFileBytes(ProgramImages, name).size();
+        out += images ? bankFileBytes(*images, name).size() : 0;
     state.counters["bytes_out"] = double(out);
 }
 
@@ -88,12 +90,13 @@ void BM_BuildConfigurationImages(benchmark::State &state)
 {
     Configuration config;
     QString error;
-    auto images = std::make_unique<ConfigurationImages>();
     for (auto _ : state) {
-        if (!buildConfigurationImages(config.folder, *images, &error)) {
+        const std::optional<ConfigurationImages> images = BuildConfigurationImages(config.folder, &error);
+        if (!images) {
             state.SkipWithError(qPrintable(error));
             break;
         }
+        benchmark::DoNotOptimize(images->bank1.constData());
     }
 }
 

@@ -76,7 +76,8 @@ if(WIN32)
     set(QUILTOR_DEPLOY_PROGRAMS quiltor.exe quiltor-cli.exe)
     set(QUILTOR_DEPLOY_MODULES \"${_plugin_files}\")
     set(QUILTOR_DEPLOY_DLL_DIRS \"${_dll_dirs}\")
-    set(QUILTOR_DEPLOY_OBJDUMP \"${_objdump}\")")
+    set(QUILTOR_DEPLOY_OBJDUMP \"${_objdump}\")
+    set(QUILTOR_DEPLOY_STRIP \"$<$<BOOL:${MINGW}>:${CMAKE_STRIP}>\")")
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/DeployRuntime.cmake)
 
   if(MSVC)
@@ -90,7 +91,7 @@ if(WIN32)
   set(_deploy ${CMAKE_BINARY_DIR}/deploy)
   add_custom_target(quiltor_windows_zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${_deploy}/${QUILTOR_DEPLOY_NAME} ${_deploy}/${QUILTOR_DEPLOY_NAME}.zip
-    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${_deploy}/${QUILTOR_DEPLOY_NAME}
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${_deploy}/${QUILTOR_DEPLOY_NAME} --strip
     COMMAND ${CMAKE_COMMAND} -E chdir ${_deploy}
             ${CMAKE_COMMAND} -E tar cf ${QUILTOR_DEPLOY_NAME}.zip --format=zip ${QUILTOR_DEPLOY_NAME}
     DEPENDS quiltor quiltor-cli quiltor_languages

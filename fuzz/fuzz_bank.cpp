@@ -30,12 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             QFile::remove(path);
     }
-    ConfigurationImages images;
     QString error;
-    if (buildConfigurationImages(dir.path(), images, &error)) {
+    if (const std::optional<ConfigurationImages> images = BuildConfigurationImages(dir.path(), &error)) {
         for (int variant = 0; variant < 2; ++variant)
             for (const QString &name : bankFileNames(variant))
-                (void)bankFileBytes(images, name);
+                (void)bankFileBytes(*images, name);
     } else if (error.isEmpty()) {
         abort();   // a failed build always says why
     }

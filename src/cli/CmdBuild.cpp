@@ -19,12 +19,13 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
 
     QString error;
     QStringList written;
-    if (!BuildConfigurationImages(folder, &error) || !WriteBankFiles(folder, &written, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &error);
+    if (!images || !WriteBankFiles(*images, folder, &error, &written)) {
         io.err << "quiltor-cli build: " << error << "\n";
         return 1;
     }
     for (const QString &name : written)
-        io.out << name << ' ' << bankFileBytes(ProgramImages, name).size() << '\n';
+        io.out << name << ' ' << bankFileBytes(*images, name).size() << '\n';
     return 0;
 }
 

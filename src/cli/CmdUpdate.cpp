@@ -85,7 +85,8 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 
     // 1. The bank files, exactly as the build command writes them.
     QString error;
-    if (!BuildConfigurationImages(configFolder, &error) || !WriteBankFiles(configFolder, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(configFolder, &error);
+    if (!images || !WriteBankFiles(*images, configFolder, &error)) {
         io.err << "quiltor-cli update: " << error << "\n";
         return 1;
     }

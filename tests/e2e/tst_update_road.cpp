@@ -13,6 +13,7 @@
 #include "UParGen2.h"
 #include "UQuiltoreFirmWare.h"
 #include "UTranslateTable_893.h"
+#include "SendRecord.h"
 #include "UpdateTestSupport.h"
 #include "XmlDocs.h"
 
@@ -425,6 +426,7 @@ void TestUpdateRoad::road()
 
     const QString updater = QDir(program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
+    QVERIFY(writeFirmwareImages(program));   // supplied with the program: the update checks they are there
     if (!drive("TFBootTCP", [&] { click(main->Btn_CreateBin_UDP); }, [&](QDialog *d) {
         auto *u = static_cast<TFBootTCP *>(d);
         checkBankFiles();
@@ -439,11 +441,13 @@ void TestUpdateRoad::road()
         typeInto(u->E_IP4, QStringLiteral("1"));
         QCOMPARE(u->typedAddress(), QStringLiteral("127.0.0.1"));
         click(u->Btn_Ping);
+        QTRY_VERIFY(!u->checkRunning());
         if (u->LPing->text() == Str(71)) {
             // No ICMP socket on this machine (no CAP_NET_RAW, ping_group_range closed): the
             // check runs through a pinger that answers for loopback and sends nothing.
             u->Ping = &loopback;
             click(u->Btn_Ping);
+            QTRY_VERIFY(!u->checkRunning());
             QVERIFY(!loopback.addresses.isEmpty());
             for (quint32 a : std::as_const(loopback.addresses))
                 QCOMPARE(a, 0x7F000001u);
@@ -458,11 +462,21 @@ void TestUpdateRoad::road()
         QVERIFY(u->CB_Firmware->isChecked() && u->CB_Conf->isChecked());
         saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->updaterRunning(), 30000);
+        QTRY_COMPARE(boxes.texts, QStringList {Str(825)});   // the one box: how the update ended
         u->Ping = nullptr;
         u->close();
     }))
         return;
-    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
+    QCOMPARE(boxes.texts, QStringList {Str(825)});
+    boxes.texts.clear();
+
+    // The send left its record in the configuration.
+    const QList<SendRecordSummary> sends = listSendRecords(QFileInfo(bin).path());
+    QCOMPARE(sends.size(), 1);
+    QCOMPARE(sends[0].outcome, SendOutcome::Succeeded);
+    QCOMPARE(sends[0].target, QStringLiteral("127.0.0.1"));
+    QCOMPARE(sends[0].bankFiles.size(), 5);
 
     // The updater was started without arguments and found its document naming the
     // device's address and the bank files just written.

@@ -10,6 +10,7 @@
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
 #include "USaveBincc.h"
+#include "UpdateTestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -202,15 +203,19 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(dialog.shown, 1);
     const int variant = (wifi || (doc == Doc::ParGen && bad == Bad::NonLatin1)) ? 1 : 0;
+    // The same documents build the same images: those are what the window must have written.
+    const std::optional<ConfigurationImages> built = BuildConfigurationImages(ConfigFolder);
+    QVERIFY(built);
+    const ConfigurationImages &images = *built;
     for (const QString &name : bankFileNames(0)) {
         const QByteArray bytes = readFile(joinPath(m_bin, name));
         if (bankFileNames(variant).contains(name))
-            QCOMPARE(bytes, bankFileBytes(ProgramImages, name));
+            QCOMPARE(bytes, bankFileBytes(images, name));
         else
             QCOMPARE(bytes, oldBank(name));   // the other variant's files stay
     }
     // Values that came through the hostile document.
-    const Bank1RecordBytes &b1 = ProgramImages.Bank1Record;
+    const Bank1RecordBytes &b1 = images.Bank1Record;
     switch (doc) {
     case Doc::ParGen:
         if (variant == 1) {
@@ -218,13 +223,13 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
             for (int i = 0; i < ssid.size(); ++i)
                 QCOMPARE(b1.get8(0x47C + i), quint32(ssid.at(i).unicode() & 0xFF));
         } else {
-            QCOMPARE(ProgramImages.BankKRecord.get16(0x036), 1502u);
-            QVERIFY(ProgramImages.BankKRecord.get8(0x03A) & 0x02);   // MODE 1
+            QCOMPARE(images.BankKRecord.get16(0x036), 1502u);
+            QVERIFY(images.BankKRecord.get8(0x03A) & 0x02);   // MODE 1
         }
         break;
     case Doc::Var: {
         QCOMPARE(b1.get32(0x704), bad == Bad::ManyChildren ? 2000u : 3u);
-        const TranslateEntry &e = wifi ? ProgramImages.WiFiEntryTable[2] : ProgramImages.EntryTable[2];
+        const TranslateEntry &e = wifi ? images.WiFiEntryTable[2] : images.EntryTable[2];
         QCOMPARE(e.TCP_ADDRESS, quint16(2));
         QCOMPARE(e.RTU_ADD_DEV, quint8(2));
         QCOMPARE(e.N_POINT, quint8(10));
@@ -288,6 +293,7 @@ void TestSweepUpdate::programFolderReadOnly()
     QVERIFY(QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner));
     const QByteArray updaterDocumentBytes = readFile(updaterDocument);
     const QByteArray settingsBytes = readFile(settings);
+    QVERIFY(writeFirmwareImages(m_program));
 
     ReadOnlyGuard guard(m_program);
     if (!guard.active())
@@ -306,6 +312,7 @@ void TestSweepUpdate::programFolderReadOnly()
             dlg->E_IP3->setText(QStringLiteral("0"));
             dlg->E_IP4->setText(QStringLiteral("1"));
             dlg->Btn_Ping->click();
+            QTRY_VERIFY(!dlg->checkRunning());
             dlg->Btn_Next->click();
             dlg->Btn_Update->click();
             seenOnPage2 = boxes.texts;
@@ -320,7 +327,9 @@ void TestSweepUpdate::programFolderReadOnly()
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);
-    QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(ProgramImages, QStringLiteral("bank1.bin")));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(ConfigFolder);
+    QVERIFY(images);
+    QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(*images, QStringLiteral("bank1.bin")));
 
     m_main->close();
     QCOMPARE(boxes.texts.size(), 2);

@@ -212,7 +212,7 @@ private:
     bool comment()
     {
         static constexpr QByteArrayView open("<!--");
-        if (QByteArrayView(m_p, m_end - m_p).left(4) != open)
+        if (QByteArrayView(m_p, m_end - m_p).first(qMin<qsizetype>(4, m_end - m_p)) != open)
             return false;
         const QByteArrayView rest(m_p + 4, m_end - m_p - 4);
         const qsizetype close = rest.indexOf("--");
@@ -298,13 +298,14 @@ private:
             else if (ref == "apos") decoded += '\'';
             else if (ref.startsWith('#')) {
                 bool ok = false;
-                const uint code = ref.startsWith("#x") ? QByteArray(ref.sliced(2)).toUInt(&ok, 16)
-                                                        : QByteArray(ref.sliced(1)).toUInt(&ok, 10);
+                const uint code = ref.startsWith("#x") ? ref.sliced(2).toByteArray().toUInt(&ok, 16)
+                                                        : ref.sliced(1).toByteArray().toUInt(&ok, 10);
                 const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
                                   || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
                 if (!ok || !allowed)
                     return false;
-                decoded += QString(QChar::fromUcs4(char32_t(code))).toUtf8();
+                const char32_t ucs4 = char32_t(code);
+                decoded += QString::fromUcs4(&ucs4, 1).toUtf8();
             } else {
                 return false;
             }

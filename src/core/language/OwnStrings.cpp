@@ -192,20 +192,20 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"The updater parameters could not be written to \"%1\":\n%2", // 878
     u"The updater \"%1\" is running.", // 879
     u"Waiting for it to finish: %1:%2", // 880
-    u" ", // 881
-    u" ", // 882
-    u" ", // 883
-    u" ", // 884
-    u" ", // 885
-    u" ", // 886
-    u" ", // 887
-    u" ", // 888
-    u" ", // 889
-    u" ", // 890
-    u" ", // 891
-    u" ", // 892
-    u" ", // 893
-    u" ", // 894
+    u"bank_A: translate entries and communication parameters of the plain gateway (written, but sent by no updater)", // 881
+    u"bank_k: device record and entry table of the plain gateway's K device kind", // 882
+    u"bank1: device record of the plain gateway's K64 device kind", // 883
+    u"bank_ESP32_1: device record of the plain gateway's ESP32 part", // 884
+    u"bank1: device record of the Wi-Fi gateway", // 885
+    u"bank2 or bank_ESP32_2: entry table of the plain gateway (2048 entries)", // 886
+    u"bank2: entry table of the Wi-Fi gateway (2000 entries)", // 887
+    u"The checksum of the block at offset %1 is correct.", // 888
+    u"\"%1\" is not a bank file: it holds %2 bytes.", // 889
+    u"\"%1\" holds 16000 bytes, as bank_A.bin and the Wi-Fi gateway's bank2.bin both do: give it the name of its bank.", // 890
+    u"functions %1 switched off", // 891
+    u"device record whose entry table address %1 belongs to no known device", // 892
+    u"Translate entries: %1", // 893
+    u"Bad checksum in the block at offset %1: it holds %2, its bytes add up to %3.", // 894
     u" ", // 895
     u" ", // 896
     u" ", // 897

@@ -3,14 +3,12 @@
 #include "UComon.h"
 #include "ULanguage.h"
 
-#include <QEventLoop>
 #include <QSslSocket>
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
 
 const char kVersionQueryAccept[] = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 
@@ -118,9 +116,6 @@ QString decodeBody(const HttpReply &r)
     return QString::fromLatin1(r.body);
 }
 
-// Only one question at a time: a timer firing while the options dialog waits must not nest another.
-bool g_checkRunning = false;
-
 } // namespace
 
 QString versionQueryPath()
@@ -155,27 +150,55 @@ bool isNewerVersionAnswer(const QString &answer, const QString &ownVersion)
     return mine != -1 && theirs != -1 && theirs > mine;
 }
 
-TVersionCheck::TVersionCheck(const QString &baseUrl, int timeoutMs)
-    : m_baseUrl(baseUrl)
+TVersionCheck::TVersionCheck(const QString &baseUrl, int timeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
     , m_timeoutMs(timeoutMs)
+    , m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] { done(true); });
 }
 
-bool TVersionCheck::Check_Version()
+TVersionCheck::~TVersionCheck()
 {
+    abort();
+}
+
+void TVersionCheck::abort()
+{
+    ++m_question;
+    dropSocket();
+}
+
+void TVersionCheck::dropSocket()
+{
+    m_deadline->stop();
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void TVersionCheck::Check_Version()
+{
+    abort();
     m_answer.clear();
-    if (g_checkRunning)
-        return false;
+    m_received.clear();
+    m_closed = false;
 
     const QUrl base(m_baseUrl);
     const QString scheme = base.scheme().toLower();
     const bool tls = scheme == QLatin1String("https");
-    if (!base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls))
-        return false;
-    if (tls && !QSslSocket::supportsSsl())
-        return false;
+    if (!base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls)
+        || (tls && !QSslSocket::supportsSsl())) {
+        report(false);
+        return;
+    }
 
-    g_checkRunning = true;
     const quint16 port = static_cast<quint16>(base.port(tls ? 443 : 80));
     QString path = base.path(QUrl::FullyEncoded);
     while (path.endsWith(QLatin1Char('/')))
@@ -185,83 +208,74 @@ bool TVersionCheck::Check_Version()
     if (base.port() != -1)
         hostHeader += QLatin1Char(':') + QString::number(port);
 
-    const QByteArray request = "GET " + path.toLatin1() + " HTTP/1.0\r\n"
-                               "Host: " + hostHeader.toLatin1() + "\r\n"
-                               "Accept: " + QByteArray(kVersionQueryAccept) + "\r\n"
-                               "User-Agent: Quiltor/" + SoftwareVersion.toLatin1() + "\r\n"
-                               "\r\n";
+    m_request = "GET " + path.toLatin1() + " HTTP/1.0\r\n"
+                "Host: " + hostHeader.toLatin1() + "\r\n"
+                "Accept: " + QByteArray(kVersionQueryAccept) + "\r\n"
+                "User-Agent: Quiltor/" + SoftwareVersion.toLatin1() + "\r\n"
+                "\r\n";
 
-    std::unique_ptr<QTcpSocket> owned(tls ? new QSslSocket : new QTcpSocket);
-    QTcpSocket &socket = *owned;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QByteArray received;
-    bool failed = false;
-    bool closed = false;
-    bool done = false;
-    auto finish = [&] {
-        done = true;
-        loop.quit();
-    };
-
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        failed = true;
-        finish();
-    });
-    auto onConnected = [&] { socket.write(request); };
+    m_socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    QTcpSocket *socket = m_socket;
+    auto onConnected = [this] { m_socket->write(m_request); };
     if (tls)
-        QObject::connect(static_cast<QSslSocket *>(&socket), &QSslSocket::encrypted, &loop, onConnected);
+        connect(static_cast<QSslSocket *>(socket), &QSslSocket::encrypted, this, onConnected);
     else
-        QObject::connect(&socket, &QAbstractSocket::connected, &loop, onConnected);
-    QObject::connect(&socket, &QIODevice::readyRead, &loop, [&] {
-        received += socket.readAll();
-        if (received.size() > kMaxResponseBytes) {
-            failed = true;
-            finish();
-        } else if (parseReply(received, false).complete) {
-            finish();
-        }
+        connect(socket, &QAbstractSocket::connected, this, onConnected);
+    connect(socket, &QIODevice::readyRead, this, [this] {
+        m_received += m_socket->readAll();
+        if (m_received.size() > kMaxResponseBytes)
+            done(true);
+        else if (parseReply(m_received, false).complete)
+            done(false);
     });
-    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, [&] {
-        closed = true;
-        finish();
+    connect(socket, &QAbstractSocket::disconnected, this, [this] {
+        m_closed = true;
+        done(false);
     });
-    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError) {
-            closed = true;
+            m_closed = true;
+            done(false);
         } else {
-            failed = true;
+            done(true);
         }
-        finish();
     });
 
-    deadline.start(m_timeoutMs);
+    m_deadline->start(m_timeoutMs);
     if (tls)
-        static_cast<QSslSocket &>(socket).connectToHostEncrypted(base.host(), port);
+        static_cast<QSslSocket *>(socket)->connectToHostEncrypted(base.host(), port);
     else
-        socket.connectToHost(base.host(), port);
-    // Windows keep painting while we wait; clicks and keys wait for the answer.
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-    socket.disconnect(&loop);
-    if (!failed)
-        received += socket.readAll();
-    socket.abort();
-    g_checkRunning = false;
-
-    if (failed)
-        return false;
-    const HttpReply reply = parseReply(received, closed);
-    if (!reply.complete || reply.status < 200 || reply.status > 299)
-        return false;
-    m_answer = decodeBody(reply);
-    return isNewerVersionAnswer(m_answer, SoftwareVersion);
+        socket->connectToHost(base.host(), port);
 }
 
-bool Check_Version(const QString &baseUrl, int timeoutMs)
+void TVersionCheck::done(bool failed)
 {
-    TVersionCheck check(baseUrl, timeoutMs);
-    return check.Check_Version();
+    if (!m_socket)
+        return;
+    if (!failed)
+        m_received += m_socket->readAll();
+    dropSocket();
+
+    bool newer = false;
+    if (!failed) {
+        const HttpReply reply = parseReply(m_received, m_closed);
+        if (reply.complete && reply.status >= 200 && reply.status <= 299) {
+            m_answer = decodeBody(reply);
+            newer = isNewerVersionAnswer(m_answer, SoftwareVersion);
+        }
+    }
+    report(newer);
+}
+
+// Through the event loop, so that a socket failing at once does not answer from inside Check_Version.
+void TVersionCheck::report(bool newer)
+{
+    const quint64 question = m_question;
+    QMetaObject::invokeMethod(
+        this,
+        [this, question, newer] {
+            if (question == m_question)
+                emit finished(newer);
+        },
+        Qt::QueuedConnection);
 }

@@ -4,7 +4,11 @@
 // reads as "no newer version" and shows nothing.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+
+class QTcpSocket;
+class QTimer;
 
 // Path and query of the version question.
 QString versionQueryPath();  // /home/download/GetversionSW.asp?nomesw=VA42893
@@ -19,25 +23,44 @@ int Conv_Version(const QString &Ver_str);
 // The site's answer (the response body) against our own version.
 bool isNewerVersionAnswer(const QString &answer, const QString &ownVersion);
 
-class TVersionCheck
+// One question to the site at a time. Check_Version returns at once; `finished`
+// follows with the verdict, driven by the socket's signals and a time-out timer
+// from the event loop that is running anyway.
+class TVersionCheck : public QObject
 {
+    Q_OBJECT
 public:
     // `baseUrl`: scheme and host (and port), e.g. "http://www.example.com".
-    explicit TVersionCheck(const QString &baseUrl, int timeoutMs = 10000);
+    explicit TVersionCheck(const QString &baseUrl, int timeoutMs = 10000, QObject *parent = nullptr);
+    ~TVersionCheck() override;
 
-    // Sends the question and waits for the answer on a local event loop that keeps
-    // the windows painted but holds back user input. True when the site reports
-    // a newer version than ours.
-    bool Check_Version();
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+    // Sends the question; a question still open is dropped first. `finished` never
+    // comes from inside this call.
+    void Check_Version();
+    // Drops an open question without a verdict.
+    void abort();
+    bool isRunning() const { return m_socket != nullptr; }
 
     // The response body of the last check (empty after any failure).
     QString lastAnswer() const { return m_answer; }
 
+signals:
+    // True when the site reports a newer version than ours; every failure is false.
+    void finished(bool newer);
+
 private:
+    void done(bool failed);
+    void dropSocket();
+    void report(bool newer);
+
     QString m_baseUrl;
     int m_timeoutMs;
     QString m_answer;
+    QTcpSocket *m_socket = nullptr;
+    QTimer *m_deadline = nullptr;
+    QByteArray m_request;
+    QByteArray m_received;
+    bool m_closed = false;
+    quint64 m_question = 0;   // a verdict belongs to the question it answers
 };
-
-// Convenience for the windows: one check against `baseUrl`.
-bool Check_Version(const QString &baseUrl, int timeoutMs = 10000);

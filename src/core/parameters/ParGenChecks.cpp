@@ -6,18 +6,31 @@ using namespace Par;
 
 namespace {
 
-bool inRange(const ParameterSet &v, Id id, qint64 low, qint64 high)
+// The serial settings that no device accepts; they are combinations, not ranges.
+constexpr int kTwoStopBitsEightDataBits = 322;
+constexpr int kOneStopBitSevenDataBits = 323;
+constexpr int kTwoStopBitsWithParity = 261;
+
+bool inRange(const ParameterSet &v, Id id)
 {
+    const Element &e = element(id);
     const qint64 n = checkedNumber(v.text(id));
-    return n >= low && n <= high;
+    return n >= e.low && n <= e.high;
+}
+
+// The message of element `id` when it is out of its range.
+std::optional<int> ranged(const ParameterSet &v, Id id)
+{
+    return inRange(v, id) ? std::nullopt : std::optional<int>(element(id).message);
 }
 
 // Four boxes examined from the first; the message names the box that failed.
-std::optional<int> octets(const ParameterSet &v, Id first, int firstString)
+std::optional<int> octets(const ParameterSet &v, Id first, bool station = false)
 {
     for (int i = 0; i < 4; ++i) {
-        if (!inRange(v, Id(first + i), 0, 255))
-            return firstString + i;
+        const Id id = Id(first + i);
+        if (!inRange(v, id))
+            return station ? element(id).stationMessage : element(id).message;
     }
     return std::nullopt;
 }
@@ -44,69 +57,69 @@ std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterL
 {
     std::optional<int> f;
     if (v.isWiFiDevice() && v.checked(Eth_Conn_Enable_DNS)) {
-        if ((f = octets(v, Eth_Conn_Primary_DNS1, 604)))
+        if ((f = octets(v, Eth_Conn_Primary_DNS1)))
             return f;
-        if ((f = octets(v, Eth_Conn_Secondary_DNS1, 608)))
+        if ((f = octets(v, Eth_Conn_Secondary_DNS1)))
             return f;
     }
-    if (!inRange(v, TIME_OUT, 0, 100000000))
-        return 141;
-    if (!inRange(v, Delay_From_Last_Byte, 0, 60000))
-        return 142;
+    if ((f = ranged(v, TIME_OUT)))
+        return f;
+    if ((f = ranged(v, Delay_From_Last_Byte)))
+        return f;
     const int dataBits = v.position(DATABITS);
     const int stopBits = v.position(StopBit_RS485);
     const int parity = v.position(PARITY);
     if (dataBits == DataBits8 && stopBits == StopBits2 && parity != ParityNone)
-        return 322;
+        return kTwoStopBitsEightDataBits;
     if (dataBits == DataBits7 && stopBits == StopBits1 && parity == ParityNone)
-        return 323;
-    if (!inRange(v, Time_Between_Byte, 0, 100))
-        return 326;
-    if ((f = octets(v, TCP_IP1, 128)))
+        return kOneStopBitSevenDataBits;
+    if ((f = ranged(v, Time_Between_Byte)))
         return f;
-    if ((f = octets(v, TCP_SUB1, 132)))
+    if ((f = octets(v, TCP_IP1)))
         return f;
-    if (v.checked(EN_Gateway) && (f = octets(v, TCP_GAT1, 136)))
+    if ((f = octets(v, TCP_SUB1)))
         return f;
-    if (!inRange(v, TCP_PORT, 0, 65535))
-        return 140;
+    if (v.checked(EN_Gateway) && (f = octets(v, TCP_GAT1)))
+        return f;
+    if ((f = ranged(v, TCP_PORT)))
+        return f;
 
     // The editor lays out every Type but Station as an Access Point, and checks it so.
     if (v.position(WiFi_Type) == Station) {
         if (layout.wifiFirstAddressActive) {
-            if ((f = octets(v, WiFi_IP1, 479)))
+            if ((f = octets(v, WiFi_IP1, true)))
                 return f;
-            if ((f = octets(v, WiFi_SM1, 483)))
+            if ((f = octets(v, WiFi_SM1, true)))
                 return f;
-            if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1, 487)))
+            if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1, true)))
                 return f;
         }
         if (layout.wifiSecondAddressActive) {
-            if ((f = octets(v, WiFi_IP2_IP1, 491)))
+            if ((f = octets(v, WiFi_IP2_IP1)))
                 return f;
-            if ((f = octets(v, WiFi_IP2_SM1, 495)))
+            if ((f = octets(v, WiFi_IP2_SM1)))
                 return f;
-            if (v.checked(WiFi_IP2_EN_Gateway) && (f = octets(v, WiFi_IP2_GAT1, 600)))
+            if (v.checked(WiFi_IP2_EN_Gateway) && (f = octets(v, WiFi_IP2_GAT1)))
                 return f;
         }
     } else {
-        if ((f = octets(v, WiFi_IP1, 458)))
+        if ((f = octets(v, WiFi_IP1)))
             return f;
-        if ((f = octets(v, WiFi_SM1, 462)))
+        if ((f = octets(v, WiFi_SM1)))
             return f;
-        if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1, 466)))
+        if (v.checked(WiFi_EN_Gateway) && (f = octets(v, WiFi_GAT1)))
             return f;
         if (v.checked(WiFi_EN_DHCP)) {
-            if ((f = octets(v, WiFi_DHCP_First_IP1, 470)))
+            if ((f = octets(v, WiFi_DHCP_First_IP1)))
                 return f;
-            if ((f = octets(v, WiFi_DHCP_SM1, 474)))
+            if ((f = octets(v, WiFi_DHCP_SM1)))
                 return f;
-            if (!inRange(v, WiFi_Lease_Time, 1, 99999999))
-                return 478;
+            if ((f = ranged(v, WiFi_Lease_Time)))
+                return f;
         }
     }
 
     if (stopBits == StopBits2 && parity != ParityNone)
-        return 261;
+        return kTwoStopBitsWithParity;
     return std::nullopt;
 }

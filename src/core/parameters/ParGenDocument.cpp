@@ -4,113 +4,6 @@
 
 #include <QDomComment>
 #include <QDomElement>
-#include <QHash>
-
-namespace Par {
-namespace {
-
-// Table order is write order; index = Id.
-const Element kElements[kElementCount] = {
-    {"Device_Select", Kind::Index, "0", 2},
-    {"MODE", Kind::Index, "0", 2},
-    {"SEL_SER", Kind::Code, "1", 2},  // RS485
-    {"BAUD", Kind::Index, "7", 16},
-    {"PARITY", Kind::Code, "0", 3},
-    {"DATABITS", Kind::Index, "0", 2},
-    {"TIME_OUT", Kind::Number, "1000", 0},
-    {"StopBit_RS485", Kind::Index, "0", 2},
-    {"Delay_From_Last_Byte", Kind::Number, "0", 0},
-    {"Enable_Delay_From_Last_Byte", Kind::Derived, "", 0},
-    {"Time_Between_Byte", Kind::Number, "0", 0},
-    {"Modbus_Filter", Kind::Flag, "0", 0},
-    {"TCP_IP1", Kind::Octet, "192", 0},
-    {"TCP_IP2", Kind::Octet, "168", 0},
-    {"TCP_IP3", Kind::Octet, "0", 0},
-    {"TCP_IP4", Kind::Octet, "10", 0},
-    {"TCP_SUB1", Kind::Octet, "255", 0},
-    {"TCP_SUB2", Kind::Octet, "255", 0},
-    {"TCP_SUB3", Kind::Octet, "255", 0},
-    {"TCP_SUB4", Kind::Octet, "0", 0},
-    {"EN_Gateway", Kind::Flag, "0", 0},
-    {"TCP_GAT1", Kind::Octet, "192", 0},
-    {"TCP_GAT2", Kind::Octet, "168", 0},
-    {"TCP_GAT3", Kind::Octet, "0", 0},
-    {"TCP_GAT4", Kind::Octet, "1", 0},
-    {"TCP_PORT", Kind::Number, "502", 0},
-    {"UDP_Port", Kind::Flag, "0", 0},
-    {"Enable_AA55", Kind::Flag, "0", 0},
-    {"Cancel_AA55", Kind::Flag, "0", 0},
-    {"NoFrame_RTU_Timeout", Kind::Flag, "0", 0},
-    {"WiFi_Type", Kind::Index, "0", 2},
-    {"WiFi_IP1", Kind::Octet, "192", 0},
-    {"WiFi_IP2", Kind::Octet, "168", 0},
-    {"WiFi_IP3", Kind::Octet, "0", 0},
-    {"WiFi_IP4", Kind::Octet, "100", 0},
-    {"WiFi_SM1", Kind::Octet, "255", 0},
-    {"WiFi_SM2", Kind::Octet, "255", 0},
-    {"WiFi_SM3", Kind::Octet, "255", 0},
-    {"WiFi_SM4", Kind::Octet, "0", 0},
-    {"WiFi_EN_Gateway", Kind::Flag, "0", 0},
-    {"WiFi_GAT1", Kind::Octet, "192", 0},
-    {"WiFi_GAT2", Kind::Octet, "168", 0},
-    {"WiFi_GAT3", Kind::Octet, "0", 0},
-    {"WiFi_GAT4", Kind::Octet, "1", 0},
-    {"WiFi_IP2_IP1", Kind::Octet, "192", 0},
-    {"WiFi_IP2_IP2", Kind::Octet, "168", 0},
-    {"WiFi_IP2_IP3", Kind::Octet, "0", 0},
-    {"WiFi_IP2_IP4", Kind::Octet, "110", 0},
-    {"WiFi_IP2_SM1", Kind::Octet, "255", 0},
-    {"WiFi_IP2_SM2", Kind::Octet, "255", 0},
-    {"WiFi_IP2_SM3", Kind::Octet, "255", 0},
-    {"WiFi_IP2_SM4", Kind::Octet, "0", 0},
-    {"WiFi_IP2_EN_Gateway", Kind::Flag, "0", 0},
-    {"WiFi_IP2_GAT1", Kind::Octet, "192", 0},
-    {"WiFi_IP2_GAT2", Kind::Octet, "168", 0},
-    {"WiFi_IP2_GAT3", Kind::Octet, "0", 0},
-    {"WiFi_IP2_GAT4", Kind::Octet, "1", 0},
-    {"WiFi_SSID", Kind::Text, "", 0},
-    {"WiFi_PWD", Kind::Text, "", 0},
-    {"WiFi_Secure_Type", Kind::Index, "0", 4},
-    {"WiFi_EN_DHCP", Kind::Flag, "0", 0},
-    {"WiFi_DHCP_First_IP1", Kind::Octet, "192", 0},
-    {"WiFi_DHCP_First_IP2", Kind::Octet, "168", 0},
-    {"WiFi_DHCP_First_IP3", Kind::Octet, "0", 0},
-    {"WiFi_DHCP_First_IP4", Kind::Octet, "200", 0},
-    {"WiFi_DHCP_SM1", Kind::Octet, "255", 0},
-    {"WiFi_DHCP_SM2", Kind::Octet, "255", 0},
-    {"WiFi_DHCP_SM3", Kind::Octet, "255", 0},
-    {"WiFi_DHCP_SM4", Kind::Octet, "0", 0},
-    {"WiFi_Lease_Time", Kind::Number, "86400", 0},
-    {"WiFi_Max_Client", Kind::Index, "0", 10},
-    {"WiFi_Channel", Kind::Index, "1", 12},
-    {"Eth_Conn_Device_Name", Kind::Text, "", 0},
-    {"Eth_Conn_DHCP_Cable", Kind::Flag, "0", 0},
-    {"Eth_Conn_DHCP_WiFi", Kind::Flag, "0", 0},
-    {"Eth_Conn_Enable_DNS", Kind::Flag, "0", 0},
-    {"Eth_Conn_Primary_DNS1", Kind::Octet, "8", 0},
-    {"Eth_Conn_Primary_DNS2", Kind::Octet, "8", 0},
-    {"Eth_Conn_Primary_DNS3", Kind::Octet, "8", 0},
-    {"Eth_Conn_Primary_DNS4", Kind::Octet, "8", 0},
-    {"Eth_Conn_Secondary_DNS1", Kind::Octet, "8", 0},
-    {"Eth_Conn_Secondary_DNS2", Kind::Octet, "8", 0},
-    {"Eth_Conn_Secondary_DNS3", Kind::Octet, "4", 0},
-    {"Eth_Conn_Secondary_DNS4", Kind::Octet, "4", 0},
-};
-
-// These three are ticked only by the exact text "1"; every other flag by the integer 1.
-bool isExactFlag(Id id)
-{
-    return id == Eth_Conn_DHCP_Cable || id == Eth_Conn_DHCP_WiFi || id == Eth_Conn_Enable_DNS;
-}
-
-} // namespace
-
-const Element &element(Id id)
-{
-    return kElements[id];
-}
-
-} // namespace Par
 
 using namespace Par;
 
@@ -126,28 +19,6 @@ bool ParameterSet::operator==(const ParameterSet &other) const
 }
 
 namespace {
-
-void applyDefault(ParameterSet &set, Id id)
-{
-    const Element &e = element(id);
-    ParameterValue &v = set.values[id];
-    switch (e.kind) {
-    case Kind::Index:
-    case Kind::Code:
-        v.position = QByteArray(e.defaultValue).toInt();
-        break;
-    case Kind::Flag:
-        v.checked = QByteArray(e.defaultValue) == "1";
-        break;
-    case Kind::Number:
-    case Kind::Octet:
-    case Kind::Text:
-        v.text = QString::fromLatin1(e.defaultValue);
-        break;
-    case Kind::Derived:
-        break;
-    }
-}
 
 // Text of an element that holds one piece of text or nothing; false otherwise.
 bool elementValue(const QDomElement &e, QString *text)
@@ -165,44 +36,59 @@ bool elementValue(const QDomElement &e, QString *text)
     return true;
 }
 
-// Applies `text` to element `id`; false when it does not convert.
+// Applies `text` to element `id` as the editor reads it; false when it does not convert.
 bool applyText(ParameterSet &set, Id id, const QString &text)
 {
     const Element &e = element(id);
     ParameterValue &v = set.values[id];
-    if (e.kind == Kind::Number || e.kind == Kind::Octet || e.kind == Kind::Text) {
+    switch (e.kind) {
+    case Kind::Number:
+    case Kind::Octet:
+    case Kind::Text:
         v.text = text;
         return true;
-    }
-    if (e.kind == Kind::Flag && isExactFlag(id)) {
-        v.checked = text == QLatin1String("1");
+    case Kind::Derived:
         return true;
+    case Kind::Flag:
+        if (e.reading == Reading::ExactOne) {
+            v.checked = text == QLatin1String("1");
+            return true;
+        }
+        break;
+    case Kind::Index:
+    case Kind::Code:
+        break;
     }
     qint64 n = 0;
     if (!parseWholeNumber(text, &n))
         return false;
-    switch (id) {
-    case Device_Select:
-        v.position = (n == 1 || n == 2) ? 1 : 0;
+    const int size = e.list.size;
+    switch (e.kind) {
+    case Kind::Flag:
+        v.checked = n == 1;
         return true;
-    case MODE:
-        v.position = n == 1 ? 1 : 0;
-        return true;
-    case SEL_SER:
-        v.position = n != 0 ? RS232 : RS485;
-        return true;
-    case PARITY:
-        v.position = n == 2 ? ParityEven : (n == 3 ? ParityOdd : ParityNone);
+    case Kind::Code:
+        // A code the list does not know reads as its first entry.
+        v.position = 0;
+        for (int p = 0; p < size; ++p)
+            if (e.list.codes[p] == n)
+                v.position = p;
         return true;
     default:
         break;
     }
-    if (e.kind == Kind::Flag) {
-        v.checked = n == 1;
-        return true;
+    switch (e.reading) {
+    case Reading::OneOrTwoIsWiFi:
+        v.position = (n == 1 || n == 2) ? 1 : 0;
+        break;
+    case Reading::OutsideIsFirst:
+        v.position = (n >= 0 && n < size) ? int(n) : 0;
+        break;
+    default:
+        // A position outside the list leaves no entry chosen.
+        v.position = (n >= 0 && n < size) ? int(n) : -1;
+        break;
     }
-    // Index: a position outside the list leaves no entry chosen.
-    v.position = (n >= 0 && n < e.listSize) ? int(n) : -1;
     return true;
 }
 
@@ -210,10 +96,11 @@ bool applyText(ParameterSet &set, Id id, const QString &text)
 
 ParameterSet defaultParameters()
 {
+    // What the editor shows is what it reads from a document holding every default.
     static const ParameterSet defaults = [] {
         ParameterSet set;
         for (int i = 0; i < kElementCount; ++i)
-            applyDefault(set, Id(i));
+            applyText(set, Id(i), QString::fromLatin1(element(Id(i)).defaultText));
         return set;
     }();
     return defaults;
@@ -221,29 +108,22 @@ ParameterSet defaultParameters()
 
 ParameterSet readParameters(const QDomDocument &doc)
 {
-    static const QHash<QString, int> ids = [] {
-        QHash<QString, int> h;
-        for (int i = 0; i < kElementCount; ++i)
-            h.insert(QString::fromLatin1(element(Id(i)).name), i);
-        return h;
-    }();
     // One walk over the children: the first element of each name counts.
     std::array<QDomElement, kElementCount> found;
     const QDomNode root = firstTopLevelNode(doc);
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const auto it = ids.constFind(e.tagName());
-        if (it != ids.constEnd() && found[*it].isNull())
-            found[*it] = e;
+        const int id = idOf(e.tagName());
+        if (id >= 0 && id < kElementCount && found[id].isNull())
+            found[id] = e;
     }
 
-    ParameterSet set = defaultParameters();
+    const ParameterSet &defaults = defaultParameters();
+    ParameterSet set = defaults;
     for (int i = 0; i < kElementCount; ++i) {
         const Id id = Id(i);
-        if (id == Enable_Delay_From_Last_Byte)
-            continue;
         QString text;
         if (!elementValue(found[i], &text) || !applyText(set, id, text))
-            applyDefault(set, id);
+            set.values[i] = defaults.values[i];
     }
     // A stored "off" wins over the idle time that was kept beside it.
     QString enable;
@@ -266,30 +146,27 @@ ParameterLoad loadParameterFile(const QString &path)
 QString elementText(const ParameterSet &set, Id id)
 {
     const ParameterValue &v = set.values[id];
-    switch (id) {
-    case SEL_SER:
-        return v.position == RS485 ? QStringLiteral("0") : QStringLiteral("1");
-    case PARITY:
-        return v.position == ParityOdd ? QStringLiteral("3")
-             : v.position == ParityEven ? QStringLiteral("2")
-                                        : QStringLiteral("0");
-    case Enable_Delay_From_Last_Byte: {
+    const Element &e = element(id);
+    switch (e.kind) {
+    case Kind::Index:
+        return QString::number(v.position);
+    case Kind::Code:
+        // No entry chosen writes the first entry's code.
+        return QString::number(e.list.codes[v.position >= 0 && v.position < e.list.size ? v.position : 0]);
+    case Kind::Flag:
+        return v.checked ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::Derived: {
+        // The idle time's switch: on when the idle time is a whole number of 1 or more.
         qint64 n = 0;
         return parseWholeNumber(set.text(Delay_From_Last_Byte), &n) && n >= 1 ? QStringLiteral("1")
                                                                                : QStringLiteral("0");
     }
-    default:
+    case Kind::Number:
+    case Kind::Octet:
+    case Kind::Text:
         break;
     }
-    switch (element(id).kind) {
-    case Kind::Index:
-    case Kind::Code:
-        return QString::number(v.position);
-    case Kind::Flag:
-        return v.checked ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.text;
-    }
+    return v.text;
 }
 
 QDomDocument parameterDocument(const ParameterSet &set)

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -240,56 +241,155 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
 
 #endif
 
-ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger, const ConnectionCheckTiming &timing,
-                                         const ConnectionCheckHooks &hooks)
+// The rules of the check, one request at a time, whichever way it is run.
+struct ConnectionCheckSteps
 {
-    ConnectionCheckResult result;
-    QElapsedTimer start;
-    start.start();
-
-    quint32 address = 0;
-    if (!parseNumericIPv4(host, &address)) {
-        result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
-        return result;
-    }
-    std::unique_ptr<IcmpEchoClient> own;
-    if (!pinger) {
-        own = std::make_unique<IcmpEchoClient>();
-        pinger = own.get();
+    explicit ConnectionCheckSteps(const ConnectionCheckTiming &t)
+        : timing(t)
+    {
+        start.start();
     }
 
-    int ping = 0;   // 0 none yet, 1 answered with data, 2 no data or no answer
-    int successes = 0;
-    do {
-        QElapsedTimer attempt;
-        attempt.start();
+    // The data of the next request: a 4-byte attempt number, then the fixed text.
+    QByteArray nextData()
+    {
         ++result.attempts;
         QByteArray data(4, '\0');
         data[0] = char(result.attempts >> 24);
         data[1] = char(result.attempts >> 16);
         data[2] = char(result.attempts >> 8);
         data[3] = char(result.attempts);
-        data += kEchoDataTail;
-        const EchoResult reply = pinger->echo(address, data, timing.replyTimeoutMs);
+        return data + kEchoDataTail;
+    }
+
+    // False when the client failed: the check ends at once.
+    bool take(const EchoResult &reply)
+    {
         if (reply.status == EchoResult::Status::Failed) {
             result.outcome = ConnectionCheckResult::Outcome::Failed;
             result.error = reply.error;
-            return result;
+            return false;
         }
         ping = (reply.status == EchoResult::Status::Answered && reply.bytes > 0) ? 1 : 2;
-        if (hooks.onReply)
-            hooks.onReply(reply);
-        do {
-            QThread::msleep(ulong(timing.stepMs));
-            if (hooks.processMessages)
-                hooks.processMessages();
-        } while (ping == 0 && attempt.elapsed() <= timing.replyTimeoutMs);
         if (ping == 1) {
             ++successes;
             ++result.answered;
         }
-    } while (successes < 2 && start.elapsed() <= timing.budgetMs);
+        return true;
+    }
 
-    result.outcome = ping == 1 ? ConnectionCheckResult::Outcome::Found : ConnectionCheckResult::Outcome::NotFound;
-    return result;
+    // Asked after the pause that follows every request; an attempt under way always finishes.
+    bool over()
+    {
+        if (successes < 2 && start.elapsed() <= timing.budgetMs)
+            return false;
+        result.outcome = ping == 1 ? ConnectionCheckResult::Outcome::Found : ConnectionCheckResult::Outcome::NotFound;
+        return true;
+    }
+
+    ConnectionCheckTiming timing;
+    QElapsedTimer start;
+    ConnectionCheckResult result;
+    int ping = 0;   // 0 none yet, 1 answered with data, 2 no data or no answer
+    int successes = 0;
+};
+
+ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger, const ConnectionCheckTiming &timing,
+                                         const std::function<void(const EchoResult &)> &onReply)
+{
+    ConnectionCheckSteps steps(timing);
+    quint32 address = 0;
+    if (!parseNumericIPv4(host, &address)) {
+        steps.result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
+        return steps.result;
+    }
+    std::unique_ptr<IcmpEchoClient> own;
+    if (!pinger) {
+        own = std::make_unique<IcmpEchoClient>();
+        pinger = own.get();
+    }
+    do {
+        const EchoResult reply = pinger->echo(address, steps.nextData(), timing.replyTimeoutMs);
+        if (!steps.take(reply))
+            break;
+        if (onReply)
+            onReply(reply);
+        QThread::msleep(ulong(timing.stepMs));
+    } while (!steps.over());
+    return steps.result;
+}
+
+ConnectionCheck::ConnectionCheck(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ConnectionCheck::~ConnectionCheck()
+{
+    if (m_request) {
+        m_request->disconnect(this);
+        m_request->wait();
+        delete m_request;
+    }
+}
+
+void ConnectionCheck::start(const QString &host, Pinger *pinger, const ConnectionCheckTiming &timing)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_steps = std::make_unique<ConnectionCheckSteps>(timing);
+    quint32 address = 0;
+    if (!parseNumericIPv4(host, &address)) {
+        m_steps->result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
+        QMetaObject::invokeMethod(this, &ConnectionCheck::finish, Qt::QueuedConnection);
+        return;
+    }
+    if (!pinger) {
+        if (!m_ownPinger)
+            m_ownPinger = std::make_unique<IcmpEchoClient>();
+        pinger = m_ownPinger.get();
+    }
+    m_pinger = pinger;
+    m_address = address;
+    sendNext();
+}
+
+void ConnectionCheck::sendNext()
+{
+    // The request blocks for up to its time-out, so it waits on a thread of its own;
+    // its end comes back to this thread as a signal.
+    Pinger *pinger = m_pinger;
+    const quint32 address = m_address;
+    const QByteArray data = m_steps->nextData();
+    const int timeoutMs = m_steps->timing.replyTimeoutMs;
+    m_request = QThread::create([this, pinger, address, data, timeoutMs] {
+        m_reply = pinger->echo(address, data, timeoutMs);
+    });
+    connect(m_request, &QThread::finished, this, &ConnectionCheck::takeReply);
+    m_request->start();
+}
+
+void ConnectionCheck::takeReply()
+{
+    m_request->wait();
+    delete m_request;
+    m_request = nullptr;
+    if (!m_steps->take(m_reply)) {
+        finish();
+        return;
+    }
+    emit replied(m_reply);
+    QTimer::singleShot(m_steps->timing.stepMs, this, [this] {
+        if (m_steps->over())
+            finish();
+        else
+            sendNext();
+    });
+}
+
+void ConnectionCheck::finish()
+{
+    m_running = false;
+    emit finished(m_steps->result);
 }

@@ -3,9 +3,13 @@
 // counts as found after two answered echo requests.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QThread;
+struct ConnectionCheckSteps;
 
 struct EchoResult
 {
@@ -15,7 +19,8 @@ struct EchoResult
     QString error;     // when Failed
 };
 
-// One echo request and its answer; the check's seam for tests.
+// One echo request and its answer; the check's seam for tests. The windows' check
+// calls it from a worker thread, one request at a time.
 class Pinger
 {
 public:
@@ -76,16 +81,45 @@ struct ConnectionCheckResult
     QString error;   // when Failed
 };
 
-struct ConnectionCheckHooks
-{
-    std::function<void(const EchoResult &)> onReply;   // after every request
-    std::function<void()> processMessages;             // after every 10 ms step
-};
-
-// Runs the check against `host` with `pinger` (a fresh IcmpEchoClient when null).
+// Runs the check against `host` with `pinger` (a fresh IcmpEchoClient when null),
+// blocking; for the command-line tool. `onReply` hears every request's answer.
 // Found when the last request was answered after two answers in all; NotFound when
 // the time budget ran out with the last request unanswered; Failed when the host
 // is not a numeric IPv4 address (no request is sent) or the client failed.
 ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger = nullptr,
                                          const ConnectionCheckTiming &timing = {},
-                                         const ConnectionCheckHooks &hooks = {});
+                                         const std::function<void(const EchoResult &)> &onReply = {});
+
+// The same check for the windows: each echo request waits on a worker thread and the
+// pauses are timers, so the event loop that is running anyway keeps every window
+// painted and nothing blocks it.
+class ConnectionCheck : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ConnectionCheck(QObject *parent = nullptr);
+    // Waits for a request under way (at most its time-out) and reports nothing more.
+    ~ConnectionCheck() override;
+
+    // Starts a check; `finished` follows once, never from inside this call. `pinger`
+    // must outlive the check. Ignored while a check runs.
+    void start(const QString &host, Pinger *pinger = nullptr, const ConnectionCheckTiming &timing = {});
+    bool isRunning() const { return m_running; }
+
+signals:
+    void replied(const EchoResult &reply);   // after every request answered or timed out
+    void finished(const ConnectionCheckResult &result);
+
+private:
+    void sendNext();
+    void takeReply();
+    void finish();
+
+    std::unique_ptr<ConnectionCheckSteps> m_steps;
+    std::unique_ptr<Pinger> m_ownPinger;
+    Pinger *m_pinger = nullptr;
+    quint32 m_address = 0;
+    QThread *m_request = nullptr;
+    EchoResult m_reply;
+    bool m_running = false;
+};

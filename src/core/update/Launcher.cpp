@@ -31,7 +31,8 @@ void abandon(QProcess *process)
     QObject::connect(process, &QObject::destroyed, [process] { abandonedProcesses()->removeOne(process); });
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const QString &outputFile)
+// How every updater is started, blocking or not.
+void prepare(QProcess *process, bool hidden, const QString &outputFile)
 {
 #ifdef Q_OS_WIN
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
@@ -52,7 +53,43 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
         process->setStandardErrorFile(outputFile, QIODevice::Append);
     }
     process->setStandardInputFile(QProcess::nullDevice());
+}
 
+// The process that starts `program` with its parameters: a Windows program off Windows goes through Wine.
+// Null, with the reason in `error`, when the program cannot be started here at all.
+QProcess *newProcess(const QString &program, const QString &parameters, QString *error)
+{
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty()) {
+        *error = command.error;
+        return nullptr;
+    }
+    auto *process = new QProcess;
+    process->setProgram(command.program);
+#ifdef Q_OS_WIN
+    process->setNativeArguments(parameters);
+#else
+    process->setArguments(command.leadingArguments + QProcess::splitCommand(parameters));
+#endif
+    return process;
+}
+
+QProcess *newProcess(const QString &program, const QStringList &arguments, QString *error)
+{
+    const StartCommand command = startCommandFor(program);
+    if (command.program.isEmpty()) {
+        *error = command.error;
+        return nullptr;
+    }
+    auto *process = new QProcess;
+    process->setProgram(command.program);
+    process->setArguments(command.leadingArguments + arguments);
+    return process;
+}
+
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const QString &outputFile)
+{
+    prepare(process, hidden, outputFile);
     LaunchResult result;
     process->start();
     if (!process->waitForStarted(30000)) {
@@ -123,27 +160,99 @@ StartCommand startCommandFor(const QString &program)
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
                                  const LaunchTick &tick, const QString &outputFile)
 {
-    const StartCommand command = startCommandFor(program);
-    if (command.program.isEmpty())
-        return notStarted(command.error);
-    auto *process = new QProcess;
-    process->setProgram(command.program);
-#ifdef Q_OS_WIN
-    process->setNativeArguments(parameters);
-#else
-    process->setArguments(command.leadingArguments + QProcess::splitCommand(parameters));
-#endif
-    return run(process, hidden, limitMs, tick, outputFile);
+    QString error;
+    QProcess *process = newProcess(program, parameters, &error);
+    return process ? run(process, hidden, limitMs, tick, outputFile) : notStarted(error);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
                                        int limitMs, const LaunchTick &tick, const QString &outputFile)
 {
-    const StartCommand command = startCommandFor(program);
-    if (command.program.isEmpty())
-        return notStarted(command.error);
-    auto *process = new QProcess;
-    process->setProgram(command.program);
-    process->setArguments(command.leadingArguments + arguments);
-    return run(process, hidden, limitMs, tick, outputFile);
+    QString error;
+    QProcess *process = newProcess(program, arguments, &error);
+    return process ? run(process, hidden, limitMs, tick, outputFile) : notStarted(error);
+}
+
+UpdaterRun::UpdaterRun(QObject *parent)
+    : QObject(parent)
+{
+    m_limit.setSingleShot(true);
+    // The limit is a promise to the user (the updater had its full time): never early.
+    m_limit.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(250);
+    connect(&m_limit, &QTimer::timeout, this, [this] { end(LaunchResult::Outcome::StillRunning); });
+    connect(&m_ticker, &QTimer::timeout, this, [this] { emit progress(m_clock.elapsed()); });
+}
+
+UpdaterRun::~UpdaterRun()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        abandon(m_process);
+    }
+}
+
+void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs,
+                       const QString &outputFile)
+{
+    if (!m_process)
+        begin(newProcess(program, parameters, &m_startError), hidden, limitMs, outputFile);
+}
+
+void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs,
+                       const QString &outputFile)
+{
+    if (!m_process)
+        begin(newProcess(program, arguments, &m_startError), hidden, limitMs, outputFile);
+}
+
+void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs, const QString &outputFile)
+{
+    if (!process) {
+        // Nothing to start here (a Windows program without Wine): reported like any failed start.
+        m_result = LaunchResult();
+        m_result.error = m_startError;
+        const LaunchResult result = m_result;
+        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+        return;
+    }
+    prepare(process, hidden, outputFile);
+    m_process = process;
+    m_result = LaunchResult();
+    connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
+    connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            m_result.error = m_process->errorString();
+            end(LaunchResult::Outcome::NotStarted);
+        }
+    });
+    m_clock.start();
+    m_limit.start(limitMs);
+    m_ticker.start();
+    process->start();
+}
+
+void UpdaterRun::end(LaunchResult::Outcome outcome)
+{
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    m_process = nullptr;
+    m_limit.stop();
+    m_ticker.stop();
+    process->disconnect(this);
+    m_result.outcome = outcome;
+    m_result.elapsedMs = m_clock.elapsed();
+    if (outcome == LaunchResult::Outcome::Finished) {
+        m_result.crashed = process->exitStatus() == QProcess::CrashExit;
+        m_result.exitCode = process->exitCode();
+    }
+    if (outcome == LaunchResult::Outcome::StillRunning)
+        abandon(process);
+    else
+        process->deleteLater();
+    // A start that fails at once reports from inside start(); the caller hears it afterwards all the same.
+    const LaunchResult result = m_result;
+    QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
 }

@@ -3,9 +3,14 @@
 // When the limit passes the program is left running: it may be halfway through
 // writing a device.
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+
+class QProcess;
 
 constexpr int kUpdaterWaitLimitMs = 150000;
 
@@ -38,6 +43,7 @@ bool isWindowsProgram(const QString &path);
 // Called about every 10 ms while the program runs, with the time waited so far.
 using LaunchTick = std::function<void(qint64 elapsedMs)>;
 
+// Blocking waits, for the command-line tool (which has no windows to keep painted).
 // `parameters` is one command line: handed over unchanged on Windows, split into
 // arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
 // window hidden where the platform has such a notion. `outputFile`: the file that
@@ -52,3 +58,39 @@ using LaunchTick = std::function<void(qint64 elapsedMs)>;
                                                      bool hidden, int limitMs = kUpdaterWaitLimitMs,
                                                      const LaunchTick &tick = {},
                                                      const QString &outputFile = QString());
+
+// The same wait for the windows: driven by the process's signals and a timer from the
+// event loop that is running anyway, so nothing blocks and no loop is nested.
+class UpdaterRun : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdaterRun(QObject *parent = nullptr);
+    // A program still running is left running.
+    ~UpdaterRun() override;
+
+    // Starts the program; `finished` follows once, never from inside these calls.
+    // Ignored while an earlier start has not finished.
+    // `outputFile` as for the blocking waits.
+    void start(const QString &program, const QString &parameters, bool hidden, int limitMs = kUpdaterWaitLimitMs,
+               const QString &outputFile = QString());
+    void start(const QString &program, const QStringList &arguments, bool hidden,
+               int limitMs = kUpdaterWaitLimitMs, const QString &outputFile = QString());
+    bool isRunning() const { return m_process != nullptr; }
+
+signals:
+    // About every 250 ms while the program runs.
+    void progress(qint64 elapsedMs);
+    void finished(const LaunchResult &result);
+
+private:
+    void begin(QProcess *process, bool hidden, int limitMs, const QString &outputFile);
+    void end(LaunchResult::Outcome outcome);
+
+    QProcess *m_process = nullptr;
+    LaunchResult m_result;
+    QString m_startError;   // why newProcess could not make a process
+    QElapsedTimer m_clock;
+    QTimer m_limit;
+    QTimer m_ticker;
+};

@@ -70,6 +70,8 @@ TFSoftOptions::TFSoftOptions(Workspace &workspace, LanguageRelabelling &relabell
 void TFSoftOptions::FormCreate()
 {
     setObjectName(QStringLiteral("FSoftOptions"));
+    m_versionCheck = new TVersionCheck(VersionCheckBaseUrl, 10000, this);
+    connect(m_versionCheck, &TVersionCheck::finished, this, &TFSoftOptions::Version_Checked);
     L_SW_Code->setText(SoftwareCode);
 
     PC_Options = new QTabWidget(P_Content);
@@ -190,6 +192,16 @@ void TFSoftOptions::showEvent(QShowEvent *event)
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void TFSoftOptions::hideEvent(QHideEvent *event)
+{
+    // An answer that comes after the dialog closed has nowhere to go.
+    if (m_versionCheck->isRunning()) {
+        m_versionCheck->abort();
+        unsetCursor();
+    }
+    TDialogFrame::hideEvent(event);
+}
+
 void TFSoftOptions::FormShow()
 {
     Language_In_Use = m_workspace.SelectedLanguage;
@@ -292,7 +304,8 @@ void TFSoftOptions::LangClick(int slot)
 void TFSoftOptions::Update_CheckBox()
 {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+    // No second question while one is open.
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked() && !m_versionCheck->isRunning());
 }
 
 void TFSoftOptions::CB_En_ConClick()
@@ -302,7 +315,19 @@ void TFSoftOptions::CB_En_ConClick()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    if (Check_Version(VersionCheckBaseUrl)) {
+    if (m_versionCheck->isRunning())
+        return;
+    m_versionCheck->setBaseUrl(VersionCheckBaseUrl);
+    m_versionCheck->Check_Version();
+    Btn_Check_Update->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+}
+
+void TFSoftOptions::Version_Checked(bool newer)
+{
+    unsetCursor();
+    Update_CheckBox();
+    if (newer) {
         LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                      .arg(makerDownloadPageUrl().toHtmlEscaped(), Str(52).toHtmlEscaped()));
     } else {

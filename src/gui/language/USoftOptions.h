@@ -11,6 +11,7 @@
 
 class TLbButton;
 class LanguageRelabelling;
+class TVersionCheck;
 struct Workspace;
 
 class TFSoftOptions : public TDialogFrame
@@ -55,20 +56,24 @@ public:
     void LangClick(int slot);
     void Update_CheckBox();
     void CB_En_ConClick();
+    // Sends the version question; LL_Check_Update shows the answer when it comes.
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString &link);
     void Btn_OKClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void refreshPageTexts();
+    void Version_Checked(bool newer);
     Workspace &m_workspace;
     LanguageRelabelling &m_relabelling;
+    TVersionCheck *m_versionCheck = nullptr;
 };
 
 // File names of the language files in `folder` ("*.lng", plain files that are not

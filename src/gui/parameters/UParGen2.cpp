@@ -31,10 +31,6 @@ constexpr int kComboHeight = 22;
 constexpr int kCheckHeight = 17;
 constexpr int kCheckWidth = kValueX + kValueWidth - kCaptionX;
 
-const char *const kBaudRates[16] = {"1200",   "2400",   "4800",    "9600",    "19200",   "38400",
-                                    "57600",  "115200", "230400",  "460800",  "921600",  "1000000",
-                                    "1500000", "3000000", "6000000", "12000000"};
-
 QIcon eyeGlyph()
 {
     QPixmap pm(16, 16);
@@ -129,42 +125,76 @@ void TFParGen2::createControls()
     CP_Modbus_TCP_Slave = section("CP_Modbus_TCP_Slave");
     CP_WiFi2 = section("CP_WiFi2");
 
-    auto label = [](TCategoryPanel *s, const QString &name) {
-        auto *l = new QLabel(s->content());
+    // The controls of the elements: name, list entries and limits come from the parameter
+    // table, and each control is bound to its element as it is made.
+    auto contentOf = [this](Id id) {
+        switch (element(id).section) {
+        case Section::SelectDevice: return CP_Select_Device_New->content();
+        case Section::EthernetConnection: return CP_Ethernet_Connection->content();
+        case Section::OperationMode: return CP_Operation_Mode_893->content();
+        case Section::ModbusMaster: return CP_Modbus_Master->content();
+        case Section::ModbusTCPSlave: return CP_Modbus_TCP_Slave->content();
+        case Section::WiFi:
+        case Section::None: break;
+        }
+        return CP_WiFi2->content();
+    };
+    auto bind = [this](Id id, QWidget *w) {
+        w->setObjectName(QLatin1String(element(id).control));
+        m_control[id] = w;
+    };
+    auto label = [](QWidget *parent, const QString &name) {
+        auto *l = new QLabel(parent);
         l->setObjectName(name);
         l->resize(kValueX - kCaptionX - 4, 17);
         return l;
     };
-    auto edit = [this](TCategoryPanel *s, const QString &name, int width = kValueWidth) {
-        auto *e = new QLineEdit(s->content());
-        e->setObjectName(name);
+    // A row's caption label, captioned from the element it stands for.
+    auto captionLabel = [&](Id id, const QString &name) {
+        QLabel *l = label(contentOf(id), name);
+        if (element(id).caption)
+            m_captionLabels.append({l, id});
+        return l;
+    };
+    auto edit = [&](Id id, int width = kValueWidth) {
+        auto *e = new QLineEdit(contentOf(id));
+        bind(id, e);
         e->resize(width, kEditHeight);
+        ValueRange range;
+        if (allowedRange(id, &range) && range.unit == Unit::Characters)
+            e->setMaxLength(int(range.high));
         connect(e, &QLineEdit::textChanged, this, [this, e] { On_Change(e); });
         return e;
     };
-    auto combo = [this](TCategoryPanel *s, const QString &name, const QStringList &fixed = {}) {
-        auto *c = new QComboBox(s->content());
-        c->setObjectName(name);
+    auto combo = [&](Id id) {
+        auto *c = new QComboBox(contentOf(id));
+        bind(id, c);
         c->setEditable(false);
         c->resize(kValueWidth, kComboHeight);
-        c->addItems(fixed);
+        // Lists of fixed texts are filled once; those from the string table by Set_Lang.
+        const ListEntries &list = element(id).list;
+        if (list.fixed) {
+            for (int i = 0; i < list.size; ++i)
+                c->addItem(QString::fromLatin1(list.fixed[i]));
+        }
         connect(c, &QComboBox::currentIndexChanged, this, [this, c] { On_Change(c); });
         return c;
     };
-    auto check = [this](TCategoryPanel *s, const QString &name, int width = kCheckWidth) {
-        auto *c = new QCheckBox(s->content());
-        c->setObjectName(name);
+    auto check = [&](Id id, int width = kCheckWidth) {
+        auto *c = new QCheckBox(contentOf(id));
+        bind(id, c);
         c->resize(width, kCheckHeight);
         connect(c, &QCheckBox::toggled, this, [this, c] { On_Click(c); });
         return c;
     };
-    // Four octet boxes with dots between them; `boxes` gets them in order.
-    auto octets = [&](TCategoryPanel *s, const QString &prefix, QLineEdit **boxes, Row *row) {
+    // The four octet boxes of an address from element `first` on, with dots between
+    // them; `boxes` gets them in order.
+    auto octets = [&](Id first, QLineEdit **boxes, Row *row) {
         for (int i = 0; i < 4; ++i) {
-            boxes[i] = edit(s, prefix + QString::number(i + 1), kOctetWidth);
+            boxes[i] = edit(Id(first + i), kOctetWidth);
             row->add(boxes[i], kValueX + i * kOctetPitch, -3);
             if (i < 3) {
-                auto *dot = new QLabel(QStringLiteral("."), s->content());
+                auto *dot = new QLabel(QStringLiteral("."), contentOf(first));
                 dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
                 dot->resize(kOctetPitch - kOctetWidth, kEditHeight - 4);
                 row->add(dot, kValueX + kOctetWidth + i * kOctetPitch, -3);
@@ -185,120 +215,109 @@ void TFParGen2::createControls()
     };
 
     // 1. Select Device
-    L_Select_Device_New = label(CP_Select_Device_New, QStringLiteral("L_Select_Device_New"));
-    CB_Select_Device_New = combo(CP_Select_Device_New, QStringLiteral("CB_Select_Device_New"),
-                                 {QStringLiteral("VU42893 "), QStringLiteral("VU42893 Wi-Fi")});
+    L_Select_Device_New = captionLabel(Device_Select, QStringLiteral("L_Select_Device_New"));
+    CB_Select_Device_New = combo(Device_Select);
     labelRow(L_Select_Device_New, CB_Select_Device_New, 12);
 
     // 2. Ethernet Connection: fixed places, never re-laid.
-    TCategoryPanel *s = CP_Ethernet_Connection;
-    L_EthConn_Device_Name = label(s, QStringLiteral("L_EthConn_Device_Name"));
-    E_EthConn_Device_Name = edit(s, QStringLiteral("E_EthConn_Device_Name"));
-    E_EthConn_Device_Name->setMaxLength(31);
+    L_EthConn_Device_Name = captionLabel(Eth_Conn_Device_Name, QStringLiteral("L_EthConn_Device_Name"));
+    E_EthConn_Device_Name = edit(Eth_Conn_Device_Name);
     labelRow(L_EthConn_Device_Name, E_EthConn_Device_Name, 12);
-    CB_EthConn_En_DHCP_Cable = check(s, QStringLiteral("CB_EthConn_En_DHCP_Cable"));
+    CB_EthConn_En_DHCP_Cable = check(Eth_Conn_DHCP_Cable);
     CB_EthConn_En_DHCP_Cable->move(kCaptionX, 40);
-    CB_EthConn_En_DHCP_WiFi = check(s, QStringLiteral("CB_EthConn_En_DHCP_WiFi"));
+    CB_EthConn_En_DHCP_WiFi = check(Eth_Conn_DHCP_WiFi);
     CB_EthConn_En_DHCP_WiFi->move(kCaptionX, 68);
-    CB_EthConn_Enable_DNS = check(s, QStringLiteral("CB_EthConn_Enable_DNS"));
+    CB_EthConn_Enable_DNS = check(Eth_Conn_Enable_DNS);
     CB_EthConn_Enable_DNS->move(kCaptionX, 96);
-    L_EthConn_Pri_DNS = label(s, QStringLiteral("L_EthConn_Pri_DNS"));
+    L_EthConn_Pri_DNS = captionLabel(Eth_Conn_Primary_DNS1, QStringLiteral("L_EthConn_Pri_DNS"));
     Row *r = labelRow(L_EthConn_Pri_DNS, nullptr, 124);
-    octets(s, QStringLiteral("E_EthConn_Pri_DNS_IP"), E_EthConn_Pri_DNS_IP, r);
+    octets(Eth_Conn_Primary_DNS1, E_EthConn_Pri_DNS_IP, r);
     r->place(124);
-    L_EthConn_Sec_DNS = label(s, QStringLiteral("L_EthConn_Sec_DNS"));
+    L_EthConn_Sec_DNS = captionLabel(Eth_Conn_Secondary_DNS1, QStringLiteral("L_EthConn_Sec_DNS"));
     r = labelRow(L_EthConn_Sec_DNS, nullptr, 152);
-    octets(s, QStringLiteral("E_EthConn_Sec_DNS_IP"), E_EthConn_Sec_DNS_IP, r);
+    octets(Eth_Conn_Secondary_DNS1, E_EthConn_Sec_DNS_IP, r);
     r->place(152);
     fitSection(CP_Ethernet_Connection, E_EthConn_Sec_DNS_IP[0]);
 
     // 3. Operation Mode
-    L_OperationMode_OperationMode = label(CP_Operation_Mode_893, QStringLiteral("L_OperationMode_OperationMode"));
-    CB_OperationMode_OperationMode = combo(CP_Operation_Mode_893, QStringLiteral("CB_OperationMode_OperationMode"));
+    L_OperationMode_OperationMode = captionLabel(MODE, QStringLiteral("L_OperationMode_OperationMode"));
+    CB_OperationMode_OperationMode = combo(MODE);
     labelRow(L_OperationMode_OperationMode, CB_OperationMode_OperationMode, 12);
 
     // 4. Modbus Master
-    s = CP_Modbus_Master;
-    L_Modbus_Master_Serial = label(s, QStringLiteral("L_Modbus_Master_Serial"));
-    CB_Modbus_Master_Serial = combo(s, QStringLiteral("CB_Modbus_Master_Serial"),
-                                    {QStringLiteral("RS232"), QStringLiteral("RS485")});
-    QStringList rates;
-    for (const char *rate : kBaudRates)
-        rates << QLatin1String(rate);
-    L_Modbus_Master_Baudrate = label(s, QStringLiteral("L_Modbus_Master_Baudrate"));
-    CB_Modbus_Master_Baudrate = combo(s, QStringLiteral("CB_Modbus_Master_Baudrate"), rates);
-    L_Modbus_Master_Parity = label(s, QStringLiteral("L_Modbus_Master_Parity"));
-    CB_Modbus_Master_Parity = combo(s, QStringLiteral("CB_Modbus_Master_Parity"),
-                                    {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")});
-    L_Modbus_Master_RS485StopBits = label(s, QStringLiteral("L_Modbus_Master_RS485StopBits"));
-    CB_Modbus_Master_RS485StopBits = combo(s, QStringLiteral("CB_Modbus_Master_RS485StopBits"),
-                                           {QStringLiteral("1"), QStringLiteral("2")});
-    L_Modbus_Master_DataBits = label(s, QStringLiteral("L_Modbus_Master_DataBits"));
-    CB_Modbus_Master_DataBits = combo(s, QStringLiteral("CB_Modbus_Master_DataBits"),
-                                      {QStringLiteral("8"), QStringLiteral("7")});
-    L_Modbus_Master_TimeOut = label(s, QStringLiteral("L_Modbus_Master_TimeOut"));
-    E_Modbus_Master_TimeOut = edit(s, QStringLiteral("E_Modbus_Master_TimeOut"));
-    L_Modbus_Master_Communication = label(s, QStringLiteral("L_Modbus_Master_Communication"));
+    L_Modbus_Master_Serial = captionLabel(SEL_SER, QStringLiteral("L_Modbus_Master_Serial"));
+    CB_Modbus_Master_Serial = combo(SEL_SER);
+    L_Modbus_Master_Baudrate = captionLabel(BAUD, QStringLiteral("L_Modbus_Master_Baudrate"));
+    CB_Modbus_Master_Baudrate = combo(BAUD);
+    L_Modbus_Master_Parity = captionLabel(PARITY, QStringLiteral("L_Modbus_Master_Parity"));
+    CB_Modbus_Master_Parity = combo(PARITY);
+    L_Modbus_Master_RS485StopBits = captionLabel(StopBit_RS485, QStringLiteral("L_Modbus_Master_RS485StopBits"));
+    CB_Modbus_Master_RS485StopBits = combo(StopBit_RS485);
+    L_Modbus_Master_DataBits = captionLabel(DATABITS, QStringLiteral("L_Modbus_Master_DataBits"));
+    CB_Modbus_Master_DataBits = combo(DATABITS);
+    L_Modbus_Master_TimeOut = captionLabel(TIME_OUT, QStringLiteral("L_Modbus_Master_TimeOut"));
+    E_Modbus_Master_TimeOut = edit(TIME_OUT);
+    L_Modbus_Master_Communication = captionLabel(Delay_From_Last_Byte, QStringLiteral("L_Modbus_Master_Communication"));
     L_Modbus_Master_Communication->resize(252 - kCaptionX - 4, 17);
-    E_Modbus_Master_Communication = edit(s, QStringLiteral("E_Modbus_Master_Communication"), 177);
-    L_Modbus_Master_Time_Between_Byte = label(s, QStringLiteral("L_Modbus_Master_Time_Between_Byte"));
-    E_Modbus_Master_Time_Between_Byte = edit(s, QStringLiteral("E_Modbus_Master_Time_Between_Byte"));
-    CB_Modbus_Master_Filter = check(s, QStringLiteral("CB_Modbus_Master_Filter"));
+    E_Modbus_Master_Communication = edit(Delay_From_Last_Byte, 177);
+    L_Modbus_Master_Time_Between_Byte = captionLabel(Time_Between_Byte, QStringLiteral("L_Modbus_Master_Time_Between_Byte"));
+    E_Modbus_Master_Time_Between_Byte = edit(Time_Between_Byte);
+    CB_Modbus_Master_Filter = check(Modbus_Filter);
 
     // 5. Modbus TCP Slave
-    s = CP_Modbus_TCP_Slave;
-    L_ModbusTCPSlave_IP = label(s, QStringLiteral("L_ModbusTCPSlave_IP"));
+    L_ModbusTCPSlave_IP = captionLabel(TCP_IP1, QStringLiteral("L_ModbusTCPSlave_IP"));
     r = labelRow(L_ModbusTCPSlave_IP, nullptr, 12);
-    octets(s, QStringLiteral("E_ModbusTCPSlave_IP"), E_ModbusTCPSlave_IP, r);
+    octets(TCP_IP1, E_ModbusTCPSlave_IP, r);
     r->place(12);
-    L_ModbusTCPSlave_SM = label(s, QStringLiteral("L_ModbusTCPSlave_SM"));
+    L_ModbusTCPSlave_SM = captionLabel(TCP_SUB1, QStringLiteral("L_ModbusTCPSlave_SM"));
     r = labelRow(L_ModbusTCPSlave_SM, nullptr, 40);
-    octets(s, QStringLiteral("E_ModbusTCPSlave_SM"), E_ModbusTCPSlave_SM, r);
+    octets(TCP_SUB1, E_ModbusTCPSlave_SM, r);
     r->place(40);
-    CB_ModbusTCPSlave_GAT = check(s, QStringLiteral("CB_ModbusTCPSlave_GAT"), 175);
+    CB_ModbusTCPSlave_GAT = check(EN_Gateway, 175);
     r = newRow();
     r->add(CB_ModbusTCPSlave_GAT, kCaptionX, 0);
-    octets(s, QStringLiteral("E_ModbusTCPSlave_GAT"), E_ModbusTCPSlave_GAT, r);
+    octets(TCP_GAT1, E_ModbusTCPSlave_GAT, r);
     r->place(68);
-    L_ModbusTCPSlave_Port = label(s, QStringLiteral("L_ModbusTCPSlave_Port"));
-    E_ModbusTCPSlave_Port = edit(s, QStringLiteral("E_ModbusTCPSlave_Port"));
+    L_ModbusTCPSlave_Port = captionLabel(TCP_PORT, QStringLiteral("L_ModbusTCPSlave_Port"));
+    E_ModbusTCPSlave_Port = edit(TCP_PORT);
     labelRow(L_ModbusTCPSlave_Port, E_ModbusTCPSlave_Port, 96);
-    CB_ModbusTCPSlave_EnUDP = check(s, QStringLiteral("CB_ModbusTCPSlave_EnUDP"));
-    CB_ModbusTCPSlave_EnSpecialCmd = check(s, QStringLiteral("CB_ModbusTCPSlave_EnSpecialCmd"));
-    CB_ModbusTCPSlave_CancTwoByte = check(s, QStringLiteral("CB_ModbusTCPSlave_CancTwoByte"), kCheckWidth - 20);
-    CB_ModbusTCPSlave_NoTCPFrame = check(s, QStringLiteral("CB_ModbusTCPSlave_NoTCPFrame"));
+    CB_ModbusTCPSlave_EnUDP = check(UDP_Port);
+    CB_ModbusTCPSlave_EnSpecialCmd = check(Enable_AA55);
+    CB_ModbusTCPSlave_CancTwoByte = check(Cancel_AA55, kCheckWidth - 20);
+    CB_ModbusTCPSlave_NoTCPFrame = check(NoFrame_RTU_Timeout);
 
     // 6. Wi-Fi: rows are placed by the Wi-Fi layout.
-    s = CP_WiFi2;
-    L_WiFi2_Type = label(s, QStringLiteral("L_WiFi2_Type"));
-    CB_WiFi2_Type = combo(s, QStringLiteral("CB_WiFi2_Type"));
+    L_WiFi2_Type = captionLabel(WiFi_Type, QStringLiteral("L_WiFi2_Type"));
+    CB_WiFi2_Type = combo(WiFi_Type);
     labelRow(L_WiFi2_Type, CB_WiFi2_Type, 12);
-    L_WiFi2_IP1 = label(s, QStringLiteral("L_WiFi2_IP1"));
+    L_WiFi2_IP1 = label(CP_WiFi2->content(), QStringLiteral("L_WiFi2_IP1"));
     L_WiFi2_IP1->resize(kCheckWidth, 17);
-    auto addressRows = [&](const QString &p, QLabel *&ipLabel, QLineEdit **ip, QLabel *&smLabel, QLineEdit **sm,
-                           QCheckBox *&gatCheck, QLineEdit **gat, Row **rows) {
-        ipLabel = label(s, QStringLiteral("L_WiFi2_%1_IP").arg(p));
+    auto addressRows = [&](const QString &p, Id ipFirst, QLabel *&ipLabel, QLineEdit **ip, Id smFirst,
+                           QLabel *&smLabel, QLineEdit **sm, Id gatFlag, QCheckBox *&gatCheck, Id gatFirst,
+                           QLineEdit **gat, Row **rows) {
+        ipLabel = captionLabel(ipFirst, QStringLiteral("L_WiFi2_%1_IP").arg(p));
         rows[0] = labelRow(ipLabel, nullptr, 0);
-        octets(s, QStringLiteral("E_WiFi2_%1_IP").arg(p), ip, rows[0]);
-        smLabel = label(s, QStringLiteral("L_WiFi2_%1_SM").arg(p));
+        octets(ipFirst, ip, rows[0]);
+        smLabel = captionLabel(smFirst, QStringLiteral("L_WiFi2_%1_SM").arg(p));
         rows[1] = labelRow(smLabel, nullptr, 0);
-        octets(s, QStringLiteral("E_WiFi2_%1_SM").arg(p), sm, rows[1]);
-        gatCheck = check(s, QStringLiteral("CB_WiFi2_%1_En_GAT").arg(p), 175);
+        octets(smFirst, sm, rows[1]);
+        gatCheck = check(gatFlag, 175);
         rows[2] = newRow();
         rows[2]->add(gatCheck, kCaptionX, 0);
-        octets(s, QStringLiteral("E_WiFi2_%1_GAT").arg(p), gat, rows[2]);
+        octets(gatFirst, gat, rows[2]);
     };
-    addressRows(QStringLiteral("IP1"), L_WiFi2_IP1_IP, E_WiFi2_IP1_IP, L_WiFi2_IP1_SM, E_WiFi2_IP1_SM,
-                CB_WiFi2_IP1_En_GAT, E_WiFi2_IP1_GAT, m_wifiIp1Row);
-    L_WiFi2_IP2 = label(s, QStringLiteral("L_WiFi2_IP2"));
+    addressRows(QStringLiteral("IP1"), WiFi_IP1, L_WiFi2_IP1_IP, E_WiFi2_IP1_IP, WiFi_SM1, L_WiFi2_IP1_SM,
+                E_WiFi2_IP1_SM, WiFi_EN_Gateway, CB_WiFi2_IP1_En_GAT, WiFi_GAT1, E_WiFi2_IP1_GAT, m_wifiIp1Row);
+    L_WiFi2_IP2 = label(CP_WiFi2->content(), QStringLiteral("L_WiFi2_IP2"));
     L_WiFi2_IP2->resize(kCheckWidth, 17);
-    addressRows(QStringLiteral("IP2"), L_WiFi2_IP2_IP, E_WiFi2_IP2_IP, L_WiFi2_IP2_SM, E_WiFi2_IP2_SM,
-                CB_WiFi2_IP2_En_GAT, E_WiFi2_IP2_GAT, m_wifiIp2Row);
-    L_WiFi2_SSID = label(s, QStringLiteral("L_WiFi2_SSID"));
-    E_WiFi2_SSID = edit(s, QStringLiteral("E_WiFi2_SSID"));
+    addressRows(QStringLiteral("IP2"), WiFi_IP2_IP1, L_WiFi2_IP2_IP, E_WiFi2_IP2_IP, WiFi_IP2_SM1, L_WiFi2_IP2_SM,
+                E_WiFi2_IP2_SM, WiFi_IP2_EN_Gateway, CB_WiFi2_IP2_En_GAT, WiFi_IP2_GAT1, E_WiFi2_IP2_GAT,
+                m_wifiIp2Row);
+    L_WiFi2_SSID = captionLabel(WiFi_SSID, QStringLiteral("L_WiFi2_SSID"));
+    E_WiFi2_SSID = edit(WiFi_SSID);
     m_wifiSsidRow = labelRow(L_WiFi2_SSID, E_WiFi2_SSID, 0);
-    L_WiFi2_Password = label(s, QStringLiteral("L_WiFi2_Password"));
-    E_WiFi2_Password = edit(s, QStringLiteral("E_WiFi2_Password"));
+    L_WiFi2_Password = captionLabel(WiFi_PWD, QStringLiteral("L_WiFi2_Password"));
+    E_WiFi2_Password = edit(WiFi_PWD);
     // Hidden while typed; the eye shows it. It is still stored as typed.
     E_WiFi2_Password->setEchoMode(QLineEdit::Password);
     A_WiFi2_ShowPassword = E_WiFi2_Password->addAction(eyeGlyph(), QLineEdit::TrailingPosition);
@@ -308,80 +327,27 @@ void TFParGen2::createControls()
         E_WiFi2_Password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
     m_wifiPasswordRow = labelRow(L_WiFi2_Password, E_WiFi2_Password, 0);
-    L_WiFi2_Secure_Type = label(s, QStringLiteral("L_WiFi2_Secure_Type"));
-    CB_WiFi2_Secure_Type = combo(s, QStringLiteral("CB_WiFi2_Secure_Type"));
+    L_WiFi2_Secure_Type = captionLabel(WiFi_Secure_Type, QStringLiteral("L_WiFi2_Secure_Type"));
+    CB_WiFi2_Secure_Type = combo(WiFi_Secure_Type);
     m_wifiSecureRow = labelRow(L_WiFi2_Secure_Type, CB_WiFi2_Secure_Type, 0);
-    CB_WiFi2_En_DHCP = check(s, QStringLiteral("CB_WiFi2_En_DHCP"));
+    CB_WiFi2_En_DHCP = check(WiFi_EN_DHCP);
     m_wifiDhcpRow = newRow();
     m_wifiDhcpRow->add(CB_WiFi2_En_DHCP, kCaptionX, 0);
-    L_WiFi2_DHCP_First_IP = label(s, QStringLiteral("L_WiFi2_DHCP_First_IP"));
+    L_WiFi2_DHCP_First_IP = captionLabel(WiFi_DHCP_First_IP1, QStringLiteral("L_WiFi2_DHCP_First_IP"));
     m_wifiDhcpRows[0] = labelRow(L_WiFi2_DHCP_First_IP, nullptr, 0);
-    octets(s, QStringLiteral("E_WiFi2_DHCP_First_IP"), E_WiFi2_DHCP_First_IP, m_wifiDhcpRows[0]);
-    L_WiFi2_DHCP_SM = label(s, QStringLiteral("L_WiFi2_DHCP_SM"));
+    octets(WiFi_DHCP_First_IP1, E_WiFi2_DHCP_First_IP, m_wifiDhcpRows[0]);
+    L_WiFi2_DHCP_SM = captionLabel(WiFi_DHCP_SM1, QStringLiteral("L_WiFi2_DHCP_SM"));
     m_wifiDhcpRows[1] = labelRow(L_WiFi2_DHCP_SM, nullptr, 0);
-    octets(s, QStringLiteral("E_WiFi2_DHCP_SM"), E_WiFi2_DHCP_SM, m_wifiDhcpRows[1]);
-    L_WiFi2_Lease_Time = label(s, QStringLiteral("L_WiFi2_Lease_Time"));
-    E_WiFi2_Lease_Time = edit(s, QStringLiteral("E_WiFi2_Lease_Time"));
+    octets(WiFi_DHCP_SM1, E_WiFi2_DHCP_SM, m_wifiDhcpRows[1]);
+    L_WiFi2_Lease_Time = captionLabel(WiFi_Lease_Time, QStringLiteral("L_WiFi2_Lease_Time"));
+    E_WiFi2_Lease_Time = edit(WiFi_Lease_Time);
     m_wifiDhcpRows[2] = labelRow(L_WiFi2_Lease_Time, E_WiFi2_Lease_Time, 0);
-    QStringList clients;
-    for (int i = 1; i <= 10; ++i)
-        clients << QString::number(i);
-    L_WiFi2_Max_Client = label(s, QStringLiteral("L_WiFi2_Max_Client"));
-    CB_WiFi2_Max_Client = combo(s, QStringLiteral("CB_WiFi2_Max_Client"), clients);
+    L_WiFi2_Max_Client = captionLabel(WiFi_Max_Client, QStringLiteral("L_WiFi2_Max_Client"));
+    CB_WiFi2_Max_Client = combo(WiFi_Max_Client);
     m_wifiMaxClientRow = labelRow(L_WiFi2_Max_Client, CB_WiFi2_Max_Client, 0);
-    L_WiFi2_Channel = label(s, QStringLiteral("L_WiFi2_Channel"));
-    CB_WiFi2_Channel = combo(s, QStringLiteral("CB_WiFi2_Channel"));
+    L_WiFi2_Channel = captionLabel(WiFi_Channel, QStringLiteral("L_WiFi2_Channel"));
+    CB_WiFi2_Channel = combo(WiFi_Channel);
     m_wifiChannelRow = labelRow(L_WiFi2_Channel, CB_WiFi2_Channel, 0);
-
-    // The control that holds each element.
-    auto set4 = [this](Id first, QLineEdit *const *boxes) {
-        for (int i = 0; i < 4; ++i)
-            m_control[first + i] = boxes[i];
-    };
-    m_control[Device_Select] = CB_Select_Device_New;
-    m_control[MODE] = CB_OperationMode_OperationMode;
-    m_control[SEL_SER] = CB_Modbus_Master_Serial;
-    m_control[BAUD] = CB_Modbus_Master_Baudrate;
-    m_control[PARITY] = CB_Modbus_Master_Parity;
-    m_control[DATABITS] = CB_Modbus_Master_DataBits;
-    m_control[TIME_OUT] = E_Modbus_Master_TimeOut;
-    m_control[StopBit_RS485] = CB_Modbus_Master_RS485StopBits;
-    m_control[Delay_From_Last_Byte] = E_Modbus_Master_Communication;
-    m_control[Time_Between_Byte] = E_Modbus_Master_Time_Between_Byte;
-    m_control[Modbus_Filter] = CB_Modbus_Master_Filter;
-    set4(TCP_IP1, E_ModbusTCPSlave_IP);
-    set4(TCP_SUB1, E_ModbusTCPSlave_SM);
-    m_control[EN_Gateway] = CB_ModbusTCPSlave_GAT;
-    set4(TCP_GAT1, E_ModbusTCPSlave_GAT);
-    m_control[TCP_PORT] = E_ModbusTCPSlave_Port;
-    m_control[UDP_Port] = CB_ModbusTCPSlave_EnUDP;
-    m_control[Enable_AA55] = CB_ModbusTCPSlave_EnSpecialCmd;
-    m_control[Cancel_AA55] = CB_ModbusTCPSlave_CancTwoByte;
-    m_control[NoFrame_RTU_Timeout] = CB_ModbusTCPSlave_NoTCPFrame;
-    m_control[WiFi_Type] = CB_WiFi2_Type;
-    set4(WiFi_IP1, E_WiFi2_IP1_IP);
-    set4(WiFi_SM1, E_WiFi2_IP1_SM);
-    m_control[WiFi_EN_Gateway] = CB_WiFi2_IP1_En_GAT;
-    set4(WiFi_GAT1, E_WiFi2_IP1_GAT);
-    set4(WiFi_IP2_IP1, E_WiFi2_IP2_IP);
-    set4(WiFi_IP2_SM1, E_WiFi2_IP2_SM);
-    m_control[WiFi_IP2_EN_Gateway] = CB_WiFi2_IP2_En_GAT;
-    set4(WiFi_IP2_GAT1, E_WiFi2_IP2_GAT);
-    m_control[WiFi_SSID] = E_WiFi2_SSID;
-    m_control[WiFi_PWD] = E_WiFi2_Password;
-    m_control[WiFi_Secure_Type] = CB_WiFi2_Secure_Type;
-    m_control[WiFi_EN_DHCP] = CB_WiFi2_En_DHCP;
-    set4(WiFi_DHCP_First_IP1, E_WiFi2_DHCP_First_IP);
-    set4(WiFi_DHCP_SM1, E_WiFi2_DHCP_SM);
-    m_control[WiFi_Lease_Time] = E_WiFi2_Lease_Time;
-    m_control[WiFi_Max_Client] = CB_WiFi2_Max_Client;
-    m_control[WiFi_Channel] = CB_WiFi2_Channel;
-    m_control[Eth_Conn_Device_Name] = E_EthConn_Device_Name;
-    m_control[Eth_Conn_DHCP_Cable] = CB_EthConn_En_DHCP_Cable;
-    m_control[Eth_Conn_DHCP_WiFi] = CB_EthConn_En_DHCP_WiFi;
-    m_control[Eth_Conn_Enable_DNS] = CB_EthConn_Enable_DNS;
-    set4(Eth_Conn_Primary_DNS1, E_EthConn_Pri_DNS_IP);
-    set4(Eth_Conn_Secondary_DNS1, E_EthConn_Sec_DNS_IP);
 
     // The dot key walks these boxes in order.
     auto chain = [](std::initializer_list<QLineEdit *const *> rows) {
@@ -424,96 +390,31 @@ void TFParGen2::Set_Lang()
     Btn_Cancel->setText(Str(226));
 
     L_Select_Device_New->setText(QStringLiteral("Select Device"));
-
-    L_EthConn_Device_Name->setText(Str(361));
-    E_EthConn_Device_Name->setToolTip(Str(362));
-    CB_EthConn_En_DHCP_Cable->setText(Str(363));
-    CB_EthConn_En_DHCP_Cable->setToolTip(Str(364));
-    CB_EthConn_En_DHCP_WiFi->setText(Str(365));
-    CB_EthConn_En_DHCP_WiFi->setToolTip(Str(366));
-    CB_EthConn_Enable_DNS->setText(Str(367));
-    CB_EthConn_Enable_DNS->setToolTip(Str(368));
-    L_EthConn_Pri_DNS->setText(Str(369));
-    L_EthConn_Sec_DNS->setText(Str(374));
-    for (int i = 0; i < 4; ++i) {
-        E_EthConn_Pri_DNS_IP[i]->setToolTip(Str(370 + i));
-        E_EthConn_Sec_DNS_IP[i]->setToolTip(Str(375 + i));
-    }
-
     L_OperationMode_OperationMode->setText(QStringLiteral("Operation Mode"));
-    CB_OperationMode_OperationMode->clear();
-    CB_OperationMode_OperationMode->addItems({Str(92), Str(93)});
-    CB_OperationMode_OperationMode->setCurrentIndex(0);
-
-    L_Modbus_Master_Serial->setText(Str(109));
-    L_Modbus_Master_Baudrate->setText(Str(110));
-    L_Modbus_Master_Parity->setText(Str(111));
-    L_Modbus_Master_RS485StopBits->setText(Str(113));
-    L_Modbus_Master_DataBits->setText(Str(321));
-    L_Modbus_Master_TimeOut->setText(Str(112));
-    L_Modbus_Master_Communication->setText(Str(114));
-    L_Modbus_Master_Time_Between_Byte->setText(Str(324));
-    CB_Modbus_Master_Filter->setText(Str(325));
-
-    L_ModbusTCPSlave_IP->setText(Str(99));
-    L_ModbusTCPSlave_SM->setText(Str(100));
-    CB_ModbusTCPSlave_GAT->setText(Str(101));
-    L_ModbusTCPSlave_Port->setText(Str(102));
-    CB_ModbusTCPSlave_EnUDP->setText(Str(103));
-    CB_ModbusTCPSlave_EnSpecialCmd->setText(Str(104));
-    CB_ModbusTCPSlave_CancTwoByte->setText(Str(105));
-    CB_ModbusTCPSlave_NoTCPFrame->setText(Str(106));
-
-    L_WiFi2_Type->setText(Str(380));
-    CB_WiFi2_Type->setToolTip(Str(381));
-    CB_WiFi2_Type->clear();
-    CB_WiFi2_Type->addItems({Str(382), Str(383)});
-    CB_WiFi2_Type->setCurrentIndex(0);
     L_WiFi2_IP1->setText(Str(384));
-    L_WiFi2_IP1_IP->setText(Str(385));
-    L_WiFi2_IP1_SM->setText(Str(390));
-    CB_WiFi2_IP1_En_GAT->setText(Str(395));
-    CB_WiFi2_IP1_En_GAT->setToolTip(Str(396));
     L_WiFi2_IP2->setText(Str(401));
-    L_WiFi2_IP2_IP->setText(Str(402));
-    L_WiFi2_IP2_SM->setText(Str(407));
-    CB_WiFi2_IP2_En_GAT->setText(Str(412));
-    CB_WiFi2_IP2_En_GAT->setToolTip(Str(413));
-    for (int i = 0; i < 4; ++i) {
-        E_WiFi2_IP1_IP[i]->setToolTip(Str(386 + i));
-        E_WiFi2_IP1_SM[i]->setToolTip(Str(391 + i));
-        E_WiFi2_IP1_GAT[i]->setToolTip(Str(397 + i));
-        E_WiFi2_IP2_IP[i]->setToolTip(Str(403 + i));
-        E_WiFi2_IP2_SM[i]->setToolTip(Str(408 + i));
-        E_WiFi2_IP2_GAT[i]->setToolTip(Str(414 + i));
-        E_WiFi2_DHCP_First_IP[i]->setToolTip(Str(431 + i));
-        E_WiFi2_DHCP_SM[i]->setToolTip(Str(436 + i));
+    for (const auto &[label, id] : std::as_const(m_captionLabels))
+        label->setText(Str(element(id).caption));
+
+    // Check box captions, hints and the lists of string-table entries, from the parameter table.
+    for (int i = 0; i < kElementCount; ++i) {
+        const Element &e = element(Id(i));
+        QWidget *w = m_control[i];
+        if (!w)
+            continue;
+        if (e.hint)
+            w->setToolTip(Str(e.hint));
+        if (auto *box = qobject_cast<QCheckBox *>(w); box && e.caption)
+            box->setText(Str(e.caption));
+        if (auto *list = qobject_cast<QComboBox *>(w); list && e.list.firstString) {
+            QStringList entries;
+            for (int k = 0; k < e.list.size; ++k)
+                entries << Str(e.list.firstString + k);
+            list->clear();
+            list->addItems(entries);
+            list->setCurrentIndex(0);
+        }
     }
-    L_WiFi2_SSID->setText(Str(418));
-    E_WiFi2_SSID->setToolTip(Str(419));
-    L_WiFi2_Password->setText(Str(420));
-    E_WiFi2_Password->setToolTip(Str(421));
-    L_WiFi2_Secure_Type->setText(Str(422));
-    CB_WiFi2_Secure_Type->setToolTip(Str(423));
-    CB_WiFi2_Secure_Type->clear();
-    CB_WiFi2_Secure_Type->addItems({Str(424), Str(425), Str(426), Str(427)});
-    CB_WiFi2_Secure_Type->setCurrentIndex(0);
-    CB_WiFi2_En_DHCP->setText(Str(428));
-    CB_WiFi2_En_DHCP->setToolTip(Str(429));
-    L_WiFi2_DHCP_First_IP->setText(Str(430));
-    L_WiFi2_DHCP_SM->setText(Str(435));
-    L_WiFi2_Lease_Time->setText(Str(440));
-    E_WiFi2_Lease_Time->setToolTip(Str(441));
-    L_WiFi2_Max_Client->setText(Str(442));
-    CB_WiFi2_Max_Client->setToolTip(Str(443));
-    L_WiFi2_Channel->setText(Str(444));
-    CB_WiFi2_Channel->setToolTip(Str(445));
-    CB_WiFi2_Channel->clear();
-    QStringList channels;
-    for (int i = 446; i <= 457; ++i)
-        channels << Str(i);
-    CB_WiFi2_Channel->addItems(channels);
-    CB_WiFi2_Channel->setCurrentIndex(0);
 }
 
 void TFParGen2::fitSection(TCategoryPanel *section, QWidget *lowest)
@@ -707,6 +608,11 @@ void TFParGen2::setValues(const ParameterSet &set)
         else if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setText(set.values[i].text);
     }
+}
+
+QWidget *TFParGen2::control(Par::Id id) const
+{
+    return id >= 0 && id < kElementCount ? m_control[id] : nullptr;
 }
 
 ParameterLayout TFParGen2::layoutState() const

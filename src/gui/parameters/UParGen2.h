@@ -43,6 +43,8 @@ public:
     void setValues(const ParameterSet &values);
     // Which Wi-Fi address rows the current layout leaves in use (own states of the boxes).
     ParameterLayout layoutState() const;
+    // The control that holds element `id`; null for an element without one.
+    QWidget *control(Par::Id id) const;
 
     bool Is_Change = false;
 
@@ -163,6 +165,7 @@ private:
 
     const Workspace &m_workspace;
     QWidget *m_control[Par::kElementCount] = {};
+    QList<QPair<QLabel *, Par::Id>> m_captionLabels;   // row captions taken from their element
     QList<QList<QLineEdit *>> m_chains;
     QList<Row *> m_rows;
     Row *m_wifiIp1Row[3] = {};

@@ -150,6 +150,10 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
     setFixedSize(694, Btn_History->y() + 152);
 
+    m_updater = new TUpdaterLauncher(this);
+    m_versionCheck = new TVersionCheck(makerBaseUrl(), 10000, this);
+    connect(m_versionCheck, &TVersionCheck::finished, this, &TFQuiltoreFirmWare::Version_Checked);
+
     Timer_Update = new QTimer(this);
     Timer_Update->setSingleShot(false);
     Timer_Update->setInterval(kFirstTimerInterval);
@@ -243,6 +247,7 @@ void TFQuiltoreFirmWare::FormClose()
         return;
     m_closing = true;
     Timer_Update->stop();
+    m_versionCheck->abort();
     saveSettingsOrWarn();
 }
 
@@ -411,11 +416,12 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
-    if (!BuildConfigurationImages(m_workspace.ConfigFolder, &error)) {
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
+    if (!images) {
         showErrorMessage(this, error);
         return;
     }
-    if (!WriteBankFiles(m_workspace.ConfigFolder, &error)) {
+    if (!WriteBankFiles(*images, m_workspace.ConfigFolder, &error)) {
         showErrorMessage(this, error);
         return;
     }
@@ -438,7 +444,13 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 void TFQuiltoreFirmWare::Timer_UpdateTimer()
 {
     Timer_Update->stop();
-    if (Check_Version(VersionCheckBaseUrl)) {
+    m_versionCheck->setBaseUrl(VersionCheckBaseUrl);
+    m_versionCheck->Check_Version();
+}
+
+void TFQuiltoreFirmWare::Version_Checked(bool newer)
+{
+    if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(makerDownloadPageUrl(), Str(19).toHtmlEscaped()));
         LL_Update->adjustSize();
         LL_Update->show();
@@ -446,7 +458,8 @@ void TFQuiltoreFirmWare::Timer_UpdateTimer()
         LL_Update->hide();
     }
     Timer_Update->setInterval(kNextTimerInterval);
-    Timer_Update->start();
+    // The options may have switched the check off while the question was open.
+    Apply_Timer_State();
 }
 
 void TFQuiltoreFirmWare::LL_UpdateLinkClick()
@@ -459,24 +472,23 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
     QDesktopServices::openUrl(QUrl(makerHomePageUrl()));
 }
 
-// The wait keeps every window painted behind a modal "updater running" window,
-// which takes no input; it returns at the same moments as a blocking wait.
+// Returns at once: a modal "updater running" window holds every other window's input
+// back until the updater ends or the limit passes, and they keep painting meanwhile.
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
                                        const QString &outputFile, const UpdaterDone &done)
 {
-    const LaunchResult result = runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramAndWait(NomeSW, Parameter, tipo, StartProgramLimitMs, tick, outputFile);
-    });
-    if (done)
-        done(result);
+    m_updater->LimitMs = StartProgramLimitMs;
+    m_updater->Start_Program(NomeSW, Parameter, tipo, outputFile, done);
 }
 
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
                                        const QString &outputFile, const UpdaterDone &done)
 {
-    const LaunchResult result = runWithUpdaterIndicator(this, NomeSW, [&](const LaunchTick &tick) {
-        return startProgramWithArguments(NomeSW, Arguments, tipo, StartProgramLimitMs, tick, outputFile);
-    });
-    if (done)
-        done(result);
+    m_updater->LimitMs = StartProgramLimitMs;
+    m_updater->Start_Program(NomeSW, Arguments, tipo, outputFile, done);
+}
+
+bool TFQuiltoreFirmWare::updaterRunning() const
+{
+    return m_updater->isRunning();
 }

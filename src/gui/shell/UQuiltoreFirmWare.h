@@ -25,6 +25,8 @@ class TFBootUSB;
 class TFParGen2;
 class TFEnableFunctions;
 class TFHistory;
+class TUpdaterLauncher;
+class TVersionCheck;
 struct Workspace;
 
 // Starts updaters for the update dialogs and relabels every window for the options
@@ -90,6 +92,7 @@ public:
     void Update_Device(int TypeUpdate);
     void Set_Lang();
     void Change_Language() override;
+    // Sends the version question; the link and the next interval follow its answer.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
@@ -100,6 +103,8 @@ public:
     void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const QString &outputFile,
                        const UpdaterDone &done) override;
     int waitLimitMs() const override { return StartProgramLimitMs; }
+    // An updater started by Start_Program has not yet ended and the limit has not passed.
+    bool updaterRunning() const;
 
     // Switches the update timer on (first tick after 60 s) or off, as the internet options say.
     void Apply_Timer_State();
@@ -123,7 +128,11 @@ private:
     void Update_Active_Config_Text();
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
+    void Version_Checked(bool newer);
+
     Workspace &m_workspace;
+    TUpdaterLauncher *m_updater = nullptr;
+    TVersionCheck *m_versionCheck = nullptr;
     bool m_shown = false;
     bool m_closing = false;
 };

@@ -13,7 +13,6 @@
 #include "UpdateOptionsPage.h"
 #include "XmlDocs.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -68,6 +67,10 @@ TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *p
     boldFont.setBold(true);
     LPing->setFont(boldFont);
     LPing->move(151, 163 - kTitleBandHeight);
+
+    m_check = new ConnectionCheck(this);
+    connect(m_check, &ConnectionCheck::replied, this, &TFBootTCP::PingReply);
+    connect(m_check, &ConnectionCheck::finished, this, &TFBootTCP::showCheckResult);
 
     static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
@@ -173,27 +176,25 @@ void TFBootTCP::PingReply(const EchoResult &reply)
 
 void TFBootTCP::LbButton1Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     Esegui_Ping = false;
     ping_ = 0;
     m_checkedAddress.clear();
-    // The check processes messages between requests; presses of these buttons meanwhile are not
+    // The window stays live while the check runs; presses of these buttons meanwhile are not
     // taken, and the address it checks cannot change under it.
-    m_checking = true;
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel, E_IP1, E_IP2, E_IP3, E_IP4})
         w->setEnabled(false);
-    const QString address = typedAddress();
+    m_checkingAddress = typedAddress();
+    m_check->start(m_checkingAddress, Ping, PingTiming);
+}
 
-    ConnectionCheckHooks hooks;
-    hooks.onReply = [this](const EchoResult &reply) { PingReply(reply); };
-    hooks.processMessages = [] { QApplication::processEvents(); };
-    const ConnectionCheckResult result = runConnectionCheck(address, Ping, PingTiming, hooks);
-
+void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
+{
     QColor colour(255, 0, 0);
     switch (result.outcome) {
     case ConnectionCheckResult::Outcome::Found:
-        Esegui_Ping = canonicalIPv4(address, &m_checkedAddress);
+        Esegui_Ping = canonicalIPv4(m_checkingAddress, &m_checkedAddress);
         LPing->setText(Str(69));
         colour = QColor(0, 128, 0);
         break;
@@ -214,12 +215,11 @@ void TFBootTCP::LbButton1Click()
 
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel, E_IP1, E_IP2, E_IP3, E_IP4})
         w->setEnabled(true);
-    m_checking = false;
 }
 
 void TFBootTCP::addressEdited()
 {
-    if (m_checking || !Esegui_Ping)
+    if (m_check->isRunning() || !Esegui_Ping)
         return;
     Esegui_Ping = false;
     m_checkedAddress.clear();
@@ -228,7 +228,7 @@ void TFBootTCP::addressEdited()
 
 void TFBootTCP::LbButton2Click()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     if (!Esegui_Ping) {
         showErrorMessage(this, Str(72));
@@ -315,14 +315,14 @@ void TFBootTCP::LbButton4Click()
 
 void TFBootTCP::reject()
 {
-    if (m_checking)
+    if (m_check->isRunning())
         return;
     TDialogFrame::reject();
 }
 
 void TFBootTCP::closeEvent(QCloseEvent *event)
 {
-    if (m_checking) {
+    if (m_check->isRunning()) {
         event->ignore();
         return;
     }

@@ -61,7 +61,7 @@ public:
     bool Compile_XML_Parameter_New_Boot(QString *error);
     bool Compile_XML_Parameter_893(QString *error);
 
-    bool checkRunning() const { return m_checking; }
+    bool checkRunning() const { return m_check->isRunning(); }
     // The host the check gets: the four fields joined by ".".
     QString typedAddress() const;
     // The address the last successful check found a device at, in canonical form (the one
@@ -78,12 +78,14 @@ protected:
 
 private:
     void showPage(int page);
+    void showCheckResult(const ConnectionCheckResult &result);
     void addressEdited();
     UpdaterInputs updaterInputs() const;
     bool compileDocument(int form, QString *error);
     Workspace &m_workspace;
     UpdaterLauncher &m_launcher;
-    bool m_checking = false;
+    ConnectionCheck *m_check = nullptr;
     int m_page = 1;
+    QString m_checkingAddress;   // the address of the check under way
     QString m_checkedAddress;
 };

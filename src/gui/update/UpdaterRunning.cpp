@@ -3,12 +3,13 @@
 #include "DialogFrame.h"
 #include "ULanguage.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFUpdaterRunning::TFUpdaterRunning(QWidget *parent, const QString &program)
     : QDialog(parent)
@@ -57,17 +58,48 @@ void TFUpdaterRunning::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-LaunchResult runWithUpdaterIndicator(QWidget *parent, const QString &program,
-                                     const std::function<LaunchResult(const LaunchTick &)> &launch)
+TUpdaterLauncher::TUpdaterLauncher(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_run(new UpdaterRun(this))
 {
-    TFUpdaterRunning indicator(parent, program);
-    indicator.show();
-    indicator.raise();
-    QApplication::processEvents();
-    const LaunchResult result = launch([&indicator](qint64 elapsedMs) {
-        indicator.setElapsed(elapsedMs);
-        QApplication::processEvents();
+    connect(m_run, &UpdaterRun::progress, this, [this](qint64 elapsedMs) {
+        if (m_indicator)
+            m_indicator->setElapsed(elapsedMs);
     });
-    indicator.hide();
-    return result;
+    connect(m_run, &UpdaterRun::finished, this, [this](const LaunchResult &result) {
+        delete m_indicator;
+        const UpdaterDone done = std::exchange(m_done, UpdaterDone());
+        emit programEnded(result);
+        if (done)
+            done(result);
+    });
+}
+
+void TUpdaterLauncher::showIndicator(const QString &program)
+{
+    delete m_indicator;
+    m_indicator = new TFUpdaterRunning(m_window, program);
+    m_indicator->show();
+    m_indicator->raise();
+}
+
+void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+                                     const QString &outputFile, const UpdaterDone &done)
+{
+    if (m_run->isRunning())
+        return;
+    m_done = done;
+    m_run->start(NomeSW, Parameter, tipo, LimitMs, outputFile);
+    showIndicator(NomeSW);
+}
+
+void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
+                                     const QString &outputFile, const UpdaterDone &done)
+{
+    if (m_run->isRunning())
+        return;
+    m_done = done;
+    m_run->start(NomeSW, Arguments, tipo, LimitMs, outputFile);
+    showIndicator(NomeSW);
 }

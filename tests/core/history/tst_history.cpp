@@ -172,7 +172,7 @@ void TestHistory::recordHoldsWhatWasSent()
 {
     const QString config = path(QStringLiteral("cfg"));
     QVERIFY(QDir().mkpath(config));
-    const QDateTime time(QDate(2025, 3, 14), QTime(9, 26, 53, 120), QTimeZone::UTC);
+    const QDateTime time(QDate(2025, 3, 14), QTime(9, 26, 53, 120), Qt::UTC);
     QString folder;
     QString error;
     QVERIFY2(writeSendRecord(config, sampleRecord(time), 10, &folder, &error), qPrintable(error));
@@ -221,7 +221,7 @@ void TestHistory::recordsAreBounded()
         QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime));
     }
 
-    QDateTime t(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::UTC);
+    QDateTime t(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
     QStringList written;
     for (int i = 0; i < 5; ++i) {
         QString folder;

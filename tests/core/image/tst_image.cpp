@@ -151,7 +151,8 @@ QMap<QString, QByteArray> readBin(const QString &configFolder)
 bool buildAndWrite(const QString &folder, QString *error = nullptr)
 {
     QString e;
-    const bool ok = BuildConfigurationImages(folder, &e) && WriteBankFiles(folder, &e);
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &e);
+    const bool ok = images && WriteBankFiles(*images, folder, &e);
     if (error)
         *error = e;
     return ok;
@@ -828,8 +829,9 @@ void TestImage::unwritableBin()
     const QString bin = QDir(f).filePath(QStringLiteral("bin"));
     writeFile(bin, "not a folder");
     QString error;
-    QVERIFY(BuildConfigurationImages(f, &error));
-    QVERIFY(!WriteBankFiles(f, &error));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(f, &error);
+    QVERIFY(images);
+    QVERIFY(!WriteBankFiles(*images, f, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin)), qPrintable(error));
     QCOMPARE(readFile(bin), QByteArray("not a folder"));
 
@@ -843,8 +845,9 @@ void TestImage::unwritableBin()
     {
         ReadOnlyGuard guard(QDir(g).filePath(QStringLiteral("bin")));
         if (guard.active()) {
-            QVERIFY(BuildConfigurationImages(g, &error));
-            QVERIFY(!WriteBankFiles(g, &error));
+            const std::optional<ConfigurationImages> changed = BuildConfigurationImages(g, &error);
+            QVERIFY(changed);
+            QVERIFY(!WriteBankFiles(*changed, g, &error));
             QVERIFY2(error.contains(QStringLiteral("bank1.bin")), qPrintable(error));
             QCOMPARE(readBin(g), before);
         } else {
@@ -854,7 +857,7 @@ void TestImage::unwritableBin()
 
     // A configuration folder that vanished after the build is not made up again.
     QVERIFY(QDir(f).removeRecursively());
-    QVERIFY(!WriteBankFiles(f, &error));
+    QVERIFY(!WriteBankFiles(*images, f, &error));
     QVERIFY2(error.contains(QStringLiteral("does not exist")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(f));
 }
@@ -872,9 +875,10 @@ void TestImage::failedWriteKeepsOldFiles()
     QDir().mkpath(bin.filePath(QStringLiteral("bank2.bin")));
 
     QString error;
-    QVERIFY(BuildConfigurationImages(f, &error));
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(f, &error);
+    QVERIFY(images);
     QStringList written;
-    QVERIFY(!WriteBankFiles(f, &written, &error));
+    QVERIFY(!WriteBankFiles(*images, f, &error, &written));
     QVERIFY2(error.contains(QDir::toNativeSeparators(bin.filePath(QStringLiteral("bank2.bin")))), qPrintable(error));
     QVERIFY(written.isEmpty());
     for (const QString &name : bankFileNames(0)) {
@@ -887,13 +891,13 @@ void TestImage::failedWriteKeepsOldFiles()
 
 void TestImage::checksumIsPlainByteSum()
 {
-    ConfigurationImages images;
-    QVERIFY(buildConfigurationImages(folder(QStringLiteral("nothing-here")), images, nullptr));
+    std::optional<ConfigurationImages> images = BuildConfigurationImages(folder(QStringLiteral("nothing-here")));
+    QVERIFY(images);
     QByteArray base;
-    AppendBank1Record(images.Bank1Record, base, 0);
-    images.Bank1Record.put8(0x100, 7);
+    AppendBank1Record(images->Bank1Record, base, 0);
+    images->Bank1Record.put8(0x100, 7);
     QByteArray raised;
-    AppendBank1Record(images.Bank1Record, raised, 0);
+    AppendBank1Record(images->Bank1Record, raised, 0);
     QCOMPARE(fieldAt(raised, 2044, 4), fieldAt(base, 2044, 4) + 7);
 }
 

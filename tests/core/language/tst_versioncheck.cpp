@@ -2,6 +2,7 @@
 #include "VersionCheck.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,29 @@ protected:
         QPainter(this).fillRect(rect(), Qt::white);
     }
 };
+
+// Asks once and waits for the verdict; `answered` false when none came.
+struct Verdict
+{
+    bool answered = false;
+    bool newer = false;
+};
+
+Verdict ask(TVersionCheck &check)
+{
+    QSignalSpy spy(&check, &TVersionCheck::finished);
+    check.Check_Version();
+    Verdict v;
+    v.answered = spy.wait(20000) && spy.size() == 1;
+    v.newer = v.answered && spy.at(0).at(0).toBool();
+    return v;
+}
+
+Verdict ask(const QString &baseUrl, int timeoutMs)
+{
+    TVersionCheck check(baseUrl, timeoutMs);
+    return ask(check);
+}
 
 } // namespace
 
@@ -89,7 +113,9 @@ void TstVersionCheck::answers()
     server.status = status;
     server.body = body;
     server.sendContentLength = contentLength;
-    QCOMPARE(Check_Version(server.baseUrl(), 5000), newer);
+    const Verdict v = ask(server.baseUrl(), 5000);
+    QVERIFY(v.answered);
+    QCOMPARE(v.newer, newer);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -97,7 +123,8 @@ void TstVersionCheck::requestIsTheSiteQuestion()
 {
     LocalHttpServer server;
     server.body = "VER. 2.711";
-    QVERIFY(!Check_Version(server.baseUrl(), 5000));
+    const Verdict v = ask(server.baseUrl(), 5000);
+    QVERIFY(v.answered && !v.newer);
     QCOMPARE(server.requests.size(), 1);
     const QList<QByteArray> lines = server.requests.first().split('\n');
     QCOMPARE(lines.first().trimmed(), QByteArray("GET /home/download/GetversionSW.asp?nomesw=VA42893 HTTP/1.0"));
@@ -112,8 +139,9 @@ void TstVersionCheck::sendsNoCookie()
     LocalHttpServer server;
     server.body = "VER. 2.711";
     server.extraHeaders = "Set-Cookie: session=abc; Path=/\r\n";
-    QVERIFY(!Check_Version(server.baseUrl(), 5000));
-    QVERIFY(!Check_Version(server.baseUrl(), 5000));
+    TVersionCheck check(server.baseUrl(), 5000);
+    QVERIFY(ask(check).answered);
+    QVERIFY(ask(check).answered);
     QCOMPARE(server.requests.size(), 2);
     for (const QByteArray &r : server.requests)
         QVERIFY2(!r.toLower().contains("\ncookie:"), r.constData());
@@ -127,7 +155,9 @@ void TstVersionCheck::closedPortIsNoNewerVersion()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    QVERIFY(!Check_Version(QStringLiteral("http://127.0.0.1:%1").arg(port), 5000));
+    const Verdict v = ask(QStringLiteral("http://127.0.0.1:%1").arg(port), 5000);
+    QVERIFY(v.answered);
+    QVERIFY(!v.newer);
 }
 
 void TstVersionCheck::silentServerTimesOutAndKeepsPainting()
@@ -140,17 +170,34 @@ void TstVersionCheck::silentServerTimesOutAndKeepsPainting()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int paintsBefore = window.paints;
     QTimer::singleShot(50, &window, [&window] { window.update(); });
-    // A timer that fires while a check waits does not start a second one.
-    bool nested = true;
-    QTimer::singleShot(100, &window, [&nested, &server] { nested = Check_Version(server.baseUrl(), 5000); });
 
+    // The question returns at once and the verdict follows the time-out.
+    TVersionCheck check(server.baseUrl(), 400);
+    QSignalSpy spy(&check, &TVersionCheck::finished);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!Check_Version(server.baseUrl(), 400));
+    check.Check_Version();
+    QVERIFY(check.isRunning());
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(spy.wait(5000));
     QVERIFY(clock.elapsed() >= 350);
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(!spy.at(0).at(0).toBool());
     QCOMPARE(server.requests.size(), 1);
     QVERIFY(window.paints > paintsBefore);
-    QVERIFY(!nested);
+
+    // Asked again while the first question is open: one verdict, the second one's.
+    server.silent = false;
+    server.body = "VER. 2.712";
+    TVersionCheck again(QStringLiteral("http://127.0.0.1:1"), 5000);
+    QSignalSpy verdicts(&again, &TVersionCheck::finished);
+    again.Check_Version();
+    again.setBaseUrl(server.baseUrl());
+    again.Check_Version();
+    QTRY_COMPARE(verdicts.size(), 1);
+    QVERIFY(verdicts.at(0).at(0).toBool());
+    QTest::qWait(100);
+    QCOMPARE(verdicts.size(), 1);
 }
 
 QTEST_MAIN(TstVersionCheck)

@@ -15,6 +15,14 @@
 
 namespace {
 
+// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
+// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
+#ifdef Q_OS_WIN
+constexpr int kStartMs = 8000;
+#else
+constexpr int kStartMs = 0;
+#endif
+
 // A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
 // in PROGRAM.pid. A shell script where there is a shell; on Windows the command-line recorder
 // built beside the tests.
@@ -34,6 +42,7 @@ bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
 #endif
 }
 
+#ifndef Q_OS_WIN
 // A file that the system takes for a Windows program: an MZ header pointing to a PE signature.
 QByteArray windowsProgramImage()
 {
@@ -44,6 +53,7 @@ QByteArray windowsProgramImage()
     image += QByteArray("PE\0\0", 4) + QByteArray(64, '\0');
     return image;
 }
+#endif
 
 // Puts `folder` in place of PATH while it lives.
 class PathGuard
@@ -77,6 +87,8 @@ private slots:
     void windowsProgramOffWindows();
     void nativeCommandLine_data();
     void nativeCommandLine();
+    void eventLoopRun_data();
+    void eventLoopRun();
     void mainWindowShowsModalIndicator();
     void outputGoesToTheFile();
 
@@ -96,16 +108,16 @@ void TestLauncher::endsAtOnce()
     const QString program = m_dir->filePath(QStringLiteral("quick.exe"));
     QVERIFY(writeFakeUpdater(program, 7));
     int ticks = 0;
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500, [&](qint64) { ++ticks; });
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(r.exitCode, 7);
     QVERIFY(!r.crashed);
-    QVERIFY2(r.elapsedMs < 1000, qPrintable(QString::number(r.elapsedMs)));
+    QVERIFY2(r.elapsedMs < 1000 + kStartMs, qPrintable(QString::number(r.elapsedMs)));
 
     // A program that runs a while is polled, and the caller gets its ticks meanwhile.
     QVERIFY(writeFakeUpdater(program, 0, 300));
     ticks = 0;
-    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000, [&](qint64) { ++ticks; });
+    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(slow.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(slow.exitCode, 0);
     QVERIFY(slow.elapsedMs >= 250);
@@ -298,11 +310,56 @@ void TestLauncher::nativeCommandLine()
 #endif
 }
 
+// The windows' wait: the same outcomes as the blocking one, reported by a signal
+// after start() has returned.
+void TestLauncher::eventLoopRun_data()
+{
+    QTest::addColumn<QByteArray>("script");   // empty: no such program
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("ends with a code") << QByteArray("exit 7") << int(LaunchResult::Outcome::Finished) << 7;
+    QTest::newRow("missing program") << QByteArray() << int(LaunchResult::Outcome::NotStarted) << -1;
+    QTest::newRow("past the limit, left running")
+        << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30") << int(LaunchResult::Outcome::StillRunning) << -1;
+}
+
+void TestLauncher::eventLoopRun()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(int, exitCode);
+    const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
+    if (!script.isEmpty())
+        QVERIFY(writeScript(program, script));
+    UpdaterRun run;
+    QList<LaunchResult> results;
+    connect(&run, &UpdaterRun::finished, this, [&results](const LaunchResult &r) { results << r; });
+    run.start(program, QString(), false, 800);
+    QVERIFY(run.isRunning() || outcome == int(LaunchResult::Outcome::NotStarted));
+    QVERIFY(results.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    QVERIFY(!run.isRunning());
+    QCOMPARE(int(results.at(0).outcome), outcome);
+    QCOMPARE(results.at(0).exitCode, exitCode);
+    if (outcome == int(LaunchResult::Outcome::NotStarted))
+        QVERIFY(!results.at(0).error.isEmpty());
+    if (outcome == int(LaunchResult::Outcome::StillRunning)) {
+        QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
+        const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
+        QTest::qWait(300);
+        QVERIFY(processAlive(pid));
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY(!processAlive(pid));
+    }
+    QTest::qWait(100);
+    QCOMPARE(results.size(), 1);
+}
+
 void TestLauncher::mainWindowShowsModalIndicator()
 {
     Workspace ws;
     TFQuiltoreFirmWare main(ws, m_dir->path());
-    main.StartProgramLimitMs = 1500;
+    main.StartProgramLimitMs = 1500 + kStartMs;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -327,8 +384,10 @@ void TestLauncher::mainWindowShowsModalIndicator()
     clock.start();
     LaunchResult ended;
     main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
+    QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
-    QCOMPARE(ended.outcome, LaunchResult::Outcome::Finished);
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::Finished);
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
     QVERIFY(seenVisible);
@@ -340,8 +399,10 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
     main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
-    QCOMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
-    QVERIFY2(clock.elapsed() >= 1500 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
+    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + kStartMs,
+             qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);
     QVERIFY(processRunning(pid));

@@ -69,8 +69,10 @@ void expectOperation(QStringList &out, const QString &prefix, const ExpectedOper
         protection = DeviceKindCodes::kK64List;
     const bool firmware = QByteArray(op.bank) == "1";
     const QString sep = QDir::separator();
-    const QString file = op.master ? in.masterFolder + sep + QLatin1String(op.file)
-                                   : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file);
+    // The updater gets the platform's own separators throughout.
+    const QString file = QDir::toNativeSeparators(
+        op.master ? in.masterFolder + sep + QLatin1String(op.file)
+                  : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file));
     QString after = QLatin1String(op.after);
     if (after == QLatin1String("F"))
         after = in.configuration ? QStringLiteral("0") : QStringLiteral("1");
@@ -541,26 +543,46 @@ void TestUpdateRules::connectionCheckRules()
     QFETCH(QByteArray, script);
     QFETCH(int, outcome);
     QFETCH(int, calls);
-    ScriptedPinger pinger(script);
     ConnectionCheckTiming timing;
     timing.budgetMs = 300;
-    int replies = 0;
-    int steps = 0;
-    ConnectionCheckHooks hooks;
-    hooks.onReply = [&](const EchoResult &) { ++replies; };
-    hooks.processMessages = [&] { ++steps; };
-    const ConnectionCheckResult r = runConnectionCheck(QStringLiteral("127.0.0.1"), &pinger, timing, hooks);
-    QCOMPARE(int(r.outcome), outcome);
-    if (calls >= 0)
-        QCOMPARE(pinger.calls, calls);
-    else
-        QVERIFY(pinger.calls > 3);
-    QCOMPARE(pinger.lastAddress, quint32(0x7F000001));
-    QVERIFY(pinger.lastData.endsWith("abcdefghijklmnopqrstuvwa"));
-    QVERIFY(pinger.lastData.size() <= 28);
-    // Messages are processed after every request that was answered or timed out.
-    QCOMPARE(steps, r.outcome == ConnectionCheckResult::Outcome::Failed ? pinger.calls - 1 : pinger.calls);
-    QCOMPARE(replies, steps);
+
+    // The same rules whether the check blocks (command line) or runs on the event loop (windows).
+    for (const bool onEventLoop : {false, true}) {
+        const char *way = onEventLoop ? "event loop" : "blocking";
+        ScriptedPinger pinger(script);
+        int replies = 0;
+        int loopTurns = 0;
+        ConnectionCheckResult r;
+        if (onEventLoop) {
+            ConnectionCheck check;
+            std::optional<ConnectionCheckResult> got;
+            connect(&check, &ConnectionCheck::replied, this, [&] { ++replies; });
+            connect(&check, &ConnectionCheck::finished, this, [&](const ConnectionCheckResult &res) { got = res; });
+            QTimer turn;
+            connect(&turn, &QTimer::timeout, this, [&] { ++loopTurns; });
+            turn.start(0);
+            check.start(QStringLiteral("127.0.0.1"), &pinger, timing);
+            QVERIFY(check.isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
+            QVERIFY(!check.isRunning());
+            r = *got;
+            // The loop kept turning while requests were under way.
+            QVERIFY2(loopTurns >= pinger.calls, way);
+        } else {
+            r = runConnectionCheck(QStringLiteral("127.0.0.1"), &pinger, timing,
+                                   [&](const EchoResult &) { ++replies; });
+        }
+        QVERIFY2(int(r.outcome) == outcome, way);
+        if (calls >= 0)
+            QVERIFY2(pinger.calls == calls, way);
+        else
+            QVERIFY2(pinger.calls > 3, way);
+        QCOMPARE(pinger.lastAddress, quint32(0x7F000001));
+        QVERIFY(pinger.lastData.endsWith("abcdefghijklmnopqrstuvwa"));
+        QVERIFY(pinger.lastData.size() <= 28);
+        // Every request that was answered or timed out is heard.
+        QVERIFY2(replies == (r.outcome == ConnectionCheckResult::Outcome::Failed ? pinger.calls - 1 : pinger.calls), way);
+    }
 }
 
 void TestUpdateRules::nonNumericHostSendsNothing_data()

@@ -352,15 +352,18 @@ void TstOptions::checkUpdateButtonShowsTheAnswer()
 
     server.body = "VER. 2.712";
     QTest::mouseClick(d->Btn_Check_Update, Qt::LeftButton);
+    // No second question while the first is open.
+    QVERIFY(!d->Btn_Check_Update->isEnabled());
+    QTRY_VERIFY(d->LL_Check_Update->isVisibleTo(d));
     QCOMPARE(server.requests.size(), 1);
-    QVERIFY(d->LL_Check_Update->isVisibleTo(d));
+    QVERIFY(d->Btn_Check_Update->isEnabled());
     QVERIFY(d->LL_Check_Update->text().contains(QStringLiteral("href=\"%1\"").arg(makerDownloadPageUrl())));
     QVERIFY(d->LL_Check_Update->text().contains(Str(52)));
     saveScreenshot(d, QStringLiteral("options_connection_newer"));
 
     server.body = "VER. 2.711";
     QTest::mouseClick(d->Btn_Check_Update, Qt::LeftButton);
-    QCOMPARE(d->LL_Check_Update->text(), QStringLiteral("No Update Available"));
+    QTRY_COMPARE(d->LL_Check_Update->text(), QStringLiteral("No Update Available"));
     saveScreenshot(d, QStringLiteral("options_connection"));
     d->hide();
 }
@@ -400,13 +403,13 @@ void TstOptions::timerTickShowsTheLink()
     m_main->VersionCheckBaseUrl = server.baseUrl();
     server.body = "VER. 2.712";
     m_main->Timer_UpdateTimer();
-    QVERIFY(m_main->LL_Update->isVisibleTo(m_main));
+    QTRY_VERIFY(m_main->LL_Update->isVisibleTo(m_main));
     QVERIFY(m_main->LL_Update->text().contains(Str(19)));
     QCOMPARE(m_main->Timer_Update->interval(), 7200000);
 
     server.body = "VER. 0.000";
     m_main->Timer_UpdateTimer();
-    QVERIFY(!m_main->LL_Update->isVisibleTo(m_main));
+    QTRY_VERIFY(!m_main->LL_Update->isVisibleTo(m_main));
     QCOMPARE(server.requests.size(), 2);
 }
 

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void defaultsWithoutDocument();
+    void everyElementHasOneControl();
+    void everyElementSurvivesOk();
     void deviceVariant_data();
     void deviceVariant();
     void wifiRows_data();
@@ -119,6 +121,92 @@ void TestParGenEditor::defaultsWithoutDocument()
     QCOMPARE(e->CP_Ethernet_Connection->caption(), QStringLiteral("2. Ethernet Connection"));
     QVERIFY(!e->Is_Change);
     QCOMPARE(e->size(), QSize(460, 600));
+}
+
+// The controls come from the parameter table: one per element, of the element's kind,
+// named after it (an address box ends in the digit of its element).
+void TestParGenEditor::everyElementHasOneControl()
+{
+    QSet<QWidget *> seen;
+    for (int i = 0; i < kElementCount; ++i) {
+        const Id id = Id(i);
+        const Element &e = element(id);
+        QWidget *w = m_editor->control(id);
+        if (e.kind == Kind::Derived) {
+            QVERIFY2(!w, e.name);
+            continue;
+        }
+        QVERIFY2(w, e.name);
+        QVERIFY2(!seen.contains(w), e.name);
+        seen.insert(w);
+        const QString name = QString::fromLatin1(e.control);
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(m_editor->findChildren<QWidget *>(name).size(), 1);
+        switch (e.kind) {
+        case Kind::Index:
+        case Kind::Code: {
+            auto *list = qobject_cast<QComboBox *>(w);
+            QVERIFY2(list && name.startsWith(QLatin1String("CB_")), e.name);
+            QCOMPARE(list->count(), e.list.size);
+            break;
+        }
+        case Kind::Flag:
+            QVERIFY2(qobject_cast<QCheckBox *>(w) && name.startsWith(QLatin1String("CB_")), e.name);
+            break;
+        default:
+            QVERIFY2(qobject_cast<QLineEdit *>(w) && name.startsWith(QLatin1String("E_")), e.name);
+            break;
+        }
+        if (e.kind == Kind::Octet)
+            QVERIFY2(name.back() == QLatin1Char(e.name[qstrlen(e.name) - 1]), e.name);
+    }
+}
+
+// A document in which every element holds a value of its own (valid, and away from the
+// default wherever the checks allow) comes back from OK byte for byte: no element is
+// left without its control or shares one.
+void TestParGenEditor::everyElementSurvivesOk()
+{
+    ParameterSet set = defaultParameters();
+    for (int i = 0; i < kElementCount; ++i) {
+        const Id id = Id(i);
+        switch (element(id).kind) {
+        case Kind::Index:
+        case Kind::Code:
+            set.setPosition(id, (set.position(id) + 1) % element(id).list.size);
+            break;
+        case Kind::Flag:
+            set.setChecked(id, true);
+            break;
+        case Kind::Octet:
+            set.setText(id, QString::number(10 + i));
+            break;
+        case Kind::Text:
+            set.setText(id, QStringLiteral("text %1").arg(i));
+            break;
+        default:
+            break;
+        }
+    }
+    // Seven data bits and one stop bit with EVEN parity: a combination the checks accept.
+    set.setPosition(DATABITS, DataBits7);
+    set.setPosition(StopBit_RS485, StopBits1);
+    set.setPosition(PARITY, ParityEven);
+    set.setText(TIME_OUT, QStringLiteral("1500"));
+    set.setText(Delay_From_Last_Byte, QStringLiteral("20"));
+    set.setText(Time_Between_Byte, QStringLiteral("5"));
+    set.setText(TCP_PORT, QStringLiteral("1502"));
+    set.setText(WiFi_Lease_Time, QStringLiteral("3600"));
+    const QByteArray document = parameterFileBytes(set);
+    QVERIFY(writeFile(ParGenFile, document));
+
+    open();
+    QVERIFY(m_editor->values() == set);
+    BoxAnswerer boxes;
+    m_editor->Btn_OK->click();
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY(!m_editor->isVisible());
+    QCOMPARE(readFile(ParGenFile), document);
 }
 
 void TestParGenEditor::deviceVariant_data()

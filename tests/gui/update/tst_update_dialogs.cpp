@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 namespace {
@@ -23,15 +25,14 @@ QPoint clientPos(QWidget *w, QWidget *dialog)
     return w->mapTo(dialog, QPoint(0, 0));
 }
 
-// Answers or stays silent as told, and runs `during` inside every request.
+// Answers or stays silent as told. Requests come from the check's worker thread.
 class FakePinger : public Pinger
 {
 public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
-        if (during)
-            during();
+        QThread::msleep(uint(delayMs.load()));
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -42,9 +43,9 @@ public:
         }
         return r;
     }
-    bool answer = true;
-    int calls = 0;
-    std::function<void()> during;
+    std::atomic<bool> answer = true;
+    std::atomic<int> calls = 0;
+    std::atomic<int> delayMs = 0;   // before each answer
 };
 
 QColor textColour(QLabel *l)
@@ -84,6 +85,8 @@ BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot =
     });
     poll.start();
     action();
+    // The updater's end, and the box, come from the event loop.
+    QTest::qWaitFor([&] { return !poll.isActive(); }, 30000);
     return seen;
 }
 
@@ -110,8 +113,8 @@ private slots:
 private:
     // Page 2 of the network dialog after a check of 127.0.0.1 that found the device.
     TFBootTCP *networkDialogOnPage2(FakePinger &pinger);
-
-private:
+    // Start_Program returns at once; this waits until the updater has ended.
+    void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
     Workspace m_ws;
@@ -189,16 +192,19 @@ void TestUpdateDialogs::networkDialogWalkThrough()
 
     // During a check the three buttons are off and presses are not taken.
     BoxAnswerer boxes;
-    QList<bool> enabledDuring;
-    pinger.during = [&] {
-        enabledDuring << dlg->Btn_Ping->isEnabled() << dlg->Btn_Next->isEnabled() << dlg->Btn_Cancel->isEnabled();
-        dlg->Btn_Cancel->click();
-        dlg->Btn_Next->click();
-        dlg->close();
-        QApplication::processEvents();
+    auto ping = [dlg] {
+        dlg->Btn_Ping->click();
+        QTRY_VERIFY(!dlg->checkRunning());
     };
     dlg->Btn_Ping->click();
-    QCOMPARE(enabledDuring, (QList<bool> {false, false, false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    QCOMPARE((QList<bool> {dlg->Btn_Ping->isEnabled(), dlg->Btn_Next->isEnabled(), dlg->Btn_Cancel->isEnabled()}),
+             (QList<bool> {false, false, false}));
+    dlg->Btn_Cancel->click();
+    dlg->Btn_Next->click();
+    dlg->reject();
+    dlg->close();
+    QTRY_VERIFY(!dlg->checkRunning());
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->Btn_Ping->isVisible() && dlg->Btn_Ping->isEnabled() && dlg->Btn_Next->isEnabled());
     QCOMPARE(dlg->LPing->text(), Str(69));
@@ -206,11 +212,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 1);
     QVERIFY(boxes.texts.isEmpty());
-    pinger.during = nullptr;
 
     // A silent host.
     pinger.answer = false;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(70));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
     QVERIFY(!dlg->Esegui_Ping);
@@ -224,22 +229,22 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     // Letters in a field: no request at all.
     dlg->E_IP3->setText(QStringLiteral("abc"));
     pinger.calls = 0;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(71));
     QCOMPARE(textColour(dlg->LPing), QColor(255, 0, 0));
-    QCOMPARE(pinger.calls, 0);
+    QCOMPARE(pinger.calls.load(), 0);
     dlg->E_IP3->setText(QStringLiteral("0"));
 
     // The real echo client against this machine.
     dlg->Ping = nullptr;
-    dlg->Btn_Ping->click();
+    ping();
     if (dlg->LPing->text() == Str(71))
         QWARN(qPrintable(QStringLiteral("no ICMP socket here (%1): the check uses the fake pinger").arg(dlg->LPing->toolTip())));
     else
         QCOMPARE(dlg->LPing->text(), Str(69));
     dlg->Ping = &pinger;
     pinger.answer = true;
-    dlg->Btn_Ping->click();
+    ping();
     QCOMPARE(dlg->LPing->text(), Str(69));
     saveScreenshot(dlg, QStringLiteral("boottcp_page1"));
 
@@ -268,6 +273,8 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
+    waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 2);
     QCOMPARE(boxes.texts.last(), Str(825));   // the outcome, told
     QCOMPARE(boxes.icons.last(), QMessageBox::Information);
     bool ran = false;
@@ -281,7 +288,6 @@ void TestUpdateDialogs::networkDialogWalkThrough()
                           + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
-    QCOMPARE(boxes.texts.size(), 2);
 
     // A document that cannot be written: a message with the reason, and no updater.
     QFile::remove(updater + QStringLiteral(".args"));
@@ -290,6 +296,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
     QTRY_COMPARE(boxes.texts.size(), 3);
+    QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
     QVERIFY(!ran);
@@ -401,6 +408,8 @@ void TestUpdateDialogs::portDialogWalkThrough()
     QVERIFY(writeRecordingUpdater(updater));
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
+    waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 2);
     QCOMPARE(boxes.texts.last(), Str(825));
     bool ran = false;
     const QStringList args = recordedArguments(updater, &ran);
@@ -461,6 +470,7 @@ TFBootTCP *TestUpdateDialogs::networkDialogOnPage2(FakePinger &pinger)
     m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
     dlg->show();
     dlg->Btn_Ping->click();
+    QTRY_VERIFY(!dlg->checkRunning());
     dlg->Btn_Next->click();
     return dlg;
 }
@@ -547,18 +557,17 @@ void TestUpdateDialogs::editAfterTheCheck()
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
 
     // While the check runs, the address it checks cannot change.
-    QList<bool> editable;
-    pinger.during = [&] {
-        for (QLineEdit *e : {dlg->E_IP1, dlg->E_IP2, dlg->E_IP3, dlg->E_IP4})
-            editable << e->isEnabled();
-        QTest::keyClicks(dlg->E_IP4, QStringLiteral("9"));
-    };
+    pinger.delayMs = 100;
     dlg->Btn_Ping->click();
-    QCOMPARE(editable.mid(0, 4), (QList<bool> {false, false, false, false}));
+    QVERIFY(dlg->checkRunning());
+    for (QLineEdit *e : {dlg->E_IP1, dlg->E_IP2, dlg->E_IP3, dlg->E_IP4})
+        QVERIFY(!e->isEnabled());
+    QTest::keyClicks(dlg->E_IP4, QStringLiteral("9"));
+    QTRY_VERIFY(!dlg->checkRunning());
     QCOMPARE(dlg->E_IP4->text(), QStringLiteral("1"));
     QVERIFY(dlg->Esegui_Ping);
     QCOMPARE(dlg->checkedAddress(), QStringLiteral("127.0.0.1"));
-    pinger.during = nullptr;
+    pinger.delayMs = 0;
 
     // Typing in a field afterwards undoes the check: Next no longer goes on.
     dlg->E_IP4->setFocus();
@@ -577,6 +586,7 @@ void TestUpdateDialogs::editAfterTheCheck()
     // The address handed over is the one checked, in canonical form.
     dlg->E_IP4->setText(QStringLiteral("010"));
     dlg->Btn_Ping->click();
+    QTRY_VERIFY(!dlg->checkRunning());
     QCOMPARE(dlg->checkedAddress(), QStringLiteral("127.0.0.10"));
     dlg->Btn_Next->click();
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.10"));
