@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #ifdef Q_OS_LINUX
@@ -67,7 +69,16 @@ void onNextModal(const char *className, std::function<void(QWidget *)> action, i
             && (wanted.isEmpty() || modal->inherits(wanted.constData()))) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> guard(modal);
             action(modal);
+            // A check that failed inside `action` returned before the dialog was closed; close it here, or
+            // the test's exec() would wait for ever.
+            if (QTest::currentTestFailed() && guard && guard->isVisible()) {
+                if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                    dialog->done(QDialog::Rejected);
+                else
+                    guard->close();
+            }
             return;
         }
         if (*elapsed > timeoutMs) {
@@ -182,7 +193,11 @@ CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs
 
 QString cliPath()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli.exe");
+#else
     return QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli");
+#endif
 }
 
 bool processRunning(qint64 pid)

@@ -204,7 +204,7 @@ void TestSweepUpdate::runUpdate(Doc doc, Bad bad, bool wifi)
     QCOMPARE(dialog.shown, 1);
     const int variant = (wifi || (doc == Doc::ParGen && bad == Bad::NonLatin1)) ? 1 : 0;
     // The same documents build the same images: those are what the window must have written.
-    const std::optional<ConfigurationImages> built = BuildConfigurationImages(ConfigFolder);
+    const std::optional<ConfigurationImages> built = BuildConfigurationImages(m_ws.ConfigFolder);
     QVERIFY(built);
     const ConfigurationImages &images = *built;
     for (const QString &name : bankFileNames(0)) {
@@ -327,7 +327,7 @@ void TestSweepUpdate::programFolderReadOnly()
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);
-    const std::optional<ConfigurationImages> images = BuildConfigurationImages(ConfigFolder);
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_ws.ConfigFolder);
     QVERIFY(images);
     QCOMPARE(readFile(joinPath(m_bin, QStringLiteral("bank1.bin"))), bankFileBytes(*images, QStringLiteral("bank1.bin")));
 

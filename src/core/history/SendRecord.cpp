@@ -146,8 +146,11 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     for (int n = 2; QFileInfo::exists(joinPath(history, name)); ++n)
         name = stamp + QLatin1Char('-') + QString::number(n);
 
-    // Hidden while it is written; the process id keeps parallel writers apart.
-    const QString staging = joinPath(history, QStringLiteral(".%1.%2.partial").arg(name).arg(QCoreApplication::applicationPid()));
+    // Hidden while it is written, named by the time the write begins (a later prune tells a write
+    // cut short from one under way by it); the process id keeps parallel writers apart.
+    const QString staging = joinPath(history, QStringLiteral(".%1.%2.partial")
+                                                  .arg(stampOf(QDateTime::currentDateTimeUtc()))
+                                                  .arg(QCoreApplication::applicationPid()));
     QDir(staging).removeRecursively();
     if (!QDir().mkdir(staging)) {
         if (error)
@@ -252,6 +255,20 @@ QList<SendRecordSummary> listSendRecords(const QString &configFolder)
     return out;
 }
 
+bool readLastSend(const QString &configFolder, SendRecordSummary *summary)
+{
+    const QString history = historyFolder(configFolder);
+    const QStringList names = recordNames(history);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        SendRecordSummary s;
+        if (readSendRecordSummary(joinPath(history, *it), &s) && s.kind == SendRecord::Kind::Send) {
+            *summary = s;
+            return true;
+        }
+    }
+    return false;
+}
+
 QByteArray readSendRecordOutput(const QString &folder)
 {
     return readWhole(joinPath(folder, QLatin1String(kOutputFile)));
@@ -271,7 +288,13 @@ void pruneSendRecords(const QString &configFolder, int keep)
     const QFileInfoList hidden = QDir(history).entryInfoList({QStringLiteral(".*.partial"), QStringLiteral(".*.removing")},
                                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : hidden) {
-        if (info.fileName().endsWith(QLatin1String(".removing")) || info.lastModified().toUTC() < stale)
+        // A write's folder is named by the time the write began; one that tells none goes by its date.
+        const QString name = info.fileName().mid(1);
+        QDateTime started = QDateTime::fromString(name.left(23), QStringLiteral("yyyy-MM-ddTHH-mm-ss.zzz"));
+        started.setTimeSpec(Qt::UTC);
+        if (!started.isValid() || name.mid(23, 1) != QLatin1String("Z"))
+            started = info.lastModified().toUTC();
+        if (info.fileName().endsWith(QLatin1String(".removing")) || started < stale)
             QDir(info.absoluteFilePath()).removeRecursively();
     }
 }

@@ -85,6 +85,10 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
 
 // The records of a configuration, newest first. Folders that are not records are left out.
 QList<SendRecordSummary> listSendRecords(const QString &configFolder);
+// The newest send of a configuration (records of a restore are passed over): false when
+// it has none. Reads only the summaries it needs, newest first, so it suits a list of
+// many configurations.
+bool readLastSend(const QString &configFolder, SendRecordSummary *summary);
 // One record's summary; false when `folder` holds no readable summary.
 bool readSendRecordSummary(const QString &folder, SendRecordSummary *summary);
 // Whether `folder` is a send record (rather than a configuration).

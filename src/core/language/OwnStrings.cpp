@@ -283,60 +283,60 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 968
     u" ", // 969
     // 970-1029: Test Gateway window and probe.
-    u" ", // 970
-    u" ", // 971
-    u" ", // 972
-    u" ", // 973
-    u" ", // 974
-    u" ", // 975
-    u" ", // 976
-    u" ", // 977
-    u" ", // 978
-    u" ", // 979
-    u" ", // 980
-    u" ", // 981
-    u" ", // 982
-    u" ", // 983
-    u" ", // 984
-    u" ", // 985
-    u" ", // 986
-    u" ", // 987
-    u" ", // 988
-    u" ", // 989
-    u" ", // 990
-    u" ", // 991
-    u" ", // 992
-    u" ", // 993
-    u" ", // 994
-    u" ", // 995
-    u" ", // 996
-    u" ", // 997
-    u" ", // 998
-    u" ", // 999
-    u" ", // 1000
-    u" ", // 1001
-    u" ", // 1002
-    u" ", // 1003
-    u" ", // 1004
-    u" ", // 1005
-    u" ", // 1006
-    u" ", // 1007
-    u" ", // 1008
-    u" ", // 1009
-    u" ", // 1010
-    u" ", // 1011
-    u" ", // 1012
-    u" ", // 1013
-    u" ", // 1014
-    u" ", // 1015
-    u" ", // 1016
-    u" ", // 1017
-    u" ", // 1018
-    u" ", // 1019
-    u" ", // 1020
-    u" ", // 1021
-    u" ", // 1022
-    u" ", // 1023
+    u"Test Gateway", // 970
+    u"Read the translate table through the gateway", // 971
+    u"Gateway IP Address", // 972
+    u"Port", // 973
+    u"Time-out (ms)", // 974
+    u"Read all rows", // 975
+    u"Single request", // 976
+    u"Unit", // 977
+    u"Count", // 978
+    u"Send", // 979
+    u"Repeat every", // 980
+    u"Hexadecimal", // 981
+    u"Stop", // 982
+    u"Copy Log", // 983
+    u"Save Log...", // 984
+    u"Close", // 985
+    u"Result", // 986
+    u"Values", // 987
+    u"Time (ms)", // 988
+    u"Answered", // 989
+    u"No answer within %1 ms", // 990
+    u"Connection lost", // 991
+    u"Not read", // 992
+    u"Stopped", // 993
+    u"The answer does not fit the request", // 994
+    u"Exception %1: %2", // 995
+    u"Illegal function", // 996
+    u"Illegal data address", // 997
+    u"Illegal data value", // 998
+    u"Server device failure", // 999
+    u"Acknowledge", // 1000
+    u"Server device busy", // 1001
+    u"Negative acknowledge", // 1002
+    u"Memory parity error", // 1003
+    u"Gateway path unavailable", // 1004
+    u"Gateway target device failed to respond", // 1005
+    u"Unknown exception", // 1006
+    u"Answered: %1 of %2 rows. Exceptions: %3, time-outs: %4, connections lost: %5, not read: %6 (%7 ms)", // 1007
+    u"Stopped by the user.", // 1008
+    u"Reading row %1 of %2", // 1009
+    u"The IP address must be four numbers from 0 to 255 separated by dots (Ex. 192.168.1.125)", // 1010
+    u"Could not connect to %1: %2", // 1011
+    u"Routing Mode: the gateway passes each unit to the serial slave of the same address, so there is no translate table to read. Use a single request.", // 1012
+    u"The translate table has no rows. Use a single request.", // 1013
+    u"%1 rows in the translate table", // 1014
+    u"The range runs past address 65535", // 1015
+    u"The log could not be saved to \"%1\": %2", // 1016
+    u"Address of the last update", // 1017
+    u"Modbus TCP address of the configuration", // 1018
+    u"Connected to %1", // 1019
+    u"Answer to an earlier request, set aside", // 1020
+    u"Text files (*.txt)", // 1021
+    u"Connection closed", // 1022
+    u"Function", // 1023
     u" ", // 1024
     u" ", // 1025
     u" ", // 1026

@@ -122,29 +122,36 @@ int translateCellNumber(const QString &text)
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
+int checkTranslateRow(const TranslateRow &row)
+{
+    const QString type = row.cell(ColDataType).trimmed().toUpper();
+    const bool isRegister = type == QLatin1String("HOLDING REGISTER") || type == QLatin1String("INPUT REGISTER");
+    const bool isStatus = type == QLatin1String("COIL STATUS") || type == QLatin1String("INPUT STATUS");
+    if (!isRegister && !isStatus)
+        return 177;
+    if (!inRange(row.cell(ColSlaveIdTcp), 1, 247))
+        return 178;
+    if (!inRange(row.cell(ColAddressTcp), 0, 65535))
+        return 179;
+    if (!inRange(row.cell(ColSlaveId), 1, 247))
+        return 180;
+    if (!inRange(row.cell(ColAddress), 0, 65535))
+        return 181;
+    if (isRegister && !inRange(row.cell(ColNPoint), 1, 127))
+        return 182;
+    if (isStatus && !inRange(row.cell(ColNPoint), 1, 255))
+        return 183;
+    return 0;
+}
+
 RowCheckFailure checkTranslateTable(const TranslateTable &table)
 {
     for (int r = 1; r <= TranslateTable::kRows; ++r) {
         const TranslateRow &row = table.row(r);
         if (row.cell(ColSlaveIdTcp).trimmed().isEmpty())
             break;
-        const QString type = row.cell(ColDataType).trimmed().toUpper();
-        const bool isRegister = type == QLatin1String("HOLDING REGISTER") || type == QLatin1String("INPUT REGISTER");
-        const bool isStatus = type == QLatin1String("COIL STATUS") || type == QLatin1String("INPUT STATUS");
-        if (!isRegister && !isStatus)
-            return {r, 177};
-        if (!inRange(row.cell(ColSlaveIdTcp), 1, 247))
-            return {r, 178};
-        if (!inRange(row.cell(ColAddressTcp), 0, 65535))
-            return {r, 179};
-        if (!inRange(row.cell(ColSlaveId), 1, 247))
-            return {r, 180};
-        if (!inRange(row.cell(ColAddress), 0, 65535))
-            return {r, 181};
-        if (isRegister && !inRange(row.cell(ColNPoint), 1, 127))
-            return {r, 182};
-        if (isStatus && !inRange(row.cell(ColNPoint), 1, 255))
-            return {r, 183};
+        if (const int failure = checkTranslateRow(row))
+            return {r, failure};
     }
     return {};
 }

@@ -85,6 +85,8 @@ struct RowCheckFailure
 };
 
 RowCheckFailure checkTranslateTable(const TranslateTable &table);
+// The checks of one row, in their order: 0 when it passes, else the failing string (177..183).
+int checkTranslateRow(const TranslateRow &row);
 
 // The message the editor shows for a failure: string 176, the row, the error's string,
 // from `strings` (a whole string table) or from the program's table.

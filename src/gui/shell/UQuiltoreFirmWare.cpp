@@ -17,6 +17,7 @@
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UpdaterRunning.h"
+#include "UTestGateway.h"
 #include "UParGen2.h"
 #include "USaveBincc.h"
 #include "USoftOptions.h"
@@ -126,6 +127,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_UDP = makeStepButton(80, 288, Glyphs::upload());
     Btn_CreateBin_Serial = makeStepButton(258, 288, Glyphs::upload());
     Btn_CreateBin_USB = makeStepButton(258, 244, Glyphs::upload());
+    Btn_TestGateway = makeStepButton(80, 332, Glyphs::ping());
     Btn_History = makeStepButton(258, 332, Glyphs::history());
     Btn_CreateBin_Serial->hide();
     Btn_CreateBin_USB->hide();
@@ -135,6 +137,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_TranslateTable->setObjectName(QStringLiteral("Btn_TranslateTable"));
     Btn_Enable_Functions->setObjectName(QStringLiteral("Btn_Enable_Functions"));
     Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
+    Btn_TestGateway->setObjectName(QStringLiteral("Btn_TestGateway"));
     Btn_History->setObjectName(QStringLiteral("Btn_History"));
 
     L_Zentiq = makeLabel(this, 565, 304, false);
@@ -145,10 +148,10 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     connect(L_Zentiq, &QLabel::linkActivated, this, [this] { L_ZentiqClick(); });
 
     Shape1 = new QFrame(this);
-    Shape1->setGeometry(10, Btn_History->y() + 51, 674, 1);
+    Shape1->setGeometry(10, Btn_TestGateway->y() + 51, 674, 1);
     Shape1->setStyleSheet(QStringLiteral("background: rgb(170,165,140);"));
 
-    setFixedSize(694, Btn_History->y() + 152);
+    setFixedSize(694, Btn_TestGateway->y() + 152);
 
     m_updater = new TUpdaterLauncher(this);
     m_versionCheck = new TVersionCheck(makerBaseUrl(), 10000, this);
@@ -301,6 +304,7 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_TranslateTable->setText(Str(22));
     Btn_CreateBin_USB->setText(Str(23));
     Btn_Enable_Functions->setText(Str(24));
+    Btn_TestGateway->setText(Str(970));
     Btn_History->setText(Str(852));
     Update_Active_Config_Text();
 }
@@ -367,6 +371,9 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
         Update_Device(2);
     } else if (button == Btn_CreateBin_USB) {
         Update_Device(3);
+    } else if (button == Btn_TestGateway) {
+        TFTestGateway testGateway(m_workspace, this);
+        testGateway.exec();
     } else if (button == Btn_History) {
         FHistory->exec();
         // A restore may have brought back another mode or device.

@@ -65,6 +65,7 @@ public:
     TLbButton *Btn_CreateBin_UDP = nullptr;
     TLbButton *Btn_CreateBin_Serial = nullptr;
     TLbButton *Btn_CreateBin_USB = nullptr;
+    TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
     TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;

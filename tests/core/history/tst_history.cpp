@@ -215,11 +215,6 @@ void TestHistory::recordsAreBounded()
     const QString fresh = history + QStringLiteral("/.2030-01-01T00-00-00.000Z.2.partial");
     QVERIFY(writeFile(stale + QStringLiteral("/ParGen.xml"), "x"));
     QVERIFY(writeFile(fresh + QStringLiteral("/ParGen.xml"), "x"));
-    {
-        QFile f(stale);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-2), QFileDevice::FileModificationTime));
-    }
 
     QDateTime t(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
     QStringList written;
@@ -308,6 +303,12 @@ void TestHistory::restoreAndUndo()
     QCOMPARE(kept.kind, SendRecord::Kind::BeforeRestore);
     QCOMPARE(kept.restoredFrom, QFileInfo(sent).fileName());
     QCOMPARE(listSendRecords(config).first().folder, undo);
+    // The last send is still the send, not the restore's record.
+    SendRecordSummary last;
+    QVERIFY(readLastSend(config, &last));
+    QCOMPARE(last.folder, sent);
+    QVERIFY(last.succeeded());
+    QVERIFY(!readLastSend(path(QStringLiteral("never-sent")), &last));
     QVERIFY(restoreSendRecord(config, undo, 10, nullptr, &error));
     QCOMPARE(readFile(config + QStringLiteral("/ParGen.xml")), parGenNow);
     QVERIFY(!QFileInfo::exists(config + QStringLiteral("/var.xml")));

@@ -36,8 +36,10 @@ bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
                      sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) : QByteArray::number(exitCode));
 #else
     QByteArray body = "echo $$ > \"$0.pid\"\n";
+    // Ended early, it takes its sleep along.
     if (sleepMs > 0)
-        body += "sleep " + QByteArray::number(sleepMs / 1000.0) + "\n";
+        body += "trap 'kill $! 2>/dev/null; exit 143' TERM\nsleep " + QByteArray::number(sleepMs / 1000.0)
+              + " &\nwait $!\n";
     return writeScript(path, body + "exit " + QByteArray::number(exitCode));
 #endif
 }
@@ -314,30 +316,32 @@ void TestLauncher::nativeCommandLine()
 // after start() has returned.
 void TestLauncher::eventLoopRun_data()
 {
-    QTest::addColumn<QByteArray>("script");   // empty: no such program
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("sleepMs");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("ends with a code") << QByteArray("exit 7") << int(LaunchResult::Outcome::Finished) << 7;
-    QTest::newRow("missing program") << QByteArray() << int(LaunchResult::Outcome::NotStarted) << -1;
+    QTest::newRow("ends with a code") << true << 0 << int(LaunchResult::Outcome::Finished) << 7;
+    QTest::newRow("missing program") << false << 0 << int(LaunchResult::Outcome::NotStarted) << -1;
     QTest::newRow("past the limit, left running")
-        << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30") << int(LaunchResult::Outcome::StillRunning) << -1;
+        << true << 30000 << int(LaunchResult::Outcome::StillRunning) << -1;
 }
 
 void TestLauncher::eventLoopRun()
 {
-    QFETCH(QByteArray, script);
+    QFETCH(bool, present);
+    QFETCH(int, sleepMs);
     QFETCH(int, outcome);
     QFETCH(int, exitCode);
     const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
-    if (!script.isEmpty())
-        QVERIFY(writeScript(program, script));
+    if (present)
+        QVERIFY(writeFakeUpdater(program, 7, sleepMs));
     UpdaterRun run;
     QList<LaunchResult> results;
     connect(&run, &UpdaterRun::finished, this, [&results](const LaunchResult &r) { results << r; });
-    run.start(program, QString(), false, 800);
+    run.start(program, QString(), false, 800 + kStartMs);
     QVERIFY(run.isRunning() || outcome == int(LaunchResult::Outcome::NotStarted));
     QVERIFY(results.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000 + kStartMs);
     QVERIFY(!run.isRunning());
     QCOMPARE(int(results.at(0).outcome), outcome);
     QCOMPARE(results.at(0).exitCode, exitCode);
@@ -347,9 +351,9 @@ void TestLauncher::eventLoopRun()
         QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
         const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
         QTest::qWait(300);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
-        QTRY_VERIFY(!processAlive(pid));
+        QVERIFY(processRunning(pid));
+        endProcess(pid);
+        QTRY_VERIFY(!processRunning(pid));
     }
     QTest::qWait(100);
     QCOMPARE(results.size(), 1);
@@ -401,7 +405,8 @@ void TestLauncher::mainWindowShowsModalIndicator()
     main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
     QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
-    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + kStartMs,
+    // The limit (which includes the start allowance) plus the start itself.
+    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
              qPrintable(QString::number(clock.elapsed())));
     const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
     QVERIFY(pid > 0);

@@ -25,118 +25,68 @@
 
 namespace {
 
-// One operation of the updater document as the updater expects it. `after` "F"
-// stands for AfterFirm.
-struct ExpectedOperation
+// The updater documents under fixtures/update were written by hand from the
+// updater's description, for these inputs. The site name is a build option, so
+// they say @SITE@.
+UpdaterInputs goldenInputs(int boxes)
 {
-    const char *protection;   // "K", "K64" or ""
-    bool master;
-    const char *file;
-    const char *start;
-    const char *bank;
-    const char *writeCss;
-    const char *addressCss;
-    const char *commandCss;
-    bool wid;
-    const char *after;
-};
+    UpdaterInputs in;
+    in.deviceAddress = QStringLiteral(" 192.168.002. 7");   // exactly as typed
+    in.firmware = boxes & 1;
+    in.readFirmware = boxes & 2;
+    in.configuration = boxes & 4;
+    in.readConfiguration = boxes & 8;
+    in.masterFolder = QDir::toNativeSeparators(QStringLiteral("/opt/Quiltor Program/MASTER"));
+    in.configFolder = QDir::toNativeSeparators(QStringLiteral("/srv/PROJECTS/Plant A"));
+    return in;
+}
 
+QByteArray goldenDocument(const QString &name)
+{
+    QString text = QString::fromUtf8(readFile(QStringLiteral(QUILTOR_FIXTURES "/update/") + name));
+    text.replace(QStringLiteral("@SITE@"), makerSite());
 #ifdef Q_OS_WIN
-const char *kBankK = "bank_K.bin";
-#else
-const char *kBankK = "bank_k.bin";   // the name the bank writer uses, on a case-sensitive file system
+    // Windows paths, and the K bank by the name the updater has always been given there.
+    static const QRegularExpression fileName(QStringLiteral("<Ope_FileName>([^<]*)</Ope_FileName>"));
+    QRegularExpressionMatchIterator it = fileName.globalMatch(text);
+    QString native = text;
+    while (it.hasNext()) {
+        const QString path = it.next().captured(1);
+        native.replace(path, QDir::toNativeSeparators(path));
+    }
+    text = native.replace(QStringLiteral("bank_k.bin"), QStringLiteral("bank_K.bin"));
 #endif
-
-const ExpectedOperation PF1 {"K", true, "Sim42893_K.sim", "0x8000", "1", "1", "0x78100", "0x0B", false, "F"};
-const ExpectedOperation PF2 {"K64", true, "Sim42893_K64.sim", "0x8000", "1", "1", "0x07A00", "0x02", false, "F"};
-const ExpectedOperation PC1 {"K", false, kBankK, "0x68000", "2", "0", "0x50100", "0x0B", false, "1"};
-const ExpectedOperation PC2 {"K64", false, "bank1.bin", "0x07000", "2", "0", "0x50100", "0x0B", true, "0"};
-const ExpectedOperation PC3 {"K64", false, "bank2.bin", "0x80000", "2", "0", "0x50100", "0x0B", true, "1"};
-const ExpectedOperation EF1 {"", true, "Sim42893_ESP32.sim", "0x110000", "1", "0", "0x78100", "0x0B", false, "F"};
-const ExpectedOperation EC1 {"", false, "bank_ESP32_1.bin", "0x09000", "2", "0", "0x50100", "0x0B", true, "0"};
-const ExpectedOperation EC2 {"", false, "bank_ESP32_2.bin", "0x310000", "2", "0", "0x50100", "0x0B", true, "1"};
-const ExpectedOperation WF1 {"", true, "Sim42893_WiFi.sim", "0x8000", "1", "1", "0x07A00", "0x02", true, "F"};
-const ExpectedOperation WC1 {"", false, "bank1.bin", "0x07000", "2", "0", "0x07A00", "0x02", true, "0"};
-const ExpectedOperation WC2 {"", false, "bank2.bin", "0x80000", "2", "0", "0x07A00", "0x02", true, "1"};
-
-void expectOperation(QStringList &out, const QString &prefix, const ExpectedOperation &op, const UpdaterInputs &in)
-{
-    const QString p = prefix + QLatin1Char('/');
-    QString protection;
-    if (QByteArray(op.protection) == "K")
-        protection = DeviceKindCodes::kKList;
-    else if (QByteArray(op.protection) == "K64")
-        protection = DeviceKindCodes::kK64List;
-    const bool firmware = QByteArray(op.bank) == "1";
-    const QString sep = QDir::separator();
-    // The updater gets the platform's own separators throughout.
-    const QString file = QDir::toNativeSeparators(
-        op.master ? in.masterFolder + sep + QLatin1String(op.file)
-                  : in.configFolder + sep + QStringLiteral("bin") + sep + QLatin1String(op.file));
-    QString after = QLatin1String(op.after);
-    if (after == QLatin1String("F"))
-        after = in.configuration ? QStringLiteral("0") : QStringLiteral("1");
-    out << prefix + QLatin1Char('/') << p + "Ope_Protection_Enabled=" + protection << p + "Ope_GoToBoot_Before=0"
-        << p + "Ope_GoToApp_Before=0" << p + "Ope_IP_Address=" << p + "Ope_Port=2008" << p + "Ope_Port_Sec=2007"
-        << p + "Ope_Erase_Memory=0" << p + "Ope_FileName=" + file << p + "Ope_Start_Address=" + op.start
-        << p + "Ope_Memory_Type=0" << p + "Ope_Bank_Type=" + op.bank
-        << p + "Ope_Read_Back=" + ((firmware ? in.readFirmware : in.readConfiguration) ? "1" : "0")
-        << p + "Ope_Write_CSS=" + op.writeCss << p + "Ope_Address_CSS=" + op.addressCss
-        << p + "Ope_Command_CSS=" + op.commandCss;
-    if (op.wid)
-        out << p + "Ope_Write_Internal_Data=0" << p + "Ope_WID_Address=0x07810" << p + "Ope_WID_Command=0x02"
-            << p + "Ope_WID_Data=0x00, 0x00, 0x00, 0x01";
-    out << p + "Ope_GoToApp_After=" + after;
+    return text.toUtf8();
 }
 
-void expectOperations(QStringList &out, const QString &prefix, QList<const ExpectedOperation *> ops,
-                      const UpdaterInputs &in)
+QString goldenName(UpdaterForm form)
 {
-    if (ops.isEmpty()) {
-        out << prefix + QLatin1Char('=');
-        return;
-    }
-    out << prefix + QLatin1Char('/');
-    for (int i = 0; i < ops.size(); ++i)
-        expectOperation(out, prefix + QStringLiteral("/Operation[%1]").arg(i + 1), *ops[i], in);
+    return form == UpdaterForm::WiFi ? QStringLiteral("wifi-firmware-and-configuration.xml")
+                                     : QStringLiteral("plain-firmware-and-configuration.xml");
 }
 
-QStringList expectedDocument(UpdaterForm form, const UpdaterInputs &in)
+// Any choice of boxes, from the document with every operation: an operation stays when
+// its box asks for it, its read-back follows its box, and a firmware write leaves the
+// device in its boot mode exactly when configuration writes follow.
+QDomDocument expectedDocument(UpdaterForm form, const UpdaterInputs &in)
 {
-    QStringList out {QStringLiteral("Ethernet_Update/"), QStringLiteral("Ethernet_Update/Version=1000")};
-    const QString r = QStringLiteral("Ethernet_Update/");
-    if (form == UpdaterForm::WiFi) {
-        out << r + "Title=" + makerSite() + " - VA42893 Wi-Fi Ethernet Update" << r + "IP_Address_Dev=" + in.deviceAddress
-            << r + "Application_Port=10000" << r + "Boot_Port=2008" << r + "Boot_Port_Sec=2007"
-            << r + "Address_Protection=0x07800" << r + "Protections/"
-            << r + "Protections/Protection=" + DeviceKindCodes::kWiFiAccepted;
-        QList<const ExpectedOperation *> ops;
-        if (in.firmware)
-            ops << &WF1;
-        if (in.configuration)
-            ops << &WC1 << &WC2;
-        expectOperations(out, r + "Operations", ops, in);
-        return out;
+    const LoadedDocument golden = parseXmlDocument(goldenDocument(goldenName(form)));
+    QList<QDomElement> operations;
+    const QDomNodeList found = golden.doc.elementsByTagName(QStringLiteral("Operation"));
+    for (int i = 0; i < found.size(); ++i)
+        operations << found.at(i).toElement();
+    for (QDomElement op : operations) {
+        const bool firmware = op.firstChildElement(QStringLiteral("Ope_Bank_Type")).text() == QLatin1String("1");
+        if (!(firmware ? in.firmware : in.configuration)) {
+            op.parentNode().removeChild(op);
+            continue;
+        }
+        const bool readBack = firmware ? in.readFirmware : in.readConfiguration;
+        op.firstChildElement(QStringLiteral("Ope_Read_Back")).firstChild().setNodeValue(readBack ? "1" : "0");
+        if (firmware)
+            op.firstChildElement(QStringLiteral("Ope_GoToApp_After")).firstChild().setNodeValue(in.configuration ? "0" : "1");
     }
-    out << r + "Title=" + makerSite() + " - VA42893 Ethernet Update" << r + "IP_Address_Dev=" + in.deviceAddress
-        << r + "Application_Port=2007" << r + "Boot_Port=2008" << r + "Boot_Port_Sec=2007"
-        << r + "Address_Protection=0x78000" << r + "Address_Protection_Sec=0x07800" << r + "Protections/"
-        << r + "Protections/Protection=" + DeviceKindCodes::kPlainAccepted[0]
-        << r + "Protections/Protection=" + DeviceKindCodes::kPlainAccepted[1];
-    QList<const ExpectedOperation *> ops;
-    if (in.firmware)
-        ops << &PF1 << &PF2;
-    if (in.configuration)
-        ops << &PC1 << &PC2 << &PC3;
-    expectOperations(out, r + "Operations", ops, in);
-    out << r + "ESP32/" << r + "ESP32/Address_Protection=0x7800";
-    QList<const ExpectedOperation *> esp;
-    if (in.firmware)
-        esp << &EF1;
-    if (in.configuration)
-        esp << &EC1 << &EC2;
-    expectOperations(out, r + "ESP32/Operations", esp, in);
-    return out;
+    return golden.doc;
 }
 
 } // namespace
@@ -147,6 +97,8 @@ class TestUpdateRules : public QObject
 private slots:
     void validIp_data();
     void validIp();
+    void updaterDocumentGolden_data();
+    void updaterDocumentGolden();
     void updaterDocument_data();
     void updaterDocument();
     void updaterDocumentFile();
@@ -194,6 +146,31 @@ void TestUpdateRules::validIp()
     QCOMPARE((QStringList {p1, p2, p3, p4}), parts);
 }
 
+void TestUpdateRules::updaterDocumentGolden_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("boxes");   // bit 0 firmware, 1 read firmware, 2 configuration, 3 read configuration
+    QTest::newRow("plain, both, firmware read back") << "plain-firmware-and-configuration.xml" << 0 << (1 | 2 | 4);
+    QTest::newRow("plain, firmware only") << "plain-firmware-only.xml" << 0 << (1 | 8);
+    QTest::newRow("wifi, both, configuration read back") << "wifi-firmware-and-configuration.xml" << 1 << (1 | 4 | 8);
+}
+
+// The file the updater reads, byte for byte: it is another program's input.
+void TestUpdateRules::updaterDocumentGolden()
+{
+    QFETCH(QString, golden);
+    QFETCH(int, form);
+    QFETCH(int, boxes);
+    QTemporaryDir dir;
+    const QString path = updaterDocumentPath(dir.path());
+    QString error;
+    QVERIFY(writeUpdaterDocument(path, form ? UpdaterForm::WiFi : UpdaterForm::Plain, goldenInputs(boxes), &error));
+    const QByteArray written = readFile(path);
+    const QByteArray expected = goldenDocument(golden);
+    QCOMPARE(QString::fromUtf8(written).split(QLatin1Char('\n')), QString::fromUtf8(expected).split(QLatin1Char('\n')));
+}
+
 void TestUpdateRules::updaterDocument_data()
 {
     QTest::addColumn<int>("form");
@@ -209,47 +186,29 @@ void TestUpdateRules::updaterDocument()
 {
     QFETCH(int, form);
     QFETCH(int, boxes);
-    UpdaterInputs in;
-    in.deviceAddress = QStringLiteral(" 192.168.002. 7");   // exactly as typed
-    in.firmware = boxes & 1;
-    in.readFirmware = boxes & 2;
-    in.configuration = boxes & 4;
-    in.readConfiguration = boxes & 8;
-    const QString sep = QDir::separator();
-    in.masterFolder = sep + QStringLiteral("opt") + sep + QStringLiteral("Quiltor Program") + sep
-                    + QStringLiteral("MASTER");
-    in.configFolder = sep + QStringLiteral("srv") + sep + QStringLiteral("PROJECTS") + sep + QStringLiteral("Plant A");
+    const UpdaterInputs in = goldenInputs(boxes);
     const UpdaterForm f = form ? UpdaterForm::WiFi : UpdaterForm::Plain;
     const QDomDocument doc = buildUpdaterDocument(f, in);
-    const QStringList actual = flattenDocument(doc);
-    const QStringList expected = expectedDocument(f, in);
-    for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
-        QCOMPARE(actual.at(i), expected.at(i));
-    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(flattenDocument(doc), flattenDocument(expectedDocument(f, in)));
     QCOMPARE(doc.documentElement().attributes().count(), 0);
+    if (!in.firmware && !in.configuration) {
+        // Nothing chosen: the sections are still written, empty.
+        QVERIFY(doc.elementsByTagName(QStringLiteral("Operation")).isEmpty());
+        QCOMPARE(doc.elementsByTagName(QStringLiteral("Operations")).size(), form ? 1 : 2);
+    }
 }
 
 void TestUpdateRules::updaterDocumentFile()
 {
     QTemporaryDir dir;
-    UpdaterInputs in;
-    in.deviceAddress = QStringLiteral("127.0.0.1");
-    in.masterFolder = dir.filePath(QStringLiteral("MASTER"));
-    in.configFolder = dir.filePath(QStringLiteral("cfg"));
     const QString path = updaterDocumentPath(dir.path());
     QCOMPARE(path, dir.path() + QDir::separator() + QStringLiteral("Ethernet_Update.xml"));
+    const UpdaterInputs in = goldenInputs(1 | 4);
     QString error;
-    QVERIFY(writeUpdaterDocument(path, UpdaterForm::Plain, in, &error));
-    const QByteArray bytes = readFile(path);
-    QVERIFY(bytes.startsWith("<Ethernet_Update>"));   // no declaration, root first
-    const LoadedDocument loaded = parseXmlDocument(bytes);
-    QCOMPARE(loaded.status, LoadStatus::Ok);
-    QCOMPARE(flattenDocument(loaded.doc), expectedDocument(UpdaterForm::Plain, in));
 
     // A document that cannot be written says why and leaves the earlier one as it was.
     const QString blocked = dir.filePath(QStringLiteral("file-not-folder"));
     QVERIFY(writeFile(blocked, "x"));
-    error.clear();
     QVERIFY(!writeUpdaterDocument(blocked + QStringLiteral("/Ethernet_Update.xml"), UpdaterForm::WiFi, in, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("taken"))));
@@ -261,16 +220,12 @@ void TestUpdateRules::updaterDocumentFile()
 
 void TestUpdateRules::deviceKindCodes()
 {
-    const QRegularExpression code(QStringLiteral("^0x[0-9A-F]{2,3}$"));
-    QVERIFY(code.match(DeviceKindCodes::kPlainAccepted[0]).hasMatch());
-    QVERIFY(code.match(DeviceKindCodes::kPlainAccepted[1]).hasMatch());
-    QVERIFY(code.match(DeviceKindCodes::kWiFiAccepted).hasMatch());
-    for (const QString &list : {DeviceKindCodes::kKList, DeviceKindCodes::kK64List}) {
-        const QStringList codes = list.split(QStringLiteral(", "));
-        QCOMPARE(codes.size(), 3);
-        for (const QString &c : codes)
-            QVERIFY2(code.match(c).hasMatch(), qPrintable(c));
-    }
+    // The codes the devices in the field hold: changing one is a deliberate act.
+    QCOMPARE(DeviceKindCodes::kPlainAccepted[0], QStringLiteral("0x93"));
+    QCOMPARE(DeviceKindCodes::kPlainAccepted[1], QStringLiteral("0x193"));
+    QCOMPARE(DeviceKindCodes::kWiFiAccepted, QStringLiteral("0x1A3"));
+    QCOMPARE(DeviceKindCodes::kKList, QStringLiteral("0x93, 0x94, 0x95"));
+    QCOMPARE(DeviceKindCodes::kK64List, QStringLiteral("0x193, 0x194, 0x195"));
 }
 
 void TestUpdateRules::version893Wifi_data()
@@ -544,7 +499,7 @@ void TestUpdateRules::connectionCheckRules()
     QFETCH(int, outcome);
     QFETCH(int, calls);
     ConnectionCheckTiming timing;
-    timing.budgetMs = 300;
+    timing.budgetMs = 1000;   // room for a busy machine: "many" means more than three
 
     // The same rules whether the check blocks (command line) or runs on the event loop (windows).
     for (const bool onEventLoop : {false, true}) {

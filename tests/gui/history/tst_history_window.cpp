@@ -2,6 +2,7 @@
 // what changed against the send before and against the configuration now, and a restore
 // that can itself be undone.
 #include "EnabledFunctions.h"
+#include "PictureButton.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "UHistory.h"

@@ -198,7 +198,7 @@ void TestParGenEditor::everyElementSurvivesOk()
     set.setText(TCP_PORT, QStringLiteral("1502"));
     set.setText(WiFi_Lease_Time, QStringLiteral("3600"));
     const QByteArray document = parameterFileBytes(set);
-    QVERIFY(writeFile(ParGenFile, document));
+    QVERIFY(writeFile(m_ws.ParGenFile, document));
 
     open();
     QVERIFY(m_editor->values() == set);
@@ -206,7 +206,7 @@ void TestParGenEditor::everyElementSurvivesOk()
     m_editor->Btn_OK->click();
     QCOMPARE(boxes.texts, QStringList());
     QVERIFY(!m_editor->isVisible());
-    QCOMPARE(readFile(ParGenFile), document);
+    QCOMPARE(readFile(m_ws.ParGenFile), document);
 }
 
 void TestParGenEditor::deviceVariant_data()

@@ -65,9 +65,10 @@ void TestMainWindow::firstStart()
         QVERIFY(!w.Timer_Update->isActive());
 
         BoxAnswerer boxes;
-        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_History})
+        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway,
+                             w.Btn_History})
             QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(boxes.texts, QStringList(4, QStringLiteral("Error! Project not Valid")));
+        QCOMPARE(boxes.texts, QStringList(5, QStringLiteral("Error! Project not Valid")));
         QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
         saveScreenshot(&w, QStringLiteral("main-window"));
         w.close();
@@ -291,20 +292,21 @@ void TestMainWindow::layout()
     QCOMPARE(w.Btn_Open->pos(), QPoint(258, 112));
     QCOMPARE(w.Btn_CreateBin_UDP->pos(), QPoint(80, 288));
     QCOMPARE(w.Btn_Close->pos(), QPoint(632, 8));
+    QCOMPARE(w.Btn_TestGateway->pos(), QPoint(80, 332));
     QCOMPARE(w.Btn_History->pos(), QPoint(258, 332));
     QCOMPARE(w.L_Step[5]->pos(), QPoint(16, 128 + 44 * 5));
     QVERIFY(w.L_Step[5]->isVisible());
     QCOMPARE(w.L_Step[5]->text(), QStringLiteral("Step 6"));
     QVERIFY(!w.L_Step[6]->isVisible());
     // The rule keeps its distance below the last step.
-    QCOMPARE(w.Shape1->y(), w.Btn_History->y() + 51);
+    QCOMPARE(w.Shape1->y(), w.Btn_TestGateway->y() + 51);
     QVERIFY(!w.Btn_CreateBin_Serial->isVisible());
     QVERIFY(!w.Btn_CreateBin_USB->isVisible());
     QVERIFY(!w.LL_Update->isVisible());
     QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ")));
     // Captions fit their buttons.
     for (TLbButton *b : {w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions,
-                         w.Btn_CreateBin_UDP, w.Btn_History})
+                         w.Btn_CreateBin_UDP, w.Btn_TestGateway, w.Btn_History})
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 16 + 6 + 8 <= b->width(), qPrintable(b->text()));
     w.close();
 }

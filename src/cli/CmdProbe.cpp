@@ -1,0 +1,162 @@
+#include "Commands.h"
+
+#include "GatewayProbe.h"
+#include "ProbeRunner.h"
+#include "TranslateTable.h"
+#include "ULanguage.h"
+#include "WholeNumber.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// probe CONFIG --ip ADDR [--port N] [--timeout MS] [--json]: reads every translate-table row of
+// CONFIG through the gateway at ADDR and prints one line per row, or one JSON document. Exit 0 when
+// every row answered with values, 1 otherwise.
+namespace {
+
+const QString kName = QStringLiteral("probe");
+
+const QCommandLineOption kIp(QStringLiteral("ip"), QStringLiteral("The gateway's IPv4 address (numbers only)."),
+                             QStringLiteral("ADDRESS"));
+const QCommandLineOption kPort(QStringLiteral("port"),
+                               QStringLiteral("Modbus TCP port, 1 to 65535 (default: the configuration's port)."),
+                               QStringLiteral("N"));
+const QCommandLineOption kTimeout(QStringLiteral("timeout"),
+                                  QStringLiteral("Wait at most MS milliseconds for each answer, 10 to 60000 "
+                                                 "(default 1000)."),
+                                  QStringLiteral("MS"));
+const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print the results as one JSON document."));
+
+bool numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value)
+{
+    if (!parser.isSet(option))
+        return true;
+    int v = 0;
+    if (!parseWholeNumber(parser.value(option).trimmed(), &v) || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+QString rowLine(const ProbeRowResult &r, int timeoutMs)
+{
+    const ProbeJob &j = r.job;
+    const auto number = [](int n) { return n >= 0 ? QString::number(n) : QStringLiteral("?"); };
+    QString line = QStringLiteral("row %1").arg(j.row).leftJustified(9)
+                 + (j.function > 0 ? dataTypeText(j.function) : QStringLiteral("?")).leftJustified(18)
+                 + QStringLiteral("unit %1").arg(number(j.unit)).leftJustified(10)
+                 + QStringLiteral("address %1").arg(number(j.address)).leftJustified(15)
+                 + QStringLiteral("count %1").arg(number(j.count)).leftJustified(11) + outcomeText(r, timeoutMs);
+    if (r.outcome == ProbeOutcome::Answered)
+        line += QStringLiteral("  ") + formatValues(r.values, isBitFunction(j.function), false);
+    return line;
+}
+
+QJsonObject rowJson(const ProbeRowResult &r)
+{
+    const ProbeJob &j = r.job;
+    QJsonObject o {{QStringLiteral("row"), j.row},
+                   {QStringLiteral("function"), j.function},
+                   {QStringLiteral("unit"), j.unit},
+                   {QStringLiteral("address"), j.address},
+                   {QStringLiteral("count"), j.count},
+                   {QStringLiteral("mnemonic"), j.mnemonic},
+                   {QStringLiteral("requests"), int(j.requests.size())},
+                   {QStringLiteral("outcome"), outcomeKey(r.outcome)},
+                   {QStringLiteral("roundTripMs"), qRound(r.roundTripMs * 1000) / 1000.0}};
+    if (r.outcome == ProbeOutcome::Answered) {
+        QJsonArray values;
+        for (quint16 v : r.values)
+            values.append(int(v));
+        o.insert(QStringLiteral("values"), values);
+    }
+    if (r.outcome == ProbeOutcome::Exception) {
+        o.insert(QStringLiteral("exception"), r.exceptionCode);
+        o.insert(QStringLiteral("exceptionText"), exceptionMeaning(r.exceptionCode));
+    }
+    if (!r.detail.isEmpty())
+        o.insert(QStringLiteral("detail"), r.detail);
+    return o;
+}
+
+int cmdProbe(const QCommandLineParser &parser, CliStreams io)
+{
+    const QString config = parser.positionalArguments().at(0);
+    if (!parser.isSet(kIp))
+        return cliUsageError(kName, QStringLiteral("no gateway address given (--ip)"), io);
+    const QString address = parser.value(kIp).trimmed();
+    if (!isProbeAddress(address))
+        return cliUsageError(kName, QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(address), io);
+    int port = 0;
+    if (!numberOption(parser, kPort, 1, 65535, &port))
+        return cliUsageError(kName, QStringLiteral("--port takes a number from 1 to 65535"), io);
+    int timeoutMs = 1000;
+    if (!numberOption(parser, kTimeout, 10, 60000, &timeoutMs))
+        return cliUsageError(kName, QStringLiteral("--timeout takes a number of milliseconds from 10 to 60000"), io);
+    const bool json = parser.isSet(kJson);
+
+    if (!QFileInfo(config).isDir())
+        return cliFailure(kName, QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(config)),
+                          io);
+    Load_Default_Strings();
+    const ProbeConfiguration c = loadProbeConfiguration(config);
+    if (!c.natMode)
+        return cliFailure(kName, QStringLiteral("the configuration is in Routing Mode, so it has no translate table to read"),
+                          io);
+    if (!c.tableError.isEmpty())
+        return cliFailure(kName, c.tableError, io);
+    if (c.jobs.isEmpty())
+        return cliFailure(kName, QStringLiteral("the translate table has no rows"), io);
+
+    ProbeTarget target {address, port ? port : c.port, timeoutMs};
+    ProbeRunner runner(target);
+    ProbeRunner::Callbacks callbacks;
+    if (!json) {
+        io.out << "Reading " << c.jobs.size() << " rows through " << target.address << ":" << target.port << "\n";
+        io.out.flush();
+        callbacks.onRow = [&io, timeoutMs](const ProbeRowResult &r, int, int) {
+            io.out << rowLine(r, timeoutMs) << "\n";
+            io.out.flush();
+        };
+    }
+    const ProbeRunResult result = runner.run(c.jobs, callbacks);
+
+    if (json) {
+        QJsonArray rows;
+        for (const ProbeRowResult &r : result.rows)
+            rows.append(rowJson(r));
+        const ProbeSummary &s = result.summary;
+        QJsonObject summary {{QStringLiteral("rows"), s.rows},
+                             {QStringLiteral("answered"), s.answered},
+                             {QStringLiteral("exceptions"), s.exceptions},
+                             {QStringLiteral("timeouts"), s.timeouts},
+                             {QStringLiteral("connectionsLost"), s.connectionsLost},
+                             {QStringLiteral("notRead"), s.notRead},
+                             {QStringLiteral("elapsedMs"), s.elapsedMs}};
+        QJsonObject doc {{QStringLiteral("address"), target.address},
+                         {QStringLiteral("port"), target.port},
+                         {QStringLiteral("timeoutMs"), target.timeoutMs},
+                         {QStringLiteral("rows"), rows},
+                         {QStringLiteral("summary"), summary}};
+        if (!result.connectError.isEmpty())
+            doc.insert(QStringLiteral("error"), result.connectError);
+        io.out << QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    } else {
+        io.out << summaryText(result.summary) << "\n";
+    }
+    if (!result.connectError.isEmpty())
+        io.err << "quiltor-cli probe: " << result.connectError << "\n";
+    return result.summary.allAnswered() ? 0 : 1;
+}
+
+} // namespace
+
+QUILTOR_CLI_COMMAND(CliCommand {
+    kName,
+    QStringLiteral("Read every translate-table row through the gateway and report what answered."),
+    {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
+    {kIp, kPort, kTimeout, kJson},
+    cmdProbe});

@@ -1,0 +1,303 @@
+#include "GatewayProbe.h"
+
+#include "ParGenDocument.h"
+#include "TranslateTable.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "WholeNumber.h"
+#include "IcmpEcho.h"
+
+namespace {
+
+constexpr int kMbapLength = 7;   // transaction, protocol, length, unit
+
+quint16 word(const QByteArray &bytes, int at)
+{
+    return quint16((quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)));
+}
+
+void appendWord(QByteArray &bytes, quint16 value)
+{
+    bytes.append(char(value >> 8));
+    bytes.append(char(value & 0xFF));
+}
+
+} // namespace
+
+bool isBitFunction(int function)
+{
+    return function == ReadCoils || function == ReadDiscreteInputs;
+}
+
+int maxPointsPerRead(int function)
+{
+    return isBitFunction(function) ? kMaxReadBits : kMaxReadRegisters;
+}
+
+QList<ProbeRequest> splitRange(int unit, int function, int address, int count)
+{
+    QList<ProbeRequest> requests;
+    if (count < 1 || address < 0 || address + count > 65536 || unit < 0 || unit > 255)
+        return requests;
+    const int limit = maxPointsPerRead(function);
+    for (int at = address; at < address + count; at += limit) {
+        ProbeRequest r;
+        r.unit = quint8(unit);
+        r.function = quint8(function);
+        r.address = quint16(at);
+        r.count = quint16(std::min(limit, address + count - at));
+        requests.append(r);
+    }
+    return requests;
+}
+
+ProbeJob singleRequestJob(int function, int unit, int address, int count)
+{
+    ProbeJob job;
+    job.unit = unit;
+    job.function = function;
+    job.address = address;
+    job.count = count;
+    job.requests = splitRange(unit, function, address, count);
+    if (job.requests.isEmpty())
+        job.notReadReason = Str(1015);
+    return job;
+}
+
+QList<ProbeJob> translateTableJobs(const TranslateTable &table)
+{
+    QList<ProbeJob> jobs;
+    const int used = table.usedRows();
+    jobs.reserve(used);
+    for (int r = 1; r <= used; ++r) {
+        const TranslateRow &row = table.row(r);
+        ProbeJob job;
+        job.row = r;
+        job.mnemonic = row.cell(ColMnemonic);
+        job.unit = translateCellNumber(row.cell(ColSlaveIdTcp).trimmed());
+        job.address = translateCellNumber(row.cell(ColAddressTcp).trimmed());
+        job.count = translateCellNumber(row.cell(ColNPoint).trimmed());
+        if (const int failure = checkTranslateRow(row)) {
+            const QString type = row.cell(ColDataType).trimmed();
+            job.function = type.isEmpty() ? -1 : dataTypeCode(type).toInt();
+            job.notReadReason = rowFailureMessage({r, failure});
+        } else {
+            job.function = dataTypeCode(row.cell(ColDataType)).toInt();
+            job.requests = splitRange(job.unit, job.function, job.address, job.count);
+            if (job.requests.isEmpty())
+                job.notReadReason = Str(1015);
+        }
+        jobs.append(job);
+    }
+    return jobs;
+}
+
+ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
+{
+    ProbeConfiguration c;
+    const QString parGenFile = joinPath(configFolder, QStringLiteral("ParGen.xml"));
+    const ParameterSet parameters = loadParameterFile(parGenFile).values;
+    c.natMode = readConfigurationFlags(parGenFile).translateTableEnabled;
+    int port = 0;
+    if (parseWholeNumber(parameters.text(Par::TCP_PORT).trimmed(), &port) && port >= 1 && port <= 65535)
+        c.port = port;
+    QStringList octets;
+    for (Par::Id id : {Par::TCP_IP1, Par::TCP_IP2, Par::TCP_IP3, Par::TCP_IP4})
+        octets << parameters.text(id).trimmed();
+    const QString address = octets.join(QLatin1Char('.'));
+    quint32 numeric = 0;
+    if (parseNumericIPv4(address, &numeric))
+        c.address = address;
+    if (!c.natMode)
+        return c;
+    const QString varFile = joinPath(configFolder, QStringLiteral("var.xml"));
+    const TranslateTableLoad load = loadTranslateTable(varFile);
+    if (load.failed()) {
+        c.tableError = translateTableError(load, varFile);
+        return c;
+    }
+    c.jobs = translateTableJobs(load.table);
+    return c;
+}
+
+QString exceptionMeaning(int code)
+{
+    switch (code) {
+    case 0x01: return Str(996);
+    case 0x02: return Str(997);
+    case 0x03: return Str(998);
+    case 0x04: return Str(999);
+    case 0x05: return Str(1000);
+    case 0x06: return Str(1001);
+    case 0x07: return Str(1002);
+    case 0x08: return Str(1003);
+    case 0x0A: return Str(1004);
+    case 0x0B: return Str(1005);
+    default: return Str(1006);
+    }
+}
+
+QString exceptionText(int code)
+{
+    const QString hex = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    return Str(995).arg(hex, exceptionMeaning(code));
+}
+
+QString outcomeText(const ProbeRowResult &result, int timeoutMs)
+{
+    switch (result.outcome) {
+    case ProbeOutcome::Answered: return Str(989);
+    case ProbeOutcome::Exception: return exceptionText(result.exceptionCode);
+    case ProbeOutcome::Timeout: return Str(990).arg(timeoutMs);
+    case ProbeOutcome::ConnectionLost:
+        return result.detail.isEmpty() ? Str(991) : Str(991) + QStringLiteral(": ") + result.detail;
+    case ProbeOutcome::BadAnswer: return Str(994);
+    case ProbeOutcome::NotRead:
+        return result.detail.isEmpty() ? Str(992) : Str(992) + QStringLiteral(": ") + result.detail;
+    case ProbeOutcome::Stopped: return Str(993);
+    }
+    return QString();
+}
+
+QString outcomeKey(ProbeOutcome outcome)
+{
+    switch (outcome) {
+    case ProbeOutcome::Answered: return QStringLiteral("answered");
+    case ProbeOutcome::Exception: return QStringLiteral("exception");
+    case ProbeOutcome::Timeout: return QStringLiteral("timeout");
+    case ProbeOutcome::ConnectionLost: return QStringLiteral("connection-lost");
+    case ProbeOutcome::BadAnswer: return QStringLiteral("bad-answer");
+    case ProbeOutcome::NotRead: return QStringLiteral("not-read");
+    case ProbeOutcome::Stopped: return QStringLiteral("stopped");
+    }
+    return QString();
+}
+
+QString formatValues(const QVector<quint16> &values, bool bits, bool hexadecimal)
+{
+    QString text;
+    text.reserve(values.size() * (bits ? 2 : hexadecimal ? 7 : 6));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            text += QLatin1Char(' ');
+        if (bits || !hexadecimal)
+            text += QString::number(values.at(i));
+        else
+            text += QStringLiteral("0x") + QStringLiteral("%1").arg(values.at(i), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return text;
+}
+
+ProbeSummary summarize(const QList<ProbeRowResult> &results, int rows, qint64 elapsedMs, bool stopped)
+{
+    ProbeSummary s;
+    s.rows = rows;
+    s.elapsedMs = elapsedMs;
+    s.stopped = stopped;
+    for (const ProbeRowResult &r : results) {
+        switch (r.outcome) {
+        case ProbeOutcome::Answered: ++s.answered; break;
+        case ProbeOutcome::Exception: ++s.exceptions; break;
+        case ProbeOutcome::Timeout: ++s.timeouts; break;
+        case ProbeOutcome::ConnectionLost: ++s.connectionsLost; break;
+        case ProbeOutcome::BadAnswer:
+        case ProbeOutcome::NotRead:
+        case ProbeOutcome::Stopped: ++s.notRead; break;
+        }
+    }
+    s.notRead += std::max<qsizetype>(0, rows - results.size());
+    return s;
+}
+
+QString summaryText(const ProbeSummary &s)
+{
+    QString text = Str(1007)
+                       .arg(s.answered)
+                       .arg(s.rows)
+                       .arg(s.exceptions)
+                       .arg(s.timeouts)
+                       .arg(s.connectionsLost)
+                       .arg(s.notRead)
+                       .arg(s.elapsedMs);
+    if (s.stopped)
+        text += QLatin1Char(' ') + Str(1008);
+    return text;
+}
+
+QByteArray requestFrame(quint16 transaction, const ProbeRequest &request)
+{
+    QByteArray frame;
+    frame.reserve(12);
+    appendWord(frame, transaction);
+    appendWord(frame, 0);   // protocol: Modbus
+    appendWord(frame, 6);   // unit + function + address + count
+    frame.append(char(request.unit));
+    frame.append(char(request.function));
+    appendWord(frame, request.address);
+    appendWord(frame, request.count);
+    return frame;
+}
+
+AnswerCheck checkAnswer(const QByteArray &frame, quint16 transaction, const ProbeRequest &request)
+{
+    AnswerCheck check;
+    if (frame.size() < kMbapLength + 2)
+        return check;
+    if (word(frame, 0) != transaction) {
+        check.kind = AnswerCheck::Kind::OtherTransaction;
+        return check;
+    }
+    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != request.unit)
+        return check;
+    const quint8 function = quint8(frame.at(7));
+    if (function == (request.function | 0x80)) {
+        if (frame.size() != kMbapLength + 2)
+            return check;
+        check.kind = AnswerCheck::Kind::Exception;
+        check.exceptionCode = quint8(frame.at(8));
+        return check;
+    }
+    if (function != request.function)
+        return check;
+    const bool bits = isBitFunction(function);
+    const int expected = bits ? (request.count + 7) / 8 : request.count * 2;
+    if (quint8(frame.at(8)) != expected || frame.size() != kMbapLength + 2 + expected)
+        return check;
+    const char *data = frame.constData() + kMbapLength + 2;
+    check.values.resize(request.count);
+    for (int i = 0; i < request.count; ++i) {
+        if (bits)
+            check.values[i] = (quint8(data[i / 8]) >> (i % 8)) & 1;   // first point in the lowest bit
+        else
+            check.values[i] = quint16((quint8(data[2 * i]) << 8) | quint8(data[2 * i + 1]));
+    }
+    check.kind = AnswerCheck::Kind::Values;
+    return check;
+}
+
+QString hexBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QString frameLogLine(const FrameLogEntry &entry)
+{
+    QString line = entry.when.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral("  ");
+    line += (entry.row > 0 ? QStringLiteral("#%1").arg(entry.row) : QString()).leftJustified(6);
+    switch (entry.kind) {
+    case FrameLogEntry::Kind::Request:
+        line += QStringLiteral("TX  ") + hexBytes(entry.frame);
+        break;
+    case FrameLogEntry::Kind::Answer:
+        line += QStringLiteral("RX  ") + hexBytes(entry.frame);
+        if (entry.roundTripMs >= 0)
+            line += QStringLiteral("  (%1 ms)").arg(entry.roundTripMs, 0, 'f', 2);
+        if (!entry.note.isEmpty())
+            line += QStringLiteral("  -- ") + entry.note;
+        break;
+    case FrameLogEntry::Kind::Note:
+        line += QStringLiteral("--  ") + entry.note;
+        break;
+    }
+    return line;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A Modbus TCP client connection for reading a gateway back. Its calls block, so callers other
+// than the command-line tool run it off the GUI thread; interrupt() may be called from any thread
+// and ends a pending call at once.
+
+#include "GatewayProbe.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+struct ModbusExchange
+{
+    enum class Status { Answer, Timeout, ConnectionLost, Interrupted };
+    Status status = Status::Timeout;
+    QByteArray request;             // the frame sent (empty when sending failed at once)
+    QByteArray answer;              // the frame received, when Status::Answer
+    QList<QByteArray> ignored;      // answers to earlier requests that arrived meanwhile
+    AnswerCheck check;              // Status::Answer: what it says
+    double roundTripMs = 0;
+    QString error;                  // ConnectionLost: the system's reason
+};
+
+class ModbusClient
+{
+public:
+    // `address` must be a numeric IPv4 address; it is never looked up as a host name.
+    ModbusClient(const QString &address, int port, int timeoutMs);
+    ~ModbusClient();
+    ModbusClient(const ModbusClient &) = delete;
+    ModbusClient &operator=(const ModbusClient &) = delete;
+
+    bool connectToGateway(QString *error);
+    bool isConnected() const;
+    void disconnect();
+
+    // Sends one request and waits for its answer until the time-out. Answers to earlier requests
+    // (a gateway that answered after their time-out) are set aside and the wait goes on.
+    ModbusExchange exchange(const ProbeRequest &request);
+
+    // Ends a pending connect or exchange and every later one (thread-safe).
+    void interrupt();
+    bool interrupted() const { return m_interrupted.load(); }
+
+private:
+    struct Context;
+    std::unique_ptr<Context> m_ctx;
+    QString m_address;
+    int m_port = 502;
+    int m_timeoutMs = 1000;
+    quint16 m_transaction = 0;
+    std::atomic<bool> m_interrupted {false};
+    mutable std::mutex m_socketMutex;   // guards the socket against interrupt() from another thread
+    int m_socket = -1;
+};
