@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 QByteArray parameterDocument(int port)
@@ -102,8 +104,11 @@ void diffBenchmark(benchmark::State &state, bool rewritten, size_t expectedRowCh
         rows = size_t(d.rows.size());
         benchmark::DoNotOptimize(rows);
     }
-    if (rows != expectedRowChanges)
-        state.SkipWithError("the diff did not find the changes made");
+    if (rows != expectedRowChanges) {
+        static std::string message;
+        message = "the diff found " + std::to_string(rows) + " changed rows, not " + std::to_string(expectedRowChanges);
+        state.SkipWithError(message.c_str());
+    }
 }
 
 // A usual edit between two sends: a row inserted, two changed, a parameter and a function.

@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -154,6 +155,8 @@ public:
         } else {
             if (!take('>'))
                 return false;
+            // Room for every row at once: a full table would otherwise be moved a dozen times.
+            rows->reserve(size_t(std::min<qsizetype>(TranslateTable::kRows, (m_end - m_p) / 64 + 1)));
             for (;;) {
                 skipBlanks();
                 if (!take('<'))
@@ -452,17 +455,24 @@ void diffRows(const std::vector<DocumentRow> &a, const std::vector<DocumentRow> 
         return;
 
     // Equal rows get equal numbers, so the search compares integers.
-    QHash<QString, int> ids;
+    struct RowHash
+    {
+        size_t operator()(const DocumentRow *row) const noexcept
+        {
+            size_t h = 0;
+            for (const QString &s : row->attributes)
+                h = h * 1000003u ^ qHash(s);
+            return h;
+        }
+    };
+    struct RowEqual
+    {
+        bool operator()(const DocumentRow *x, const DocumentRow *y) const noexcept { return *x == *y; }
+    };
+    std::unordered_map<const DocumentRow *, int, RowHash, RowEqual> ids;
+    ids.reserve(size_t(na + nb));
     auto intern = [&ids](const DocumentRow &row) {
-        QString key;
-        for (const QString &s : row.attributes)
-            key += s + QChar(0x1F);
-        const auto it = ids.constFind(key);
-        if (it != ids.cend())
-            return *it;
-        const int id = int(ids.size());
-        ids.insert(key, id);
-        return id;
+        return ids.try_emplace(&row, int(ids.size())).first->second;
     };
     std::vector<int> ia(na), ib(nb);
     for (int i = 0; i < na; ++i)
