@@ -1,7 +1,10 @@
 // Speed of the translate table editor on a full table: opening it on a 2000-row
-// document, and checking and saving 2000 rows.
+// document, checking and saving 2000 rows, pasting and undoing a 2000-row block, CSV
+// import and export, and the lint. The floor is a plain copy of the table.
 
 #include "GridView.h"
+#include "TableCsv.h"
+#include "TableLint.h"
 #include "TranslateTable.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -94,5 +97,105 @@ void BM_InsertRowAtTop(benchmark::State &state)
         editor.Insert_Row(1);
 }
 BENCHMARK(BM_InsertRowAtTop)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+QString fullBlock()
+{
+    const TranslateTable t = fullTable();
+    QList<QStringList> rows;
+    for (int r = 1; r <= TranslateTable::kRows; ++r)
+        rows << QStringList(t.row(r).cells.begin(), t.row(r).cells.end());
+    return tabSeparatedBlock(rows);
+}
+
+// The floor: a copy of the full table and a comparison with it, the least any change
+// of the whole table costs.
+void BM_FloorTableCopy(benchmark::State &state)
+{
+    const TranslateTable table = fullTable();
+    for (auto _ : state) {
+        TranslateTable copy = table;
+        copy.setCell(1, ColMnemonic, QStringLiteral("x"));
+        benchmark::DoNotOptimize(copy == table);
+    }
+}
+BENCHMARK(BM_FloorTableCopy)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// Ctrl+V of a 2000-row block copied from a spreadsheet into the shown editor, visible rows painted.
+void BM_Paste2000Rows(benchmark::State &state)
+{
+    const Workspace ws;
+    TFTranslateTable_893 editor(ws);
+    editor.show();
+    const QString block = fullBlock();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.Model->setTable(TranslateTable());
+        editor.Grid->setCurrentIndex(editor.Model->index(0, ColDataType));
+        state.ResumeTiming();
+        editor.pasteText(block);
+        QImage shown = editor.Grid->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(shown);
+    }
+    if (editor.Model->table().usedRows() != TranslateTable::kRows)
+        state.SkipWithError("the block was not pasted");
+}
+BENCHMARK(BM_Paste2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// Ctrl+Z of that paste.
+void BM_UndoPaste2000Rows(benchmark::State &state)
+{
+    const Workspace ws;
+    TFTranslateTable_893 editor(ws);
+    editor.show();
+    const QString block = fullBlock();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.Model->setTable(TranslateTable());
+        editor.Grid->setCurrentIndex(editor.Model->index(0, ColDataType));
+        editor.pasteText(block);
+        state.ResumeTiming();
+        editor.undo();
+        QImage shown = editor.Grid->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(shown);
+    }
+    if (editor.Model->table().usedRows() != 0)
+        state.SkipWithError("the paste was not undone");
+}
+BENCHMARK(BM_UndoPaste2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_CsvExport2000Rows(benchmark::State &state)
+{
+    const TranslateTable table = fullTable();
+    const QStringList headers = translateCsvHeaders();
+    for (auto _ : state) {
+        QByteArray bytes = translateCsvBytes(table, headers, QLatin1Char(';'), true);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_CsvExport2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_CsvImport2000Rows(benchmark::State &state)
+{
+    const QByteArray bytes = translateCsvBytes(fullTable(), translateCsvHeaders(), QLatin1Char(';'), true);
+    for (auto _ : state) {
+        const TranslateCsvImport import = readTranslateCsv(bytes);
+        if (!import.ok() || import.rows.size() != size_t(TranslateTable::kRows)) {
+            state.SkipWithError("the file was refused");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CsvImport2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_Lint2000Rows(benchmark::State &state)
+{
+    const TranslateTable table = fullTable();
+    const EnabledFunctions functions;
+    for (auto _ : state) {
+        QList<TableFinding> findings = lintTranslateTable(table, functions);
+        benchmark::DoNotOptimize(findings);
+    }
+}
+BENCHMARK(BM_Lint2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ImageDocuments.h"
 #include "ImageXml.h"
 
 #include "UComon.h"

@@ -3,7 +3,6 @@
 // XML reader the DOM classes use, so the same documents are accepted and the same
 // errors reported, at a fraction of the cost. Only the image loaders include this.
 
-#include "ImageDocuments.h"
 #include "ParGenElements.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"

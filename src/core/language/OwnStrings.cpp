@@ -212,62 +212,62 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 898
     u" ", // 899
     // 900-969: Translate table editor: gaps, block editing, undo, CSV import and export, lint.
-    u" ", // 900
-    u" ", // 901
-    u" ", // 902
-    u" ", // 903
-    u" ", // 904
-    u" ", // 905
-    u" ", // 906
-    u" ", // 907
-    u" ", // 908
-    u" ", // 909
-    u" ", // 910
-    u" ", // 911
-    u" ", // 912
-    u" ", // 913
-    u" ", // 914
-    u" ", // 915
-    u" ", // 916
-    u" ", // 917
-    u" ", // 918
-    u" ", // 919
-    u" ", // 920
-    u" ", // 921
-    u" ", // 922
-    u" ", // 923
-    u" ", // 924
-    u" ", // 925
-    u" ", // 926
-    u" ", // 927
-    u" ", // 928
-    u" ", // 929
-    u" ", // 930
-    u" ", // 931
-    u" ", // 932
-    u" ", // 933
-    u" ", // 934
-    u" ", // 935
-    u" ", // 936
-    u" ", // 937
-    u" ", // 938
-    u" ", // 939
-    u" ", // 940
-    u" ", // 941
-    u" ", // 942
-    u" ", // 943
-    u" ", // 944
-    u" ", // 945
-    u" ", // 946
-    u" ", // 947
-    u" ", // 948
-    u" ", // 949
-    u" ", // 950
-    u" ", // 951
-    u" ", // 952
-    u" ", // 953
-    u" ", // 954
-    u" ", // 955
+    u"Check", // 900
+    u"Import…", // 901
+    u"Export…", // 902
+    u"Row %1 comes after the empty row %2 and would not be saved.", // 903
+    u"Rows %1–%2 come after the empty row %3 and would not be saved.", // 904
+    u"Close the gaps (move those rows up, keeping their order) and save, or go back to editing?", // 905
+    u"Close Gaps", // 906
+    u"Back to Editing", // 907
+    u"The block of %1 rows does not fit below row %2: the table ends at row 2000. Nothing was pasted.", // 908
+    u"The block of %1 columns does not fit from the column \"%2\" on. Nothing was pasted.", // 909
+    u"There is no room to insert: filled rows would be pushed past row 2000, the last row of the table. Nothing was inserted.", // 910
+    u"Are you sure to delete the rows %1 to %2?", // 911
+    u"Undo", // 912
+    u"Redo", // 913
+    u"Cut", // 914
+    u"Copy", // 915
+    u"Paste", // 916
+    u"Clear Cells", // 917
+    u"Replace the table with the %1 rows of \"%2\", or append them after row %3?", // 918
+    u"Replace", // 919
+    u"Append", // 920
+    u"Line %1: %2", // 921
+    u"the line has %1 fields; a row has 7 (%2).", // 922
+    u"a quoted field begins on this line and is never closed.", // 923
+    u"\"%1\" holds %2 rows; a translate table holds at most 2000. Nothing was imported.", // 924
+    u"Nothing was imported from \"%1\". These lines are wrong:", // 925
+    u"… and %1 more.", // 926
+    u"Appending %1 rows after row %2 would pass row 2000, the last row of the table. Nothing was imported.", // 927
+    u"The file \"%1\" could not be read: %2", // 928
+    u"The table could not be exported to \"%1\": %2", // 929
+    u"Import Translate Table", // 930
+    u"Export Translate Table", // 931
+    u"CSV files (*.csv *.txt)", // 932
+    u"All files (*)", // 933
+    u"Findings: %1", // 934
+    u"Nothing looks wrong.", // 935
+    u"Rows %1 and %2: the %3 ranges of Slave ID TCP %4 overlap at addresses %5–%6; which row answers is undefined.", // 936
+    u"Row %1: the TCP range %2–%3 runs past 65535.", // 937
+    u"Row %1: the serial range %2–%3 runs past 65535.", // 938
+    u"Row %1: %2 cannot be read, because function %3 is switched off in Enabled Functions.", // 939
+    u"Rows %1 and %2 are identical.", // 940
+    u"%1: the subnet mask %2 is not contiguous.", // 941
+    u"%1: the address %2 is the network address of its subnet.", // 942
+    u"%1: the address %2 is the broadcast address of its subnet.", // 943
+    u"%1: the address %2 begins with 0.", // 944
+    u"%1: the gateway %2 lies outside the subnet of %3 (mask %4).", // 945
+    u"Wi-Fi: the Station role needs a network name (SSID).", // 946
+    u"Wi-Fi: %1 needs a password of at least 8 characters.", // 947
+    u"Wi-Fi - IP Address 2", // 948
+    u"Wi-Fi DHCP server", // 949
+    u"Hide the findings", // 950
+    u"%1 rows written to \"%2\".", // 951
+    u"Look for rows that are allowed but probably wrong", // 952
+    u"\"%1\" is not a configuration folder.", // 953
+    u"\"%1\" cannot be read: %2", // 954
+    u"\"%1\" holds %2 rows; only the first 2000 were exported.", // 955
     u" ", // 956
     u" ", // 957
     u" ", // 958

@@ -35,6 +35,11 @@ bool TranslateRow::isEmpty() const
     return std::all_of(cells.begin(), cells.end(), [](const QString &s) { return s.isEmpty(); });
 }
 
+bool TranslateRow::isBlank() const
+{
+    return std::all_of(cells.begin(), cells.end(), [](const QString &s) { return s.trimmed().isEmpty(); });
+}
+
 TranslateTable::TranslateTable()
     : m_rows(kRows)
 {
@@ -55,21 +60,88 @@ int TranslateTable::usedRows() const
     return kRows;
 }
 
+int TranslateTable::lastFilledRow() const
+{
+    for (int r = kRows; r >= 1; --r) {
+        if (!row(r).isBlank())
+            return r;
+    }
+    return 0;
+}
+
+TableGap findTableGap(const TranslateTable &table)
+{
+    TableGap gap;
+    const int used = table.usedRows();
+    if (used == TranslateTable::kRows)
+        return gap;
+    gap.endRow = used + 1;
+    gap.closable = table.row(gap.endRow).isBlank();
+    const int last = table.lastFilledRow();
+    if (last <= gap.endRow)
+        return gap;
+    gap.lastLost = last;
+    for (int r = gap.endRow + 1; r <= last; ++r) {
+        if (!table.row(r).isBlank()) {
+            gap.firstLost = r;
+            break;
+        }
+    }
+    return gap;
+}
+
+bool closeTableGaps(TranslateTable &table)
+{
+    int to = 1;
+    bool moved = false;
+    for (int r = 1; r <= TranslateTable::kRows; ++r) {
+        if (table.row(r).isBlank())
+            continue;
+        if (r != to) {
+            table.row(to) = std::move(table.row(r));
+            table.row(r) = TranslateRow();
+            moved = true;
+        }
+        ++to;
+    }
+    // The blank rows that stayed in place may still hold blanks; they are cleared so
+    // the rows the gaps left at the bottom are truly empty.
+    for (int r = to; r <= TranslateTable::kRows; ++r) {
+        if (!table.row(r).isEmpty()) {
+            table.row(r) = TranslateRow();
+            moved = true;
+        }
+    }
+    return moved;
+}
+
 void TranslateTable::insertRow(int n)
 {
-    if (n < 1 || n > kRows)
-        return;
-    // Row 2000 falls off the end and comes back, emptied, as row n.
-    std::rotate(m_rows.begin() + (n - 1), m_rows.end() - 1, m_rows.end());
-    m_rows[n - 1] = TranslateRow();
+    insertRows(n, 1);
 }
 
 void TranslateTable::deleteRow(int n)
 {
-    if (n < 1 || n > kRows)
+    deleteRows(n, 1);
+}
+
+void TranslateTable::insertRows(int n, int count)
+{
+    if (n < 1 || n > kRows || count < 1)
         return;
-    std::rotate(m_rows.begin() + (n - 1), m_rows.begin() + n, m_rows.end());
-    m_rows.back() = TranslateRow();
+    count = std::min(count, kRows - n + 1);
+    // The last `count` rows fall off the end and come back, emptied, as rows n...
+    std::rotate(m_rows.begin() + (n - 1), m_rows.end() - count, m_rows.end());
+    std::fill(m_rows.begin() + (n - 1), m_rows.begin() + (n - 1 + count), TranslateRow());
+}
+
+void TranslateTable::deleteRows(int n, int count)
+{
+    if (n < 1 || n > kRows || count < 1)
+        return;
+    count = std::min(count, kRows - n + 1);
+    std::rotate(m_rows.begin() + (n - 1), m_rows.begin() + (n - 1 + count), m_rows.end());
+    std::fill(m_rows.end() - count, m_rows.end(), TranslateRow());
 }
 
 QStringList translateDataTypes()
@@ -89,16 +161,43 @@ QString dataTypeText(int code)
     }
 }
 
+QString canonicalDataType(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 1 && t.at(0) >= QLatin1Char('1') && t.at(0) <= QLatin1Char('4'))
+        return dataTypeText(t.at(0).unicode() - u'0');
+    for (const QString &name : translateDataTypes()) {
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return text;
+}
+
+int dataTypeNumber(const QString &cellText)
+{
+    // Compared in place: the checks and the lint read every row's type, and a copy per
+    // row would cost more than the comparison.
+    const QStringView t = QStringView(cellText).trimmed();
+    static const char16_t *const names[] = {u"Coil Status", u"Input Status", u"Holding Register", u"Input Register"};
+    for (int i = 0; i < 4; ++i) {
+        if (t.compare(QStringView(names[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    // Letters outside ASCII can still upper-case into a name (a dotless i, say).
+    if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        const QString upper = t.toString().toUpper();
+        for (int i = 0; i < 4; ++i) {
+            if (upper == QStringView(names[i]).toString().toUpper())
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
 QString dataTypeCode(const QString &cellText)
 {
-    const QString t = cellText.trimmed().toUpper();
-    if (t == QLatin1String("COIL STATUS"))
-        return QStringLiteral("1");
-    if (t == QLatin1String("INPUT STATUS"))
-        return QStringLiteral("2");
-    if (t == QLatin1String("INPUT REGISTER"))
-        return QStringLiteral("4");
-    return QStringLiteral("3");
+    const int code = dataTypeNumber(cellText);
+    return QString::number(code == 0 ? 3 : code);
 }
 
 int translateCellNumber(const QString &text)
@@ -124,11 +223,10 @@ int translateCellNumber(const QString &text)
 
 int checkTranslateRow(const TranslateRow &row)
 {
-    const QString type = row.cell(ColDataType).trimmed().toUpper();
-    const bool isRegister = type == QLatin1String("HOLDING REGISTER") || type == QLatin1String("INPUT REGISTER");
-    const bool isStatus = type == QLatin1String("COIL STATUS") || type == QLatin1String("INPUT STATUS");
-    if (!isRegister && !isStatus)
+    const int type = dataTypeNumber(row.cell(ColDataType));
+    if (type == 0)
         return 177;
+    const bool isRegister = type >= 3;
     if (!inRange(row.cell(ColSlaveIdTcp), 1, 247))
         return 178;
     if (!inRange(row.cell(ColAddressTcp), 0, 65535))
@@ -139,7 +237,7 @@ int checkTranslateRow(const TranslateRow &row)
         return 181;
     if (isRegister && !inRange(row.cell(ColNPoint), 1, 127))
         return 182;
-    if (isStatus && !inRange(row.cell(ColNPoint), 1, 255))
+    if (!isRegister && !inRange(row.cell(ColNPoint), 1, 255))
         return 183;
     return 0;
 }
@@ -150,10 +248,33 @@ RowCheckFailure checkTranslateTable(const TranslateTable &table)
         const TranslateRow &row = table.row(r);
         if (row.cell(ColSlaveIdTcp).trimmed().isEmpty())
             break;
-        if (const int failure = checkTranslateRow(row))
-            return {r, failure};
+        if (const int error = checkTranslateRow(row))
+            return {r, error};
     }
     return {};
+}
+
+RowCheckFailure checkTypedRows(const TranslateTable &table)
+{
+    const RowCheckFailure failure = checkTranslateTable(table);
+    if (!failure.ok())
+        return failure;
+    const int end = table.usedRows() + 1;
+    if (end <= TranslateTable::kRows && !table.row(end).isBlank())
+        return {end, 178};
+    return {};
+}
+
+int failureColumn(int stringIndex)
+{
+    switch (stringIndex) {
+    case 177: return ColDataType;
+    case 178: return ColSlaveIdTcp;
+    case 179: return ColAddressTcp;
+    case 180: return ColSlaveId;
+    case 181: return ColAddress;
+    default: return ColNPoint;
+    }
 }
 
 QString rowFailureMessage(const RowCheckFailure &failure, const QStringList &strings)

@@ -28,6 +28,8 @@ struct TranslateRow
     QString &cell(int column) { return cells[column - 1]; }
     const QString &cell(int column) const { return cells[column - 1]; }
     bool isEmpty() const;
+    // No cell holds more than blanks: the row carries nothing a user typed.
+    bool isBlank() const;
     bool operator==(const TranslateRow &) const = default;
 };
 
@@ -56,16 +58,45 @@ public:
     void insertRow(int n);
     // Rows n+1..2000 move up one, row 2000 is emptied.
     void deleteRow(int n);
+    // The same for `count` rows at once: the last `count` rows are lost on inserting,
+    // and as many come back empty at the bottom on deleting.
+    void insertRows(int n, int count);
+    void deleteRows(int n, int count);
+
+    // Last row that holds more than blanks, 0 for a blank table.
+    int lastFilledRow() const;
 
 private:
     std::vector<TranslateRow> m_rows;
 };
+
+// Rows typed below the end of the table: the document keeps nothing after the first
+// row with an empty "Slave ID TCP", so anything below it would be lost on saving.
+struct TableGap
+{
+    int endRow = 0;     // the row that ends the table; 0 when all 2000 rows are used
+    int firstLost = 0;  // first and last row below endRow holding more than blanks; 0 when none
+    int lastLost = 0;
+    bool rowsLost() const { return firstLost > 0; }
+    // The row that ends the table is blank, so moving the rows below up closes the gap.
+    bool closable = false;
+};
+TableGap findTableGap(const TranslateTable &table);
+// Moves every row holding more than blanks up over the blank rows above it, keeping
+// their order; the blank rows gather at the bottom. True when a row moved.
+bool closeTableGaps(TranslateTable &table);
 
 // The four data types as the grid shows them, in the order of the drop-down list.
 QStringList translateDataTypes();
 // Text for a DATA_TYPE code: 1 Coil Status, 2 Input Status, 3 Holding Register,
 // 4 Input Register; any other code gives the empty text.
 QString dataTypeText(int code);
+// The code of a data type cell (its trimmed name in any case): 1 Coil Status,
+// 2 Input Status, 3 Holding Register, 4 Input Register; 0 for any other text.
+int dataTypeNumber(const QString &cellText);
+// A data type given by its name in any case or by its code "1".."4", as the list
+// shows it; any other text comes back unchanged (the checks then refuse it).
+QString canonicalDataType(const QString &text);
 // DATA_TYPE written for a data type cell (trimmed, upper-cased): Coil Status "1",
 // Input Status "2", Input Register "4", anything else "3".
 QString dataTypeCode(const QString &cellText);
@@ -85,8 +116,14 @@ struct RowCheckFailure
 };
 
 RowCheckFailure checkTranslateTable(const TranslateTable &table);
-// The checks of one row, in their order: 0 when it passes, else the failing string (177..183).
+// The checks of one row, in their order: 0 when it passes, else the error's string (177..183).
 int checkTranslateRow(const TranslateRow &row);
+// What the editor checks before it saves: the rows up to the end of the table, and
+// then a row that ends the table although it holds something (its "Slave ID TCP" is
+// empty), which would otherwise be dropped without a word (string 178).
+RowCheckFailure checkTypedRows(const TranslateTable &table);
+// The grid column a failure's string names (177 Data Type .. 182/183 NPoint).
+int failureColumn(int stringIndex);
 
 // The message the editor shows for a failure: string 176, the row, the error's string,
 // from `strings` (a whole string table) or from the program's table.

@@ -2,6 +2,7 @@
 
 #include "CollapsibleSections.h"
 #include "MessageBoxes.h"
+#include "ParameterLint.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -415,6 +417,7 @@ void TFParGen2::Set_Lang()
             list->setCurrentIndex(0);
         }
     }
+    showWarningMarks();
 }
 
 void TFParGen2::fitSection(TCategoryPanel *section, QWidget *lowest)
@@ -573,6 +576,7 @@ void TFParGen2::On_Change(QObject *sender)
     Is_Change = true;
     if (sender == CB_Select_Device_New || sender == CB_WiFi2_Type || sender == CB_WiFi2_Secure_Type)
         Move_GroupBoxs();
+    showWarningMarks();
 }
 
 void TFParGen2::On_Click(QObject *sender)
@@ -580,6 +584,40 @@ void TFParGen2::On_Click(QObject *sender)
     Is_Change = true;
     if (sender == CB_WiFi2_En_DHCP || sender == CB_EthConn_En_DHCP_WiFi)
         Move_GroupBoxs();
+    showWarningMarks();
+}
+
+void TFParGen2::showWarningMarks()
+{
+    QHash<int, QString> reasons;
+    for (const ParameterFinding &f : lintParameters(values(), layoutState())) {
+        // An address is marked on all four of its boxes.
+        const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;
+        for (int i = 0; i < boxes; ++i) {
+            QString &reason = reasons[f.field + i];
+            reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + f.message;
+        }
+    }
+    for (int i = 0; i < kElementCount; ++i) {
+        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
+        if (!box)
+            continue;
+        const QString reason = reasons.value(i);
+        const bool marked = !reason.isEmpty();
+        if (box->property("warningMark").toBool() == marked && box->toolTip().endsWith(reason))
+            continue;
+        box->setProperty("warningMark", marked);
+        if (marked) {
+            QPalette tinted = box->palette();
+            tinted.setColor(QPalette::Base, warningColor());
+            box->setPalette(tinted);
+        } else {
+            box->setPalette(QPalette());
+        }
+        const int hint = element(Id(i)).hint;
+        const QString hintText = hint ? Str(hint) : QString();
+        box->setToolTip(marked ? (hintText.isEmpty() ? reason : hintText + QStringLiteral("\n") + reason) : hintText);
+    }
 }
 
 ParameterSet TFParGen2::values() const
@@ -631,6 +669,7 @@ void TFParGen2::FormShow()
     setValues(load.values);
     Is_Change = false;
     Move_GroupBoxs();
+    showWarningMarks();
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
         const QString text = QStringLiteral("The file \"%1\" cannot be read (%2).\n"
                                             "The default values are shown; OK replaces the file.")

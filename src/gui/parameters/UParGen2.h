@@ -45,6 +45,10 @@ public:
     ParameterLayout layoutState() const;
     // The control that holds element `id`; null for an element without one.
     QWidget *control(Par::Id id) const;
+    // Tints the boxes holding a likely mistake that the checks let through, and adds
+    // the reason to their hint. Never stands in the way of OK.
+    void showWarningMarks();
+    static QColor warningColor() { return QColor(255, 228, 150); }
 
     bool Is_Change = false;
 

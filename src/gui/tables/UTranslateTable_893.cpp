@@ -3,138 +3,161 @@
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
+#include "TableCsv.h"
+#include "TableLint.h"
 #include "UComon.h"
 #include "ULanguage.h"
+#include "XmlDocs.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kColumnWidths[8] = {40, 100, 85, 85, 85, 85, 85, 210};
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
-} // namespace
+constexpr int kToolButtonWidth = 84;
+constexpr int kRowRole = Qt::UserRole + 1;
 
-int TranslateTableModel::rowCount(const QModelIndex &parent) const
+// Glyphs of the three tool buttons, drawn on a 16 x 16 grid like the others.
+QIcon toolGlyph(int which)
 {
-    return parent.isValid() ? 0 : TranslateTable::kRows;
-}
-
-int TranslateTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : TranslateTable::kDataColumns + 1;
-}
-
-QVariant TranslateTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    const int column = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-        if (column == 0)
-            return QString::number(index.row() + 1);
-        return cellDisplayText(m_table.cell(index.row() + 1, column));
-    case Qt::EditRole:
-        if (column == 0)
-            return QString::number(index.row() + 1);
-        return m_table.cell(index.row() + 1, column);
-    case Qt::BackgroundRole:
-        if (column == 0)
-            return TGridView::fixedColor();
-        if (column == ColSlaveIdTcp || column == ColAddressTcp)
-            return tcpSideColor();
-        if (column == ColSlaveId || column == ColAddress)
-            return serialSideColor();
-        return {};
-    case Qt::TextAlignmentRole:
-        if (column == 0)
-            return int(Qt::AlignCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2.0, 2.0);
+    const QPen frame(QColor(40, 90, 170), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen arrow(QColor(40, 140, 60), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (which) {
+    case 0:   // import: an arrow into a sheet
+    case 1: { // export: an arrow out of it
+        p.setPen(frame);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 5.5, 9, 9));
+        p.setPen(arrow);
+        if (which == 0) {
+            p.drawLine(QPointF(14.5, 1.5), QPointF(7, 9));
+            p.drawPolyline(QPolygonF({QPointF(7, 5), QPointF(7, 9), QPointF(11, 9)}));
+        } else {
+            p.drawLine(QPointF(6, 10), QPointF(14, 2));
+            p.drawPolyline(QPolygonF({QPointF(10, 2), QPointF(14, 2), QPointF(14, 6)}));
+        }
+        break;
     }
+    default: { // check: a magnifier
+        p.setPen(QPen(QColor(200, 140, 20), 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+        break;
+    }
+    }
+    return QIcon(pm);
 }
 
-bool TranslateTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole || index.column() == 0)
-        return false;
-    const QString text = value.toString();
-    if (m_table.cell(index.row() + 1, index.column()) == text)
-        return true;
-    m_table.setCell(index.row() + 1, index.column(), text);
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
-}
-
-Qt::ItemFlags TranslateTableModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 0)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
-QVariant TranslateTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_headers.value(section);
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return QString::number(section + 1);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void TranslateTableModel::setTable(const TranslateTable &table)
-{
-    beginResetModel();
-    m_table = table;
-    endResetModel();
-}
-
-void TranslateTableModel::setHeaders(const QStringList &headers)
-{
-    m_headers = headers;
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
-void TranslateTableModel::insertTableRow(int n)
-{
-    m_table.insertRow(n);
-    rowsChangedFrom(n);
-}
-
-void TranslateTableModel::deleteTableRow(int n)
-{
-    m_table.deleteRow(n);
-    rowsChangedFrom(n);
-}
-
-void TranslateTableModel::rowsChangedFrom(int n)
-{
-    emit dataChanged(index(n - 1, 1), index(TranslateTable::kRows - 1, TranslateTable::kDataColumns));
-}
+} // namespace
 
 TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
     , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("FTranslateTable_893"));
+    // Resizable and maximisable; 800 x 337 is where it opens and the least it shrinks to.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
 
     Model = new TranslateTableModel(this);
-    Grid = new TGridView(P_Content);
+    Splitter = new QSplitter(Qt::Vertical, P_Content);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    Grid = new TGridView(Splitter);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(Model);
     Grid->verticalHeader()->hide();
+    Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Grid->setItemDelegateForColumn(ColDataType, new TListColumnDelegate(translateDataTypes(), Grid));
     for (int c = 0; c <= TranslateTable::kDataColumns; ++c)
         Grid->setColumnWidth(c, kColumnWidths[c]);
     Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    // The mnemonic takes what a larger window adds.
+    Grid->horizontalHeader()->setStretchLastSection(true);
 
-    // Left to right: OK, Cancel, Delete Row, Insert Row; 110 x 28, wider for a longer caption.
+    // The rows that look wrong, under the grid once Check is pressed.
+    P_Findings = new QWidget(Splitter);
+    P_Findings->setObjectName(QStringLiteral("P_Findings"));
+    auto *findingsLayout = new QVBoxLayout(P_Findings);
+    findingsLayout->setContentsMargins(0, 2, 0, 0);
+    findingsLayout->setSpacing(2);
+    auto *findingsTitle = new QHBoxLayout;
+    findingsTitle->setContentsMargins(6, 0, 2, 0);
+    L_Findings = new QLabel(P_Findings);
+    L_Findings->setObjectName(QStringLiteral("L_Findings"));
+    QFont bold = L_Findings->font();
+    bold.setBold(true);
+    L_Findings->setFont(bold);
+    Btn_HideFindings = new QToolButton(P_Findings);
+    Btn_HideFindings->setObjectName(QStringLiteral("Btn_HideFindings"));
+    Btn_HideFindings->setAutoRaise(true);
+    Btn_HideFindings->setIcon(Glyphs::cancel());
+    findingsTitle->addWidget(L_Findings);
+    findingsTitle->addStretch(1);
+    findingsTitle->addWidget(Btn_HideFindings);
+    findingsLayout->addLayout(findingsTitle);
+    LB_Findings = new QListWidget(P_Findings);
+    LB_Findings->setObjectName(QStringLiteral("LB_Findings"));
+    LB_Findings->setFont(TGridView::gridFont(false));
+    LB_Findings->setIconSize(QSize(14, 14));
+    findingsLayout->addWidget(LB_Findings);
+    Splitter->addWidget(Grid);
+    Splitter->addWidget(P_Findings);
+    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(1, 1);
+    P_Findings->hide();
+    connect(Btn_HideFindings, &QToolButton::clicked, P_Findings, &QWidget::hide);
+    connect(LB_Findings, &QListWidget::itemClicked, this, &TFTranslateTable_893::findingActivated);
+    connect(LB_Findings, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) { findingActivated(item); });
+    // While the list shows, it follows the edits.
+    connect(Model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!P_Findings->isVisible() || m_findingsPending)
+            return;
+        m_findingsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_findingsPending = false;
+            if (P_Findings->isVisible())
+                refreshFindings();
+        });
+    });
+    connect(Model, &TranslateTableModel::rowsRewritten, this, [this](int first, int last) {
+        if (m_trackRewrites)
+            m_rewritten = {first, ColDataType, last, ColMnemonic};
+    });
+
+    // Right: OK, Cancel, Delete Row, Insert Row; 110 x 28, wider for a longer caption.
     setBandButtonMetrics(kButtonWidth, kButtonHeight, 8);
     Btn_OK = addBandButton(QString(), Glyphs::ok());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
@@ -144,13 +167,64 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     Btn_DelRow->setObjectName(QStringLiteral("Btn_DelRow"));
     Btn_InsRow = addBandButton(QString(), Glyphs::insertRow());
     Btn_InsRow->setObjectName(QStringLiteral("Btn_InsRow"));
+    // Left: the tools, apart from the buttons that act on the dialog.
+    Btn_Import = new TLbButton(QString(), P_Buttons);
+    Btn_Import->setObjectName(QStringLiteral("Btn_Import"));
+    Btn_Import->setGlyph(toolGlyph(0));
+    Btn_Export = new TLbButton(QString(), P_Buttons);
+    Btn_Export->setObjectName(QStringLiteral("Btn_Export"));
+    Btn_Export->setGlyph(toolGlyph(1));
+    Btn_Check = new TLbButton(QString(), P_Buttons);
+    Btn_Check->setObjectName(QStringLiteral("Btn_Check"));
+    Btn_Check->setGlyph(toolGlyph(2));
+    for (TLbButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_Import, Btn_Export, Btn_Check})
+        b->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFTranslateTable_893::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_InsRowClick);
+    connect(Btn_Import, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_ImportClick);
+    connect(Btn_Export, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_ExportClick);
+    connect(Btn_Check, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_CheckClick);
+
+    // Spreadsheet keys. Undo and Redo work wherever the focus is in the dialog; the
+    // clipboard keys and Delete only in the grid, and an open cell editor takes them first.
+    const auto action = [this](QWidget *owner, const QList<QKeySequence> &keys, auto slot) {
+        auto *a = new QAction(owner);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        owner->addAction(a);
+        return a;
+    };
+    A_Undo = action(this, QKeySequence::keyBindings(QKeySequence::Undo), &TFTranslateTable_893::undo);
+    A_Redo = action(this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                    &TFTranslateTable_893::redo);
+    A_Cut = action(Grid, QKeySequence::keyBindings(QKeySequence::Cut), &TFTranslateTable_893::cutSelection);
+    A_Copy = action(Grid, QKeySequence::keyBindings(QKeySequence::Copy), &TFTranslateTable_893::copySelection);
+    A_Paste = action(Grid, QKeySequence::keyBindings(QKeySequence::Paste), &TFTranslateTable_893::pasteClipboard);
+    A_Clear = action(Grid, QKeySequence::keyBindings(QKeySequence::Delete), &TFTranslateTable_893::clearSelection);
+    A_InsRow = new QAction(Grid);
+    A_DelRow = new QAction(Grid);
+    connect(A_InsRow, &QAction::triggered, this, &TFTranslateTable_893::Btn_InsRowClick);
+    connect(A_DelRow, &QAction::triggered, this, &TFTranslateTable_893::Btn_DelRowClick);
+    A_Undo->setEnabled(false);
+    A_Redo->setEnabled(false);
+    connect(Model->undoStack(), &QUndoStack::canUndoChanged, A_Undo, &QAction::setEnabled);
+    connect(Model->undoStack(), &QUndoStack::canRedoChanged, A_Redo, &QAction::setEnabled);
+    // The grid's menu: the dialog-wide Undo and Redo, then the grid's own actions.
+    Grid->insertActions(A_Cut, {A_Undo, A_Redo});
+    auto *separator1 = new QAction(Grid);
+    separator1->setSeparator(true);
+    Grid->insertAction(A_Cut, separator1);
+    auto *separator2 = new QAction(Grid);
+    separator2->setSeparator(true);
+    Grid->addActions({separator2, A_InsRow, A_DelRow});
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // FormCreate
-    setClientSize(800, 337, true);
+    setClientSize(kMinimumWidth, kMinimumHeight, false);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     L_SW_Code->setText(SoftwareCode);
     Set_Lang();
     layoutControls();
@@ -165,11 +239,27 @@ void TFTranslateTable_893::Set_Lang()
     Btn_Cancel->setText(Str(165));
     Btn_DelRow->setText(Str(166));
     Btn_InsRow->setText(Str(167));
+    Btn_Import->setText(Str(901));
+    Btn_Export->setText(Str(902));
+    Btn_Check->setText(Str(900));
+    Btn_Check->setToolTip(Str(952));
+    Btn_HideFindings->setToolTip(Str(950));
+    A_Undo->setText(Str(912));
+    A_Redo->setText(Str(913));
+    A_Cut->setText(Str(914));
+    A_Copy->setText(Str(915));
+    A_Paste->setText(Str(916));
+    A_Clear->setText(Str(917));
+    A_InsRow->setText(Str(167));
+    A_DelRow->setText(Str(166));
     QStringList headers;
     for (int i = 168; i <= 175; ++i)
         headers << Str(i);
     Model->setHeaders(headers);
+    if (P_Findings->isVisible())
+        refreshFindings();
     layoutBands();
+    layoutControls();
 }
 
 void TFTranslateTable_893::showEvent(QShowEvent *event)
@@ -187,7 +277,15 @@ void TFTranslateTable_893::resizeEvent(QResizeEvent *event)
 
 void TFTranslateTable_893::layoutControls()
 {
-    Grid->setGeometry(0, 0, P_Content->width(), P_Content->height());
+    Splitter->setGeometry(0, 0, P_Content->width(), P_Content->height());
+    int x = 8;
+    const int y = (kButtonBandHeight - kButtonHeight) / 2;
+    for (TLbButton *b : {Btn_Import, Btn_Export, Btn_Check}) {
+        const QFontMetrics fm(b->font());
+        const int w = std::max(kToolButtonWidth, b->iconSize().width() + 6 + fm.horizontalAdvance(b->text()) + 20);
+        b->setGeometry(x, y, w, kButtonHeight);
+        x += w + 8;
+    }
 }
 
 void TFTranslateTable_893::FormShow()
@@ -195,6 +293,8 @@ void TFTranslateTable_893::FormShow()
     const QString &VarFile = m_workspace.VarFile;
     const TranslateTableLoad load = loadTranslateTable(VarFile);
     Model->setTable(load.table);
+    P_Findings->hide();
+    LB_Findings->clear();
     Grid->scrollToTop();
     Grid->setCurrentIndex(Model->index(0, ColDataType));
     Grid->setFocus();
@@ -222,19 +322,46 @@ void TFTranslateTable_893::showLoadMessages(const QStringList &messages)
     });
 }
 
+void TFTranslateTable_893::selectCell(int row, int column)
+{
+    const QModelIndex cell = Model->index(row - 1, column);
+    Grid->setCurrentIndex(cell);
+    Grid->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+    Grid->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    Grid->setFocus();
+}
+
 bool TFTranslateTable_893::Controllo_dati()
 {
-    const RowCheckFailure failure = checkTranslateTable(Model->table());
+    const RowCheckFailure failure = checkTypedRows(Model->table());
     if (failure.ok())
         return true;
+    selectCell(failure.row, failureColumn(failure.stringIndex));
     showErrorMessage(this, rowFailureMessage(failure));
     return false;
+}
+
+bool TFTranslateTable_893::closeGapsBeforeSaving()
+{
+    const TableGap gap = findTableGap(Model->table());
+    if (!gap.rowsLost() || !gap.closable)
+        return true;   // a filled row that ends the table is the checks' to report
+    const QString lost = gap.firstLost == gap.lastLost ? Str(903).arg(gap.firstLost).arg(gap.endRow)
+                                                       : Str(904).arg(gap.firstLost).arg(gap.lastLost).arg(gap.endRow);
+    if (askQuestion(this, lost + QStringLiteral("\n\n") + Str(905), {Str(906), Str(907)}, 0) != 0) {
+        selectCell(gap.endRow, ColSlaveIdTcp);
+        return false;
+    }
+    TranslateTable closed = Model->table();
+    closeTableGaps(closed);
+    Model->changeTable(closed);
+    return true;
 }
 
 void TFTranslateTable_893::Btn_OKClick()
 {
     Grid->commitEdit();
-    if (!Controllo_dati())
+    if (!closeGapsBeforeSaving() || !Controllo_dati())
         return;
     QString error;
     if (!saveTranslateTable(Model->table(), m_workspace.VarFile, &error)) {
@@ -244,9 +371,18 @@ void TFTranslateTable_893::Btn_OKClick()
     accept();
 }
 
+void TFTranslateTable_893::reject()
+{
+    Grid->commitEdit();
+    if (Model->isModified() && !askYesNo(this, Str(316)))
+        return;
+    TDialogFrame::reject();
+}
+
 void TFTranslateTable_893::Insert_Row(int n)
 {
-    Model->insertTableRow(n);
+    if (!Model->insertTableRows(n, 1))
+        showErrorMessage(this, Str(910));
 }
 
 void TFTranslateTable_893::Delete_Row(int n)
@@ -254,16 +390,302 @@ void TFTranslateTable_893::Delete_Row(int n)
     Model->deleteTableRow(n);
 }
 
+GridBlock TFTranslateTable_893::selectedBlock() const
+{
+    GridBlock block;
+    const QItemSelection selection = Grid->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        const int left = std::max(range.left(), int(ColDataType));
+        if (left > range.right())
+            continue;
+        if (block.isEmpty()) {
+            block = {range.top() + 1, left, range.bottom() + 1, range.right()};
+        } else {
+            block.top = std::min(block.top, range.top() + 1);
+            block.left = std::min(block.left, left);
+            block.bottom = std::max(block.bottom, range.bottom() + 1);
+            block.right = std::max(block.right, range.right());
+        }
+    }
+    if (block.isEmpty()) {
+        const QModelIndex current = Grid->currentIndex();
+        const int row = current.isValid() ? current.row() + 1 : 1;
+        const int column = current.isValid() ? std::max(current.column(), int(ColDataType)) : int(ColDataType);
+        block = {row, column, row, column};
+    }
+    return block;
+}
+
+void TFTranslateTable_893::selectBlock(const GridBlock &block)
+{
+    if (block.isEmpty())
+        return;
+    const QModelIndex topLeft = Model->index(block.top - 1, block.left);
+    const QModelIndex bottomRight = Model->index(block.bottom - 1, block.right);
+    Grid->selectionModel()->setCurrentIndex(topLeft, QItemSelectionModel::NoUpdate);
+    Grid->selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+    Grid->scrollTo(topLeft);
+}
+
+void TFTranslateTable_893::copySelection()
+{
+    Grid->commitEdit();
+    const GridBlock block = selectedBlock();
+    QList<QStringList> rows;
+    rows.reserve(block.rows());
+    for (int r = block.top; r <= block.bottom; ++r) {
+        QStringList fields;
+        for (int c = block.left; c <= block.right; ++c)
+            fields << Model->table().cell(r, c);
+        rows << fields;
+    }
+    QGuiApplication::clipboard()->setText(tabSeparatedBlock(rows));
+}
+
+bool TFTranslateTable_893::pasteText(const QString &text)
+{
+    Grid->commitEdit();
+    const QList<QStringList> block = parseTabSeparatedBlock(text);
+    if (block.isEmpty())
+        return false;
+    const GridBlock target = selectedBlock();
+    const TranslateTable &table = Model->table();
+    std::vector<TranslateRow> rows;
+
+    // One value and a larger selection: the value fills the selection, as in a spreadsheet.
+    if (block.size() == 1 && block.first().size() == 1 && (target.rows() > 1 || target.columns() > 1)) {
+        const QString value = block.first().first();
+        rows.reserve(target.rows());
+        for (int r = target.top; r <= target.bottom; ++r) {
+            TranslateRow row = table.row(r);
+            for (int c = target.left; c <= target.right; ++c)
+                row.cell(c) = c == ColDataType ? canonicalDataType(value) : value;
+            rows.push_back(std::move(row));
+        }
+        Model->changeRows(target.top, std::move(rows));
+        selectBlock(target);
+        return true;
+    }
+
+    int width = 0;
+    for (const QStringList &fields : block)
+        width = std::max(width, int(fields.size()));
+    const int height = int(block.size());
+    if (target.top + height - 1 > TranslateTable::kRows) {
+        showErrorMessage(this, Str(908).arg(height).arg(target.top));
+        return false;
+    }
+    if (target.left + width - 1 > TranslateTable::kDataColumns) {
+        showErrorMessage(this, Str(909).arg(width).arg(Model->headerData(target.left, Qt::Horizontal).toString()));
+        return false;
+    }
+    rows.reserve(height);
+    for (int i = 0; i < height; ++i) {
+        TranslateRow row = table.row(target.top + i);
+        const QStringList &fields = block.at(i);
+        for (int j = 0; j < fields.size(); ++j) {
+            const int c = target.left + j;
+            row.cell(c) = c == ColDataType ? canonicalDataType(fields.at(j)) : fields.at(j);
+        }
+        rows.push_back(std::move(row));
+    }
+    Model->changeRows(target.top, std::move(rows));
+    selectBlock({target.top, target.left, target.top + height - 1, target.left + width - 1});
+    return true;
+}
+
+void TFTranslateTable_893::pasteClipboard()
+{
+    pasteText(QGuiApplication::clipboard()->text());
+}
+
+void TFTranslateTable_893::clearSelection()
+{
+    Grid->commitEdit();
+    const GridBlock block = selectedBlock();
+    std::vector<TranslateRow> rows;
+    rows.reserve(block.rows());
+    for (int r = block.top; r <= block.bottom; ++r) {
+        TranslateRow row = Model->table().row(r);
+        for (int c = block.left; c <= block.right; ++c)
+            row.cell(c).clear();
+        rows.push_back(std::move(row));
+    }
+    Model->changeRows(block.top, std::move(rows));
+}
+
+void TFTranslateTable_893::cutSelection()
+{
+    copySelection();
+    clearSelection();
+}
+
+void TFTranslateTable_893::undo()
+{
+    Grid->commitEdit();
+    m_rewritten = {};
+    m_trackRewrites = true;
+    Model->undoStack()->undo();
+    m_trackRewrites = false;
+    selectBlock(m_rewritten);
+}
+
+void TFTranslateTable_893::redo()
+{
+    Grid->commitEdit();
+    m_rewritten = {};
+    m_trackRewrites = true;
+    Model->undoStack()->redo();
+    m_trackRewrites = false;
+    selectBlock(m_rewritten);
+}
+
 void TFTranslateTable_893::Btn_InsRowClick()
 {
     Grid->commitEdit();
-    Insert_Row(Grid->currentRowNumber());
+    const GridBlock block = selectedBlock();
+    if (!Model->insertTableRows(block.top, block.rows()))
+        showErrorMessage(this, Str(910));
+    Grid->setFocus();
 }
 
 void TFTranslateTable_893::Btn_DelRowClick()
 {
     Grid->commitEdit();
-    const int n = Grid->currentRowNumber();
-    if (askYesNo(this, Str(184) + QString::number(n)))
-        Delete_Row(n);
+    const GridBlock block = selectedBlock();
+    const QString question = block.rows() == 1 ? Str(184) + QString::number(block.top)
+                                               : Str(911).arg(block.top).arg(block.bottom);
+    if (askYesNo(this, question))
+        Model->deleteTableRows(block.top, block.rows());
+    Grid->setFocus();
+}
+
+QString TFTranslateTable_893::lastFolder() const
+{
+    return QFileInfo(m_workspace.VarFile).absolutePath();
+}
+
+void TFTranslateTable_893::Btn_ImportClick()
+{
+    QFileDialog dialog(this, Str(930), lastFolder(), Str(932) + QStringLiteral(";;") + Str(933));
+    dialog.setObjectName(QStringLiteral("ImportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        importCsvFile(dialog.selectedFiles().first());
+    Grid->setFocus();
+}
+
+void TFTranslateTable_893::Btn_ExportClick()
+{
+    const QString folder = lastFolder();
+    const QString name = QFileInfo(folder).fileName() + QStringLiteral(".csv");
+    QFileDialog dialog(this, Str(931), QDir(folder).filePath(name), Str(932) + QStringLiteral(";;") + Str(933));
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportCsvFile(dialog.selectedFiles().first());
+    Grid->setFocus();
+}
+
+bool TFTranslateTable_893::importCsvFile(const QString &path)
+{
+    Grid->commitEdit();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), f.errorString()));
+        return false;
+    }
+    const TranslateCsvImport import = readTranslateCsv(f.readAll());
+    if (!import.ok()) {
+        showErrorMessage(this, csvImportErrorMessage(import, path));
+        return false;
+    }
+
+    TranslateTable after = Model->table();
+    const int last = after.lastFilledRow();
+    int first = 1;
+    if (last > 0) {
+        // Replace, Append, or neither (the editor's own Cancel caption).
+        const int answer = askQuestion(this, Str(918).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
+                                       {Str(919), Str(920), Str(165)}, 2);
+        if (answer == 2)
+            return false;
+        if (answer == 1) {
+            if (last + int(import.rows.size()) > TranslateTable::kRows) {
+                showErrorMessage(this, Str(927).arg(import.rows.size()).arg(last));
+                return false;
+            }
+            first = last + 1;
+        } else {
+            after.clear();
+        }
+    }
+    for (size_t i = 0; i < import.rows.size(); ++i)
+        after.row(first + int(i)) = import.rows[i];
+    Model->changeTable(after);
+    if (!import.rows.empty())
+        selectBlock({first, ColDataType, first + int(import.rows.size()) - 1, ColMnemonic});
+    return true;
+}
+
+bool TFTranslateTable_893::exportCsvFile(const QString &path)
+{
+    Grid->commitEdit();
+    const QByteArray bytes
+        = translateCsvBytes(Model->table(), translateCsvHeaders(), csvSeparatorForLocale(QLocale()), true);
+    QString error;
+    if (!saveFileAtomically(path, bytes, &error)) {
+        showErrorMessage(this, Str(929).arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    return true;
+}
+
+void TFTranslateTable_893::Btn_CheckClick()
+{
+    Grid->commitEdit();
+    // The enabled functions as saved: the documents are the editors' only link.
+    m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
+    const bool wasVisible = P_Findings->isVisible();
+    P_Findings->show();
+    if (!wasVisible) {
+        const int total = Splitter->height();
+        Splitter->setSizes({total - total / 3, total / 3});
+    }
+    refreshFindings();
+    LB_Findings->setFocus();
+}
+
+void TFTranslateTable_893::refreshFindings()
+{
+    const QList<TableFinding> findings = lintTranslateTable(Model->table(), m_functions);
+    const int keep = LB_Findings->currentRow();
+    const QSignalBlocker block(LB_Findings);
+    LB_Findings->clear();
+    L_Findings->setText(Str(934).arg(findings.size()));
+    if (findings.isEmpty()) {
+        auto *item = new QListWidgetItem(Str(935), LB_Findings);
+        item->setFlags(Qt::ItemIsEnabled);
+        return;
+    }
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const TableFinding &f : findings) {
+        auto *item = new QListWidgetItem(warning, tableFindingMessage(f), LB_Findings);
+        item->setData(kRowRole, f.row);
+    }
+    if (keep >= 0 && keep < LB_Findings->count())
+        LB_Findings->setCurrentRow(keep);
+}
+
+void TFTranslateTable_893::findingActivated(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const int row = item->data(kRowRole).toInt();
+    if (row < 1)
+        return;
+    selectBlock({row, ColDataType, row, ColMnemonic});
+    Grid->scrollTo(Model->index(row - 1, ColDataType), QAbstractItemView::PositionAtCenter);
 }

@@ -1,43 +1,34 @@
 #pragma once
-// The translate table editor: a grid of 2000 entries loaded from and saved to "var.xml".
+// The translate table editor: a grid of 2000 entries loaded from and saved to "var.xml",
+// edited cell by cell or in blocks through the clipboard, with undo back to the opening
+// state, CSV import and export, and a list of rows that look wrong.
 
 #include "DialogFrame.h"
-#include "TranslateTable.h"
+#include "EnabledFunctions.h"
+#include "TranslateTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
+class QAction;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QSplitter;
+class QToolButton;
 class TGridView;
 class TLbButton;
 struct Workspace;
 
-// The grid's cells: column 0 the row number, columns 1..7 the table's texts.
-class TranslateTableModel : public QAbstractTableModel
+// A block of grid cells: rows 1..2000, columns 1..7; empty when `top` is 0.
+struct GridBlock
 {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    static QColor tcpSideColor() { return QColor(221, 235, 255); }
-    static QColor serialSideColor() { return QColor(255, 243, 214); }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    const TranslateTable &table() const { return m_table; }
-    void setTable(const TranslateTable &table);
-    void setHeaders(const QStringList &headers);
-    void insertTableRow(int n);
-    void deleteTableRow(int n);
-
-private:
-    void rowsChangedFrom(int n);
-    TranslateTable m_table;
-    QStringList m_headers;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    bool isEmpty() const { return top == 0; }
+    int rows() const { return bottom - top + 1; }
+    int columns() const { return right - left + 1; }
 };
 
 class TFTranslateTable_893 : public TDialogFrame
@@ -47,13 +38,38 @@ public:
     // Edits the translate table of the active configuration of `workspace`.
     explicit TFTranslateTable_893(const Workspace &workspace, QWidget *parent = nullptr);
 
+    static constexpr int kMinimumWidth = 800;
+    static constexpr int kMinimumHeight = 337;
+
     void Set_Lang();
-    // Fills the grid from VarFile; messages about the document follow once the editor shows.
+    // Fills the grid from the workspace's VarFile; messages about the document follow once the editor shows.
     void FormShow();
-    // True when every row up to the end of the table passes; else shows the first failure.
+    // True when every typed row up to the end of the table passes; else selects the
+    // failing cell and shows the first failure.
     bool Controllo_dati();
     void Insert_Row(int n);
     void Delete_Row(int n);
+
+    // The selected block, or the current cell when nothing is selected.
+    GridBlock selectedBlock() const;
+    void selectBlock(const GridBlock &block);
+    // The selected block as tab-separated text on the clipboard.
+    void copySelection();
+    // A tab-separated block at the selection's top-left cell; one value fills every
+    // selected cell. Refused with a message, and nothing changed, when it does not fit.
+    bool pasteText(const QString &text);
+    void pasteClipboard();
+    void clearSelection();
+    void cutSelection();
+    void undo();
+    void redo();
+
+    // Reads a CSV file; with rows in the grid, asks whether to replace them or append.
+    bool importCsvFile(const QString &path);
+    bool exportCsvFile(const QString &path);
+
+    // Looks for rows that are allowed but probably wrong and lists them under the grid.
+    void Btn_CheckClick();
 
     TGridView *Grid = nullptr;
     TranslateTableModel *Model = nullptr;
@@ -61,11 +77,31 @@ public:
     TLbButton *Btn_Cancel = nullptr;
     TLbButton *Btn_DelRow = nullptr;
     TLbButton *Btn_InsRow = nullptr;
+    TLbButton *Btn_Import = nullptr;
+    TLbButton *Btn_Export = nullptr;
+    TLbButton *Btn_Check = nullptr;
+    QSplitter *Splitter = nullptr;
+    QWidget *P_Findings = nullptr;
+    QLabel *L_Findings = nullptr;
+    QListWidget *LB_Findings = nullptr;
+    QToolButton *Btn_HideFindings = nullptr;
+    QAction *A_Undo = nullptr;
+    QAction *A_Redo = nullptr;
+    QAction *A_Cut = nullptr;
+    QAction *A_Copy = nullptr;
+    QAction *A_Paste = nullptr;
+    QAction *A_Clear = nullptr;
+    QAction *A_InsRow = nullptr;
+    QAction *A_DelRow = nullptr;
 
 public slots:
     void Btn_OKClick();
     void Btn_InsRowClick();
     void Btn_DelRowClick();
+    void Btn_ImportClick();
+    void Btn_ExportClick();
+    // Cancel, Escape and the close box: asks before changes are thrown away.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,5 +110,16 @@ protected:
 private:
     void layoutControls();
     void showLoadMessages(const QStringList &messages);
+    void selectCell(int row, int column);
+    // Asks about typed rows below the end of the table; true to go on saving.
+    bool closeGapsBeforeSaving();
+    void refreshFindings();
+    void findingActivated(QListWidgetItem *item);
+    QString lastFolder() const;
+
     const Workspace &m_workspace;
+    EnabledFunctions m_functions;
+    bool m_findingsPending = false;
+    GridBlock m_rewritten;
+    bool m_trackRewrites = false;
 };

@@ -3,6 +3,7 @@
 // Yes/No confirmations with a question icon. The title is the main title.
 
 #include <QString>
+#include <QStringList>
 class QWidget;
 
 void showErrorMessage(QWidget *parent, const QString &text);
@@ -12,3 +13,7 @@ void showErrorMessage(QWidget *parent, const QString &text, const QString &detai
 void showInformationMessage(QWidget *parent, const QString &text);
 // True for Yes.
 bool askYesNo(QWidget *parent, const QString &text);
+// A question whose two or three answers carry the caller's captions; returns the index of
+// the answer chosen (0 for the first). They sit on the Yes, No and Cancel buttons, in this
+// order, so Escape gives the last answer.
+int askQuestion(QWidget *parent, const QString &text, const QStringList &answers, int defaultAnswer);

@@ -68,6 +68,9 @@ private slots:
 
     void shiftRows_data();
     void shiftRows();
+    void shiftSeveralRows();
+    void gaps_data();
+    void gaps();
 
     void writeDocument();
     void roundTripTexts();
@@ -312,6 +315,76 @@ void TestTablesCore::shiftRows()
         if (!(t.row(r) == expected))
             QFAIL(qPrintable(QStringLiteral("row %1 holds \"%2\"").arg(r).arg(t.cell(r, 1))));
     }
+}
+
+void TestTablesCore::shiftSeveralRows()
+{
+    // Three rows at once are the same as three single shifts.
+    for (const int n : {1, 700, 1998, 2000}) {
+        TranslateTable many = fullTable();
+        TranslateTable single = fullTable();
+        many.insertRows(n, 3);
+        for (int i = 0; i < 3; ++i)
+            single.insertRow(n);
+        QVERIFY2(many == single, qPrintable(QStringLiteral("insert at %1").arg(n)));
+        many.deleteRows(n, 3);
+        for (int i = 0; i < 3; ++i)
+            single.deleteRow(n);
+        QVERIFY2(many == single, qPrintable(QStringLiteral("delete at %1").arg(n)));
+    }
+}
+
+void TestTablesCore::gaps_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("endRow");
+    QTest::addColumn<int>("firstLost");
+    QTest::addColumn<int>("lastLost");
+    QTest::addColumn<bool>("closable");
+    QTest::addColumn<Rows>("closed");        // after closing the gaps
+    QTest::addColumn<int>("typedFailureRow"); // what the editor's checks report (string 178)
+
+    const QStringList a = withCell(7, "a"), b = withCell(7, "b"), c = withCell(7, "c");
+    const QStringList blank = {"", " ", "", "\t", "", "", "  "};
+    const QStringList half = {"Holding Register", "", "", "", "", "", "half typed"};
+    QTest::newRow("no gap") << Rows{a, b} << 3 << 0 << 0 << true << Rows{a, b} << 0;
+    QTest::newRow("one empty row") << Rows{a, {}, b, c} << 2 << 3 << 4 << true << Rows{a, b, c} << 0;
+    QTest::newRow("blanks count as empty") << Rows{a, blank, b} << 2 << 3 << 3 << true << Rows{a, b} << 0;
+    QTest::newRow("several gaps") << Rows{{}, a, {}, {}, b, {}, c} << 1 << 2 << 7 << true << Rows{a, b, c} << 0;
+    // A row that ends the table but holds something cannot be closed up: the checks report it.
+    QTest::newRow("half typed row in between") << Rows{a, half, b} << 2 << 3 << 3 << false << Rows{a, half, b} << 2;
+    QTest::newRow("half typed last row") << Rows{a, half} << 2 << 0 << 0 << false << Rows{a, half} << 2;
+    QTest::newRow("half typed after a gap") << Rows{a, {}, half} << 2 << 3 << 3 << true << Rows{a, half} << 0;
+}
+
+void TestTablesCore::gaps()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, endRow);
+    QFETCH(int, firstLost);
+    QFETCH(int, lastLost);
+    QFETCH(bool, closable);
+    QFETCH(Rows, closed);
+    QFETCH(int, typedFailureRow);
+
+    TranslateTable t = tableOf(rows);
+    const TableGap gap = findTableGap(t);
+    QCOMPARE(gap.endRow, endRow);
+    QCOMPARE(gap.firstLost, firstLost);
+    QCOMPARE(gap.lastLost, lastLost);
+    QCOMPARE(gap.closable, closable);
+    const RowCheckFailure typed = checkTypedRows(t);
+    QCOMPARE(typed.row, typedFailureRow);
+    if (typedFailureRow)
+        QCOMPARE(typed.stringIndex, 178);
+
+    closeTableGaps(t);
+    QVERIFY(t == tableOf(closed));
+    QVERIFY(!findTableGap(t).closable || !findTableGap(t).rowsLost());
+
+    // A full table has no end row and loses nothing.
+    QCOMPARE(findTableGap(fullTable()).endRow, 0);
+    QVERIFY(!findTableGap(fullTable()).rowsLost());
 }
 
 void TestTablesCore::writeDocument()

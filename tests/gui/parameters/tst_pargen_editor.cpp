@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace Par;
@@ -49,6 +51,7 @@ private slots:
     void closeBoxAndEscape();
     void okWithBadValue();
     void okWithGoodValues();
+    void warningMarks();
     void failedSaveKeepsEditorOpen();
     void readOnlyDocumentUntouched();
     void malformedDocument();
@@ -490,6 +493,53 @@ void TestParGenEditor::okWithGoodValues()
     QVERIFY(saved.contains("<!--SW_VERSION = 2.711-->"));
 }
 
+void TestParGenEditor::warningMarks()
+{
+    // Saved without a word until now: an address beginning with 0 and a mask with a hole.
+    open("<TCP_IP1>0</TCP_IP1><TCP_SUB2>0</TCP_SUB2>");
+    TFParGen2 *e = m_editor;
+    const auto marked = [](QLineEdit *box) {
+        return box->palette().color(QPalette::Base) == TFParGen2::warningColor();
+    };
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(marked(e->E_ModbusTCPSlave_IP[i]));
+        QVERIFY(marked(e->E_ModbusTCPSlave_SM[i]));
+        QVERIFY(!marked(e->E_ModbusTCPSlave_GAT[i]));
+    }
+    QVERIFY(!marked(e->E_ModbusTCPSlave_Port));
+    QVERIFY2(e->E_ModbusTCPSlave_SM[2]->toolTip().endsWith(
+                 QStringLiteral("Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
+             qPrintable(e->E_ModbusTCPSlave_SM[2]->toolTip()));
+
+    // Mended as typed: the mark and its reason go (the address boxes have no hint of their own).
+    e->E_ModbusTCPSlave_IP[0]->setFocus();
+    e->E_ModbusTCPSlave_IP[0]->selectAll();
+    QTest::keyClicks(e->E_ModbusTCPSlave_IP[0], QStringLiteral("10"));
+    QVERIFY(!marked(e->E_ModbusTCPSlave_IP[3]));
+    QCOMPARE(e->E_ModbusTCPSlave_IP[0]->toolTip(), QString());
+    QVERIFY(marked(e->E_ModbusTCPSlave_SM[0]));
+
+    // A Wi-Fi station needs its network name; the mark follows the role, and the
+    // box's own hint stays ahead of the reason and alone once the mark goes.
+    const QString ssidHint = e->E_WiFi2_SSID->toolTip();
+    QVERIFY(!ssidHint.isEmpty());
+    e->CB_Select_Device_New->setCurrentIndex(1);
+    e->CB_WiFi2_Type->setCurrentIndex(1);
+    QVERIFY(marked(e->E_WiFi2_SSID));
+    QVERIFY2(e->E_WiFi2_SSID->toolTip().startsWith(ssidHint + QLatin1Char('\n')), qPrintable(e->E_WiFi2_SSID->toolTip()));
+    QVERIFY(e->E_WiFi2_SSID->toolTip().size() > ssidHint.size() + 1);
+    e->CB_WiFi2_Type->setCurrentIndex(0);
+    QVERIFY(!marked(e->E_WiFi2_SSID));
+    QCOMPARE(e->E_WiFi2_SSID->toolTip(), ssidHint);
+
+    // Marks never stand in the way of OK.
+    BoxAnswerer boxes;
+    e->Btn_OK->click();
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(!e->isVisible());
+    QVERIFY(readFile(m_ws.ParGenFile).contains("<TCP_SUB2>0</TCP_SUB2>"));
+}
+
 void TestParGenEditor::failedSaveKeepsEditorOpen()
 {
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
@@ -672,6 +722,30 @@ void TestParGenEditor::screenshots()
     open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>"
          "<WiFi_SSID>Hall 3</WiFi_SSID><WiFi_PWD>secret</WiFi_PWD>");
     shots(QStringLiteral("wifi_station"));
+    m_editor->hide();
+
+    // Marked fields, with the tooltip of one of them drawn where it appears.
+    open("<TCP_IP1>0</TCP_IP1><TCP_SUB2>0</TCP_SUB2>");
+    QLineEdit *box = m_editor->E_ModbusTCPSlave_SM[2];
+    m_editor->CPG->ensureWidgetVisible(m_editor->E_ModbusTCPSlave_IP[0], 0, 160);
+    QPixmap shot = m_editor->grab();
+    const QPoint at = box->mapToGlobal(QPoint(box->width() / 2, box->height() + 4));
+    QToolTip::showText(at, box->toolTip(), box);
+    QWidget *tip = nullptr;
+    QTRY_VERIFY((tip = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    }()));
+    {
+        QPainter painter(&shot);
+        // Below the box, inside the picture (the offscreen screen places tips on its own terms).
+        const QPoint below = box->mapTo(m_editor, QPoint(0, box->height() + 2));
+        painter.drawPixmap(QPoint(qBound(0, below.x(), shot.width() - tip->width()), below.y()), tip->grab());
+    }
+    QToolTip::hideText();
+    shot.save(QDir(qEnvironmentVariable("QUILTOR_SCREENSHOT_DIR")).filePath(QStringLiteral("marked_tooltip.png")));
 }
 
 QTEST_MAIN(TestParGenEditor)

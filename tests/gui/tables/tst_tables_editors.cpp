@@ -9,7 +9,12 @@
 #include "ULanguage.h"
 #include "UTranslateTable_893.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -72,6 +77,66 @@ void clickCell(QTableView *view, const QModelIndex &index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
+// A plausible plant: each data type and unit counts its addresses up from 0, so no range overlaps.
+QString plantVarXml(int rows)
+{
+    static const char *const names[] = {"Boiler temperature", "Flow meter", "Pump relay", "Door contact",
+                                        "Drive set point", "Tank level", "Valve position", "Alarm word",
+                                        "Energy counter", "Fan speed", "Pressure", "Burner state"};
+    int next[5][4] = {};
+    QString xml = QStringLiteral("<TCP_TO_RTU>");
+    for (int i = 0; i < rows; ++i) {
+        const int type = 1 + (i * 7 / 3) % 4;
+        const int unit = 1 + (i / 11) % 4;
+        const int npoint = type >= 3 ? 1 + (i * 13) % 24 : 8 + (i * 5) % 40;
+        const int address = next[unit][type - 1];
+        next[unit][type - 1] += npoint;
+        xml += QStringLiteral("<row DATA_TYPE=\"%1\" TCP_ADD_DEV=\"%2\" TCP_ADDRESS=\"%3\" RTU_ADD_DEV=\"%4\" "
+                              "RTU_ADDRESS=\"%5\" N_POINT=\"%6\" MNEMONIC=\"%7 %8\"/>")
+                   .arg(type).arg(unit).arg(address).arg(1 + (i / 3) % 32).arg((type >= 3 ? 40001 : 1) + (i % 50) * 24)
+                   .arg(npoint).arg(QLatin1String(names[i % 12])).arg(1 + i / 12);
+    }
+    return xml + QStringLiteral("</TCP_TO_RTU><!--SW_VERSION = 2.711-->");
+}
+
+// Types `path` into a file dialog's name box and accepts it, as a user does.
+void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    static_cast<QDialog *>(dialog)->accept();
+}
+
+// Shows the editor and makes it the active window, so that its keyboard shortcuts answer.
+void showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// Keys as the user presses them. The offscreen platform does not give the editor back
+// its activation when a message box closes, as a desktop does, so that is done here.
+void keys(QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
+{
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    }
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(w, key, modifiers);
+}
+
+TranslateTable tableOfRows(const QList<QStringList> &rows)
+{
+    TranslateTable t;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            t.setCell(r + 1, c + 1, rows[r][c]);
+    return t;
+}
+
 } // namespace
 
 class TestTablesEditors : public QObject
@@ -93,6 +158,18 @@ private slots:
     void translateMalformedDocument();
     void translateSaveFailureKeepsEdits();
     void translateSaveFailureOldFileUntouched();
+    void translateGapQuestion();
+    void translateFailingCellSelected_data();
+    void translateFailingCellSelected();
+    void translateCancelAsks();
+    void translateResize();
+    void translateClipboardBlocks();
+    void translatePasteMustFit();
+    void translateInsertNeedsRoom();
+    void translateUndoRedoEveryChange();
+    void translateImportReplaceAppend();
+    void translateExport();
+    void translateFindingsList();
 
     void functionsLayout();
     void functionsToggleWithMouseAndSpace();
@@ -178,7 +255,7 @@ void TestTablesEditors::translateOkWritesDocument()
     f.show();
     QStringList lower = kDemoRows[1];
     lower[0] = QStringLiteral("input register");
-    fillRows(f.Model, {kDemoRows[0], lower, {"", " ", "", "", "", "", ""}, kDemoRows[2]});
+    fillRows(f.Model, {kDemoRows[0], lower});
     // Still being typed when OK is pressed: the open cell editor's text counts.
     f.Model->setData(f.Model->index(0, ColMnemonic), QString());
     f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
@@ -197,11 +274,10 @@ void TestTablesEditors::translateOkWritesDocument()
     QVERIFY(written.startsWith("<TCP_TO_RTU>"));
     QCOMPARE(written.count("<row "), 2);
 
-    // Reopening reads the document again: the row below the end is gone.
+    // Reopening reads the document again; the lower-case type comes back in its list spelling.
     f.show();
     QCOMPARE(rowCells(f.Model, 1), kDemoRows[0]);
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[1]);
-    QVERIFY(f.Model->table().row(4).isEmpty());
 }
 
 void TestTablesEditors::translateCancelWritesNothing()
@@ -210,6 +286,7 @@ void TestTablesEditors::translateCancelWritesNothing()
     QVERIFY(writeFile(m_ws.VarFile, original));
     TFTranslateTable_893 f(m_ws);
     int result = -1;
+    BoxAnswerer boxes(QMessageBox::Yes);
     onNextModal("TFTranslateTable_893", [&](QWidget *w) {
         auto *dlg = static_cast<TFTranslateTable_893 *>(w);
         QCOMPARE(dlg->Model->table().usedRows(), 3);
@@ -219,6 +296,7 @@ void TestTablesEditors::translateCancelWritesNothing()
     });
     result = f.exec();
     QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Do you want to exit without saving changes?")});
     QCOMPARE(readFile(m_ws.VarFile), original);
     f.show();
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("Boiler temperatures 1"));
@@ -353,6 +431,464 @@ void TestTablesEditors::translateSaveFailureOldFileUntouched()
     QVERIFY(f.isVisible());
     QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("edited"));
     QCOMPARE(readFile(m_ws.VarFile), original);
+}
+
+void TestTablesEditors::translateGapQuestion()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    QStringList bad = kDemoRows[2];
+    bad[3] = QStringLiteral("300");
+    fillRows(f.Model, {kDemoRows[0], {}, kDemoRows[1], {}, bad});
+
+    // Back to editing: nothing written, the empty row that ends the table is shown.
+    BoxAnswerer boxes(QMessageBox::No);
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                              "Rows 3–5 come after the empty row 2 and would not be saved.\n\nClose the gaps (move those "
+                              "rows up, keeping their order) and save, or go back to editing?")});
+    QCOMPARE(boxes.icons.value(0), QMessageBox::Question);
+    QVERIFY(f.isVisible());
+    QVERIFY(!QFile::exists(m_ws.VarFile));
+    QCOMPARE(f.Grid->currentIndex(), f.Model->index(1, ColSlaveIdTcp));
+
+    // Close the gaps: the rows move up in their order; the bad row, now row 3, is reported.
+    boxes.queue({QMessageBox::Yes, QMessageBox::Ok});
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.value(2), QStringLiteral("Error in Row 3!! Slave ID must be between 1 and 247"));
+    QCOMPARE(rowCells(f.Model, 2), kDemoRows[1]);
+    QCOMPARE(rowCells(f.Model, 3), bad);
+    QCOMPARE(f.Grid->currentIndex(), f.Model->index(2, ColSlaveId));
+    QVERIFY(!QFile::exists(m_ws.VarFile));
+    // Closing the gaps is one step to undo.
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.Model->table().row(2).isEmpty());
+    QCOMPARE(rowCells(f.Model, 5), bad);
+
+    // One row below the gap, now valid: closed and saved.
+    f.Model->deleteTableRows(3, 2);
+    f.Model->setData(f.Model->index(2, ColSlaveId), QStringLiteral("3"));
+    boxes.queue({QMessageBox::Yes});
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts.value(3).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Row 3 comes after the empty row 2 and would not be saved."));
+    QVERIFY(!f.isVisible());
+    const TranslateTableLoad saved = loadTranslateTable(m_ws.VarFile);
+    QCOMPARE(saved.documentRows, 2);
+    QCOMPARE(saved.table.cell(2, ColMnemonic), kDemoRows[2][6]);
+}
+
+void TestTablesEditors::translateFailingCellSelected_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QList<QStringList> long1500;
+    for (int i = 0; i < 1500; ++i)
+        long1500 << kDemoRows[i % 5];
+    long1500[1499][ColNPoint - 1] = QStringLiteral("500");
+    QTest::newRow("row 1500, NPoint") << long1500 << "Error in Row 1500!! NPoint must be between 1 and 127" << 1500
+                                      << int(ColNPoint);
+    QList<QStringList> type = {kDemoRows[0], kDemoRows[1]};
+    type[1][0] = QStringLiteral("Holding Regster");
+    QTest::newRow("row 2, data type")
+        << type << "Error in Row 2!! Data Type must be Coil Status or Input Status or Holding Register or Input Register"
+        << 2 << int(ColDataType);
+    // Typed but without its unit: the row would end the table and be dropped, so it is reported.
+    QTest::newRow("half typed row") << QList<QStringList>{kDemoRows[0], {"", "", "", "", "", "", "note"}, kDemoRows[1]}
+                                    << "Error in Row 2!! Slave ID TCP must be between 1 and 247" << 2
+                                    << int(ColSlaveIdTcp);
+}
+
+void TestTablesEditors::translateFailingCellSelected()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, message);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    f.Model->setTable(tableOfRows(rows));
+    BoxAnswerer boxes;
+    f.Btn_OK->click();
+    QCOMPARE(boxes.texts, QStringList{message});
+    const QModelIndex cell = f.Model->index(row - 1, column);
+    QCOMPARE(f.Grid->currentIndex(), cell);
+    QCOMPARE(f.Grid->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+    QVERIFY(f.Grid->viewport()->rect().contains(f.Grid->visualRect(cell)));
+    QVERIFY(f.isVisible());
+}
+
+void TestTablesEditors::translateCancelAsks()
+{
+    const QByteArray original = demoVarXml(3).toUtf8();
+    QVERIFY(writeFile(m_ws.VarFile, original));
+    TFTranslateTable_893 f(m_ws);
+    BoxAnswerer boxes(QMessageBox::No);
+
+    // Nothing changed: Cancel closes at once.
+    showActive(&f);
+    f.Btn_Cancel->click();
+    QVERIFY(!f.isVisible());
+    // A change undone back to the opening state is no change.
+    showActive(&f);
+    typeIntoCell(f.Grid, f.Model->index(0, ColMnemonic), QStringLiteral("typed"));
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    f.Btn_Cancel->click();
+    QVERIFY(!f.isVisible());
+    QVERIFY(boxes.texts.isEmpty());
+
+    // A change: Cancel, Escape and the close box ask; No keeps the editor and the edit.
+    showActive(&f);
+    typeIntoCell(f.Grid, f.Model->index(0, ColMnemonic), QStringLiteral("typed"));
+    f.Btn_Cancel->click();
+    keys(f.Grid, Qt::Key_Escape);
+    f.close();
+    QCOMPARE(boxes.texts, QStringList(3, QStringLiteral("Do you want to exit without saving changes?")));
+    QCOMPARE(boxes.icons.value(0), QMessageBox::Question);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), QStringLiteral("typed"));
+
+    // Yes closes and writes nothing.
+    boxes.queue({QMessageBox::Yes});
+    f.close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.result(), int(QDialog::Rejected));
+    QCOMPARE(readFile(m_ws.VarFile), original);
+}
+
+void TestTablesEditors::translateResize()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    QCOMPARE(f.size(), QSize(800, 337));
+    QCOMPARE(f.minimumSize(), QSize(800, 337));
+    QVERIFY(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(f.maximumWidth() > 800);
+    // At the smallest size the tools on the left and the buttons on the right do not meet.
+    QVERIFY(f.Btn_Check->geometry().right() < f.Btn_OK->x());
+    QCOMPARE(f.Btn_Import->x(), 8);
+
+    f.resize(1300, 760);
+    QCOMPARE(f.Grid->size(), QSize(1300, 760 - 69 - 40));
+    QVERIFY(f.Grid->columnWidth(ColMnemonic) > 210);   // the mnemonic takes the new width
+    QCOMPARE(f.Btn_InsRow->geometry().right(), 1300 - 8 - 1);
+    QCOMPARE(f.Btn_Import->x(), 8);
+
+    f.resize(500, 200);
+    QCOMPARE(f.size(), QSize(800, 337));
+
+    f.showMaximized();
+    const QSize screen = f.screen()->availableGeometry().size();
+    QTRY_VERIFY(f.isMaximized());
+    QTRY_COMPARE(f.Grid->width(), f.width());
+    QVERIFY(f.width() >= std::min(screen.width(), 800));
+}
+
+void TestTablesEditors::translateClipboardBlocks()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    fillRows(f.Model, {kDemoRows[0], kDemoRows[1], kDemoRows[2]});
+
+    // A block chosen with the keyboard, copied as a spreadsheet copies it.
+    f.Grid->setCurrentIndex(f.Model->index(0, ColSlaveIdTcp));
+    keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier, 2);
+    keys(f.Grid, Qt::Key_Right, Qt::ShiftModifier, 4);
+    keys(f.Grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("1\t0\t1\t0\t10\r\n1\t100\t2\t30001\t4\r\n2\t0\t3\t0\t16\r\n"));
+
+    // Pasted at row 10: the same cells, nothing around them.
+    f.Grid->setCurrentIndex(f.Model->index(9, ColSlaveIdTcp));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    for (int r = 0; r < 3; ++r) {
+        QStringList expected = kDemoRows[r];
+        expected[0].clear();
+        expected[6].clear();
+        QCOMPARE(rowCells(f.Model, 10 + r), expected);
+    }
+    QCOMPARE(f.selectedBlock().top, 10);
+    QCOMPARE(f.selectedBlock().bottom, 12);
+
+    // From a spreadsheet: data types by code and in any case, a quoted mnemonic over two lines.
+    QGuiApplication::clipboard()->setText(QStringLiteral("3\t1\t0\t1\t0\t10\t\"two\nlines\"\r\ncoil STATUS\t2\t0\t3\t0\t16\tPumps\r\n"));
+    f.Grid->setCurrentIndex(f.Model->index(19, ColDataType));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(rowCells(f.Model, 20), (QStringList{"Holding Register", "1", "0", "1", "0", "10", "two\nlines"}));
+    QCOMPARE(rowCells(f.Model, 21), kDemoRows[2].mid(0, 6) << QStringLiteral("Pumps"));
+    // Delete clears the pasted block, which stays selected.
+    keys(f.Grid, Qt::Key_Delete);
+    QVERIFY(f.Model->table().row(20).isEmpty());
+    QVERIFY(f.Model->table().row(21).isEmpty());
+
+    // One value fills the selection.
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\n"));
+    f.Grid->setCurrentIndex(f.Model->index(0, ColSlaveId));
+    keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier, 2);
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(f.Model->table().cell(r, ColSlaveId), QStringLiteral("7"));
+
+    // Cut takes the cells away and onto the clipboard.
+    keys(f.Grid, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7\r\n7\r\n7\r\n"));
+    QVERIFY(f.Model->table().cell(2, ColSlaveId).isEmpty());
+
+    // While a cell is being edited, the keys belong to its editor.
+    f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
+    QTest::keyClicks(f.Grid, QStringLiteral("x"));
+    auto *editor = f.Grid->findChild<QLineEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
+    keys(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QStringLiteral("xab"));
+    QCOMPARE(f.Model->table().cell(1, ColMnemonic), kDemoRows[0][6]);
+}
+
+void TestTablesEditors::translatePasteMustFit()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    fillRows(f.Model, {kDemoRows[0]});
+    const TranslateTable before = f.Model->table();
+    const bool modified = f.Model->isModified();
+
+    BoxAnswerer boxes;
+    QGuiApplication::clipboard()->setText(QStringLiteral("Coil Status\t1\r\nCoil Status\t2\r\nCoil Status\t3\r\n"));
+    f.Grid->setCurrentIndex(f.Model->index(1998, ColDataType));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\tc\td\te\tf\tg\th\r\n"));
+    f.Grid->setCurrentIndex(f.Model->index(0, ColDataType));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(boxes.texts,
+             (QStringList{"The block of 3 rows does not fit below row 1999: the table ends at row 2000. Nothing was pasted.",
+                          "The block of 8 columns does not fit from the column \"Data Type\" on. Nothing was pasted."}));
+    QVERIFY(f.Model->table() == before);
+    QCOMPARE(f.Model->isModified(), modified);
+
+    // The same block fits two rows higher.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Coil Status\t1\r\nCoil Status\t2\r\nCoil Status\t3\r\n"));
+    f.Grid->setCurrentIndex(f.Model->index(1997, ColDataType));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.Model->table().cell(2000, ColSlaveIdTcp), QStringLiteral("3"));
+}
+
+void TestTablesEditors::translateInsertNeedsRoom()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    QList<QStringList> full;
+    for (int i = 0; i < 2000; ++i)
+        full << kDemoRows[i % 5];
+    f.Model->setTable(tableOfRows(full));
+    f.Grid->setCurrentIndex(f.Model->index(4, ColDataType));
+    BoxAnswerer boxes;
+    f.Btn_InsRow->click();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("There is no room to insert: filled rows would be pushed past row "
+                                                     "2000, the last row of the table. Nothing was inserted.")});
+    QVERIFY(f.Model->table() == tableOfRows(full));
+
+    // Two selected rows are deleted together, then two rows fit in again.
+    boxes.queue({QMessageBox::Yes});
+    keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier);
+    f.Btn_DelRow->click();
+    QCOMPARE(boxes.texts.value(1), QStringLiteral("Are you sure to delete the rows 5 to 6?"));
+    QCOMPARE(rowCells(f.Model, 5), full[6]);
+    f.Grid->setCurrentIndex(f.Model->index(4, ColDataType));
+    keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier);
+    f.Btn_InsRow->click();
+    QVERIFY(f.Model->table().row(5).isEmpty());
+    QVERIFY(f.Model->table().row(6).isEmpty());
+    QCOMPARE(rowCells(f.Model, 7), full[6]);
+    QCOMPARE(boxes.texts.size(), 2);
+}
+
+void TestTablesEditors::translateUndoRedoEveryChange()
+{
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(6).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("in.csv"));
+    QVERIFY(writeFile(csv, "Coil Status;4;0;4;0;8;imported\r\n"));
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    BoxAnswerer boxes(QMessageBox::Yes);   // delete: Yes; import: Replace
+
+    QList<TranslateTable> states{f.Model->table()};
+    const auto changed = [&](const char *what) {
+        QVERIFY2(!(f.Model->table() == states.last()), what);
+        states << f.Model->table();
+    };
+    typeIntoCell(f.Grid, f.Model->index(0, ColMnemonic), QStringLiteral("typed"));
+    changed("edit");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Input Register\t9\t9\r\n"));
+    f.Grid->setCurrentIndex(f.Model->index(2, ColDataType));
+    keys(f.Grid, Qt::Key_V, Qt::ControlModifier);
+    changed("paste");
+    f.Grid->setCurrentIndex(f.Model->index(3, ColAddress));
+    keys(f.Grid, Qt::Key_Right, Qt::ShiftModifier, 2);
+    keys(f.Grid, Qt::Key_Delete);
+    changed("clear");
+    f.Grid->setCurrentIndex(f.Model->index(1, ColDataType));
+    keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier);
+    f.Btn_InsRow->click();
+    changed("insert");
+    f.Grid->setCurrentIndex(f.Model->index(4, ColDataType));
+    f.Btn_DelRow->click();
+    changed("delete");
+    QVERIFY(f.importCsvFile(csv));
+    changed("import");
+    keys(f.Grid, Qt::Key_X, Qt::ControlModifier);
+    changed("cut");
+
+    // Back, one step at a time, to the table as it opened: no change left to ask about.
+    for (int i = states.size() - 2; i >= 0; --i) {
+        keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(f.Model->table() == states[i], qPrintable(QStringLiteral("undo to state %1").arg(i)));
+    }
+    QVERIFY(!f.Model->isModified());
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.Model->table() == states[0]);
+    // And forward again with either key.
+    for (int i = 1; i < states.size(); ++i) {
+        if (i % 2)
+            keys(f.Grid, Qt::Key_Y, Qt::ControlModifier);
+        else
+            keys(f.Grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(f.Model->table() == states[i], qPrintable(QStringLiteral("redo to state %1").arg(i)));
+    }
+}
+
+void TestTablesEditors::translateImportReplaceAppend()
+{
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(2).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("rows.csv"));
+    QVERIFY(writeFile(csv, "\xEF\xBB\xBF" "Data Type;Slave ID TCP;Address TCP;Slave ID;Address;NPoint;Mnemonic\r\n"
+                           "Coil Status;2;0;3;0;16;Pump relays\r\nInput Status;2;100;3;10001;8;Door contacts\r\n"
+                           "3;3;40;12;400;120;Drive set points\r\n"));
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    const TranslateTable opened = f.Model->table();
+
+    // Through the button and its file dialog; Replace.
+    BoxAnswerer boxes;
+    boxes.queue({QMessageBox::Yes});
+    onNextModal("QFileDialog", [&](QWidget *w) { chooseFile(static_cast<QFileDialog *>(w), csv); });
+    f.Btn_Import->click();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Replace the table with the 3 rows of \"%1\", or append them after row 2?")
+                                          .arg(QDir::toNativeSeparators(csv))});
+    QCOMPARE(rowCells(f.Model, 1), kDemoRows[2]);
+    QCOMPARE(rowCells(f.Model, 3), kDemoRows[4]);
+    QVERIFY(f.Model->table().row(4).isEmpty());
+
+    // Append after the last filled row.
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.Model->table() == opened);
+    boxes.queue({QMessageBox::No});
+    QVERIFY(f.importCsvFile(csv));
+    QCOMPARE(f.Model->table().cell(2, ColMnemonic), QStringLiteral("Flow meter 2"));
+    QCOMPARE(rowCells(f.Model, 3), kDemoRows[2]);
+    QCOMPARE(rowCells(f.Model, 5), kDemoRows[4]);
+
+    // Cancel leaves the grid alone.
+    const TranslateTable appended = f.Model->table();
+    boxes.queue({QMessageBox::Cancel});
+    QVERIFY(!f.importCsvFile(csv));
+    QVERIFY(f.Model->table() == appended);
+
+    // More than the table can take after its last row: refused, nothing changed.
+    QList<QStringList> rows1999;
+    for (int i = 0; i < 1999; ++i)
+        rows1999 << kDemoRows[i % 5];
+    f.Model->setTable(tableOfRows(rows1999));
+    boxes.queue({QMessageBox::No});
+    QVERIFY(!f.importCsvFile(csv));
+    QCOMPARE(boxes.texts.last(), QStringLiteral("Appending 3 rows after row 1999 would pass row 2000, the last row of "
+                                                "the table. Nothing was imported."));
+    QVERIFY(f.Model->table() == tableOfRows(rows1999));
+
+    // Bad lines: each is named and nothing is imported.
+    QVERIFY(writeFile(csv, "Coil Status;2;0;3;0;16;ok\nCoil Status;2;0;300;0;16;bad\n"));
+    const int asked = boxes.texts.size();
+    QVERIFY(!f.importCsvFile(csv));
+    QCOMPARE(boxes.texts.size(), asked + 1);
+    QCOMPARE(boxes.texts.last(), QStringLiteral("Nothing was imported from \"%1\". These lines are wrong:\n"
+                                                "Line 2: Slave ID must be between 1 and 247")
+                                     .arg(QDir::toNativeSeparators(csv)));
+    QVERIFY(f.Model->table() == tableOfRows(rows1999));
+}
+
+void TestTablesEditors::translateExport()
+{
+    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(5).toUtf8()));
+    const QString csv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("out.csv"));
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("Caff\u00e8, \"north\"; east"));
+    onNextModal("QFileDialog", [&](QWidget *w) { chooseFile(static_cast<QFileDialog *>(w), csv); });
+    f.Btn_Export->click();
+    const QByteArray bytes = readFile(csv);
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" "Data Type"), bytes.left(40).constData());
+    QCOMPARE(bytes.count("\r\n"), 6);
+
+    // Read back into an empty grid: the same table.
+    const TranslateTable exported = f.Model->table();
+    f.Model->setTable(TranslateTable());
+    QVERIFY(f.importCsvFile(csv));
+    QVERIFY(f.Model->table() == exported);
+
+    // A folder that does not exist: the reason is shown, nothing else happens.
+    BoxAnswerer boxes;
+    QVERIFY(!f.exportCsvFile(joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("gone/out.csv"))));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("The table could not be exported to")), qPrintable(boxes.texts[0]));
+}
+
+void TestTablesEditors::translateFindingsList()
+{
+    QVERIFY(writeFile(m_ws.EnableFunctionsFile, "<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\" Mnemonic=\"\"/></EnabledFunctions>"));
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    const QStringList coils = {"Coil Status", "2", "0", "3", "0", "16", "Pumps"};
+    fillRows(f.Model, {{"Holding Register", "1", "100", "1", "0", "10", "A"},
+                       {"Holding Register", "1", "105", "1", "0", "10", "B"}, coils, coils});
+    QVERIFY(!f.P_Findings->isVisible());
+    f.Btn_Check->click();
+    QVERIFY(f.P_Findings->isVisible());
+    QStringList shown;
+    for (int i = 0; i < f.LB_Findings->count(); ++i)
+        shown << f.LB_Findings->item(i)->text();
+    QCOMPARE(shown, (QStringList{"Rows 1 and 2: the Holding Register ranges of Slave ID TCP 1 overlap at addresses "
+                                 "105–109; which row answers is undefined.",
+                                 "Row 3: Coil Status cannot be read, because function 1 is switched off in Enabled "
+                                 "Functions.",
+                                 "Row 4: Coil Status cannot be read, because function 1 is switched off in Enabled "
+                                 "Functions.",
+                                 "Rows 3 and 4 are identical."}));
+    QCOMPARE(f.L_Findings->text(), QStringLiteral("Findings: 4"));
+
+    // A click on a finding selects its row.
+    QListWidgetItem *identical = f.LB_Findings->item(3);
+    QTest::mouseClick(f.LB_Findings->viewport(), Qt::LeftButton, {},
+                      f.LB_Findings->visualItemRect(identical).center());
+    const GridBlock block = f.selectedBlock();
+    QCOMPARE(block.top, 4);
+    QCOMPARE(block.bottom, 4);
+    QCOMPARE(block.left, int(ColDataType));
+    QCOMPARE(block.right, int(ColMnemonic));
+
+    // The list follows the edits; a clean table says so.
+    f.Model->setData(f.Model->index(1, ColAddressTcp), QStringLiteral("110"));
+    QTRY_COMPARE(f.LB_Findings->count(), 3);
+    f.Model->deleteTableRows(3, 2);
+    QTRY_COMPARE(f.LB_Findings->item(0)->text(), QStringLiteral("Nothing looks wrong."));
+    QCOMPARE(f.L_Findings->text(), QStringLiteral("Findings: 0"));
+    // Findings never stand in the way of OK.
+    f.Model->setTable(tableOfRows({coils, coils}));
+    f.Btn_OK->click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(loadTranslateTable(m_ws.VarFile).documentRows, 2);
 }
 
 void TestTablesEditors::functionsLayout()
@@ -523,7 +1059,7 @@ void TestTablesEditors::mainWindowStepsOpenEditors()
 
 void TestTablesEditors::screenshots()
 {
-    QVERIFY(writeFile(m_ws.VarFile, demoVarXml(40).toUtf8()));
+    QVERIFY(writeFile(m_ws.VarFile, plantVarXml(40).toUtf8()));
     QVERIFY(writeFile(m_ws.EnableFunctionsFile,
                       "<EnabledFunctions><row FunNum=\"1\" Enabled=\"Y\" Mnemonic=\"Read coils\"/>"
                       "<row FunNum=\"5\" Enabled=\"N\" Mnemonic=\"No single coil writes\"/>"
@@ -543,6 +1079,41 @@ void TestTablesEditors::screenshots()
         saveScreenshot(popup, QStringLiteral("translate_table_list_popup"));
         popup->close();
     }
+    t.hide();
+
+    // Maximised on a full table, a block selected.
+    QVERIFY(writeFile(m_ws.VarFile, plantVarXml(2000).toUtf8()));
+    t.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QTRY_COMPARE(t.Grid->width(), t.width());
+    t.Grid->scrollTo(t.Model->index(1960, 0), QAbstractItemView::PositionAtTop);
+    t.selectBlock({1964, ColSlaveIdTcp, 1969, ColNPoint});
+    QTest::qWait(100);
+    saveScreenshot(&t, QStringLiteral("translate_table_maximised"));
+    t.hide();
+
+    // The findings of Check, one of them chosen: its row is selected in the grid.
+    QString xml = plantVarXml(30);
+    xml.replace(QStringLiteral("TCP_ADDRESS=\"8\" RTU_ADD_DEV=\"3\""), QStringLiteral("TCP_ADDRESS=\"4\" RTU_ADD_DEV=\"3\""));
+    QVERIFY(writeFile(m_ws.VarFile, xml.toUtf8()));
+    t.showNormal();
+    t.resize(1000, 560);
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    const TranslateTable opened = t.Model->table();
+    t.Model->changeRows(13, {opened.row(12)});
+    TranslateRow overlapping = opened.row(4);
+    overlapping.cell(ColAddressTcp) = QString::number(opened.cell(4, ColAddressTcp).toInt() + 2);
+    overlapping.cell(ColMnemonic) = QStringLiteral("Drive set point 1, second copy");
+    t.Model->changeRows(15, {overlapping});
+    TranslateRow past = opened.row(20);
+    past.cell(ColAddressTcp) = QStringLiteral("65530");
+    t.Model->changeRows(21, {past});
+    t.Btn_Check->click();
+    QVERIFY(t.LB_Findings->count() >= 2);
+    t.LB_Findings->setCurrentRow(2);
+    QTest::qWait(100);
+    saveScreenshot(&t, QStringLiteral("translate_table_findings"));
+    t.hide();
 
     TFEnableFunctions e(m_ws);
     e.show();

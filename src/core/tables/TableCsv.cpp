@@ -1,0 +1,359 @@
+#include "TableCsv.h"
+
+#include "ULanguage.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kColumns = TranslateTable::kDataColumns;
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Fields of the first record for `separator`, counted outside quotes.
+int firstRecordFields(QStringView text, QChar separator)
+{
+    int fields = 1;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            inQuotes = !inQuotes;   // a doubled quote toggles twice
+        else if (!inQuotes && c == separator)
+            ++fields;
+        else if (!inQuotes && isLineEnd(c))
+            break;
+    }
+    return fields;
+}
+
+bool allBlank(const QStringList &fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const QString &f) { return f.trimmed().isEmpty(); });
+}
+
+bool isDataType(const QString &field)
+{
+    return translateDataTypes().contains(canonicalDataType(field));
+}
+
+bool isWholeNumber(const QString &field)
+{
+    const QString t = field.trimmed();
+    return !t.isEmpty() && (translateCellNumber(t) != -1 || t == QLatin1String("-1"));
+}
+
+// The line reads as a data row rather than a header.
+bool readsAsData(const QStringList &fields)
+{
+    return isDataType(fields.value(0)) || isWholeNumber(fields.value(1));
+}
+
+// The texts the row checks show begin with "!! ", which reads oddly after "Line 5: ".
+QString checkReason(int stringIndex)
+{
+    QString text = Str(stringIndex);
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char('!') || text.at(i).isSpace()))
+        ++i;
+    return text.mid(i);
+}
+
+// Windows-1252 for the bytes 0x80..0x9F; the others are Latin-1. Unassigned bytes
+// keep their Latin-1 control character.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *d++ = QChar(b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+} // namespace
+
+DelimitedText parseDelimited(QStringView text, QChar separator)
+{
+    DelimitedText out;
+    const qsizetype n = text.size();
+    int line = 1;
+    int quoteLine = 0;
+    DelimitedRecord record;
+    record.line = 1;
+    QString field;
+    bool inQuotes = false;
+    bool atFieldStart = true;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    i += 2;
+                } else {
+                    inQuotes = false;
+                    ++i;
+                }
+                continue;
+            }
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                const bool crlf = c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n');
+                field += crlf ? QStringLiteral("\r\n") : QString(c);
+                i += crlf ? 2 : 1;
+                ++line;
+                continue;
+            }
+            field += c;
+            ++i;
+            continue;
+        }
+        if (c == separator) {
+            record.fields.append(field);
+            field.clear();
+            atFieldStart = true;
+            ++i;
+            continue;
+        }
+        if (isLineEnd(c)) {
+            record.fields.append(field);
+            field.clear();
+            out.records.append(record);
+            i += (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+            ++line;
+            record = DelimitedRecord();
+            record.line = line;
+            atFieldStart = true;
+            continue;
+        }
+        if (c == QLatin1Char('"') && atFieldStart) {
+            inQuotes = true;
+            quoteLine = line;
+            atFieldStart = false;
+            ++i;
+            continue;
+        }
+        // A quote inside an unquoted field is taken as it stands, as spreadsheets do.
+        field += c;
+        atFieldStart = false;
+        ++i;
+    }
+    if (inQuotes)
+        out.unclosedQuoteLine = quoteLine;
+    if (!record.fields.isEmpty() || !atFieldStart || !field.isEmpty()) {
+        record.fields.append(field);
+        out.records.append(record);
+    }
+    return out;
+}
+
+QString delimitedField(const QString &field, QChar separator)
+{
+    bool quote = false;
+    for (const QChar c : field) {
+        if (c == separator || c == QLatin1Char('"') || isLineEnd(c)) {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote)
+        return field;
+    QString out;
+    out.reserve(field.size() + 4);
+    out += QLatin1Char('"');
+    for (const QChar c : field) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QChar detectCsvSeparator(QStringView text)
+{
+    const QChar candidates[] = {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('\t')};
+    int counts[3];
+    for (int i = 0; i < 3; ++i)
+        counts[i] = firstRecordFields(text, candidates[i]);
+    for (const int wanted : {kColumns, kColumns - 1}) {
+        for (int i = 0; i < 3; ++i) {
+            if (counts[i] == wanted)
+                return candidates[i];
+        }
+    }
+    int best = 1;   // ',' when no candidate splits the line at all
+    for (int i = 0; i < 3; ++i) {
+        if (counts[i] > counts[best])
+            best = i;
+    }
+    return candidates[best];
+}
+
+QString decodeCsvBytes(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return decoder(QByteArrayView(bytes).sliced(2));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromWindows1252(bytes);
+}
+
+QChar csvSeparatorForLocale(const QLocale &locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+TranslateCsvImport readTranslateCsv(const QByteArray &bytes)
+{
+    const QString text = decodeCsvBytes(bytes);
+    const DelimitedText parsed = parseDelimited(text, detectCsvSeparator(text));
+    TranslateCsvImport out;
+    out.rows.reserve(std::min<qsizetype>(parsed.records.size(), TranslateTable::kRows + 1));
+    bool first = true;
+    for (const DelimitedRecord &record : parsed.records) {
+        // The record holding an unclosed quote swallowed the rest of the file.
+        if (parsed.unclosedQuoteLine && &record == &parsed.records.constLast())
+            break;
+        if (allBlank(record.fields))
+            continue;
+        if (first) {
+            first = false;
+            if (!readsAsData(record.fields)) {
+                out.headerSkipped = true;
+                continue;
+            }
+        }
+        QStringList fields = record.fields;
+        while (fields.size() > kColumns && fields.constLast().trimmed().isEmpty())
+            fields.removeLast();
+        if (fields.size() == kColumns - 1)
+            fields.append(QString());
+        TranslateRow row;
+        if (fields.size() != kColumns) {
+            out.errors.append({record.line, CsvLineError::FieldCount, 0, int(record.fields.size())});
+        } else {
+            row.cell(ColDataType) = canonicalDataType(fields.at(0));
+            for (int c = ColSlaveIdTcp; c <= ColNPoint; ++c)
+                row.cell(c) = fields.at(c - 1).trimmed();
+            row.cell(ColMnemonic) = fields.at(ColMnemonic - 1);
+            if (const int error = checkTranslateRow(row))
+                out.errors.append({record.line, CsvLineError::Check, error, 0});
+        }
+        out.rows.push_back(std::move(row));
+    }
+    if (parsed.unclosedQuoteLine)
+        out.errors.append({parsed.unclosedQuoteLine, CsvLineError::UnclosedQuote, 0, 0});
+    if (out.tooManyRows())
+        out.errors.clear();
+    return out;
+}
+
+QString csvLineErrorMessage(const CsvLineError &error)
+{
+    QString reason;
+    switch (error.kind) {
+    case CsvLineError::Check:
+        reason = checkReason(error.stringIndex);
+        break;
+    case CsvLineError::FieldCount:
+        reason = Str(922).arg(error.fields).arg(translateCsvHeaders().join(QStringLiteral(", ")));
+        break;
+    case CsvLineError::UnclosedQuote:
+        reason = Str(923);
+        break;
+    }
+    return Str(921).arg(error.line).arg(reason);
+}
+
+QString csvImportErrorMessage(const TranslateCsvImport &import, const QString &file, int shown)
+{
+    const QString path = QDir::toNativeSeparators(file);
+    if (import.tooManyRows())
+        return Str(924).arg(path).arg(import.rows.size());
+    QString text = Str(925).arg(path);
+    const int listed = std::min<qsizetype>(shown, import.errors.size());
+    for (int i = 0; i < listed; ++i)
+        text += QLatin1Char('\n') + csvLineErrorMessage(import.errors.at(i));
+    if (listed < import.errors.size())
+        text += QLatin1Char('\n') + Str(926).arg(import.errors.size() - listed);
+    return text;
+}
+
+QStringList translateCsvHeaders()
+{
+    QStringList headers;
+    for (int i = 169; i <= 175; ++i)
+        headers << Str(i).trimmed();
+    return headers;
+}
+
+QByteArray translateCsvBytes(const TranslateTable &table, const QStringList &headers, QChar separator, bool bom)
+{
+    const QLatin1StringView lineEnd("\r\n");
+    QString text;
+    const int last = table.lastFilledRow();
+    text.reserve(128 + last * 80);
+    for (int c = 0; c < kColumns; ++c) {
+        if (c > 0)
+            text += separator;
+        text += delimitedField(headers.value(c), separator);
+    }
+    text += lineEnd;
+    for (int r = 1; r <= last; ++r) {
+        const TranslateRow &row = table.row(r);
+        for (int c = 1; c <= kColumns; ++c) {
+            if (c > 1)
+                text += separator;
+            text += delimitedField(row.cell(c), separator);
+        }
+        text += lineEnd;
+    }
+    QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += text.toUtf8();
+    return bytes;
+}
+
+QString tabSeparatedBlock(const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                text += QLatin1Char('\t');
+            text += delimitedField(row.at(c), QLatin1Char('\t'));
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+QList<QStringList> parseTabSeparatedBlock(const QString &text)
+{
+    const DelimitedText parsed = parseDelimited(text, QLatin1Char('\t'));
+    QList<QStringList> rows;
+    rows.reserve(parsed.records.size());
+    for (const DelimitedRecord &record : parsed.records)
+        rows.append(record.fields);
+    return rows;
+}
