@@ -131,7 +131,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 818
     u" ", // 819
     // 820-899: Update outcomes, the record of every send, the History window, diff and bank inspection.
-    u"The updater was not found. It was looked for at:\n%1", // 820
+    u"The updater was not found. It was looked for at: %1", // 820
     u"The updater \"%1\" could not be started: %2", // 821
     u"The updater ended with code %1: the update did not succeed. Check the device before putting it back to work.", // 822
     u"The updater ended abnormally (it crashed or was stopped) without telling how the update went.", // 823
@@ -174,7 +174,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Restore", // 860
     u"Close", // 861
     u"This is the oldest send kept: there is none before it to compare with.", // 862
-    u"Put the documents of the send of %1 back into the configuration?\n\nThe documents they replace are kept first as a record of their own, so restoring that record undoes this.", // 863
+    u"Put the documents of the send of %1 back into the configuration? The documents they replace are kept first as a record of their own, so restoring that record undoes this.", // 863
     u"The documents of the send of %1 are back in the configuration. The documents they replaced are kept as the record of %2.", // 864
     u"The restore did not complete: %1", // 865
     u"The updater printed nothing.", // 866
@@ -188,8 +188,8 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"USB", // 874
     u"The record of this send could not be written: %1", // 875
     u"\"%1\" is not a device address. Give four numbers from 0 to 255 separated by dots, such as 192.168.2.205.", // 876
-    u"The update was not started: these files named for the updater are missing:\n%1\n\nFirmware images belong in \"%2\". To send the configuration alone, untick \"%3\".", // 877
-    u"The updater parameters could not be written to \"%1\":\n%2", // 878
+    u"The update was not started: these files named for the updater are missing: %1. Firmware images belong in \"%2\". To send the configuration alone, untick \"%3\".", // 877
+    u"The updater parameters could not be written to \"%1\": %2", // 878
     u"The updater \"%1\" is running.", // 879
     u"Waiting for it to finish: %1:%2", // 880
     u"bank_A: translate entries and communication parameters of the plain gateway (written, but sent by no updater)", // 881

@@ -56,6 +56,6 @@ QString missingFilesMessage(const QStringList &missing, const QString &masterFol
 {
     QStringList shown;
     for (const QString &path : missing)
-        shown << QStringLiteral("  ") + QDir::toNativeSeparators(path);
-    return Str(877).arg(shown.join(QLatin1Char('\n')), QDir::toNativeSeparators(masterFolder), Str(64));
+        shown << QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    return Str(877).arg(shown.join(QStringLiteral(", ")), QDir::toNativeSeparators(masterFolder), Str(64));
 }

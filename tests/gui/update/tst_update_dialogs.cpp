@@ -624,7 +624,7 @@ void TestUpdateDialogs::missingFirmwareIsToldFirst()
     FakePinger pinger;
     TFBootTCP *dlg = networkDialogOnPage2(pinger);
     const BoxSeen told = answerNextBox([&] { dlg->Btn_Update->click(); }, QStringLiteral("send_missing_firmware"));
-    QCOMPARE(told.text, Str(877).arg(QStringLiteral("  ") + QDir::toNativeSeparators(image),
+    QCOMPARE(told.text, Str(877).arg(QLatin1Char('"') + QDir::toNativeSeparators(image) + QLatin1Char('"'),
                                      QDir::toNativeSeparators(m_ws.MasterFolder), Str(64)));
     QCOMPARE(told.icon, QMessageBox::Critical);
     bool ran = true;
