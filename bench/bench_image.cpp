@@ -1,6 +1,7 @@
 // Building and writing every bank file of a plain configuration with a full
-// (2000-row) translate table, next to a floor that only reads the same document
-// bytes and writes the same number of bytes into files of the same names.
+// (2000-row) translate table, each next to its floor: the same document bytes read,
+// and the same bytes written the way the writer writes them (a fresh temporary file
+// beside each bank file, renamed over it).
 #include "USaveBincc.h"
 #include "XmlDocs.h"
 
@@ -100,25 +101,54 @@ void BM_BuildConfigurationImages(benchmark::State &state)
     }
 }
 
-// The floor: a raw copy of the same bytes, in from the three documents and out into
-// files of the bank files' names and sizes.
-void BM_FloorCopy(benchmark::State &state)
+// The floor of the build alone: the three documents read whole.
+void BM_FloorReadDocuments(benchmark::State &state)
 {
     Configuration config;
-    const QStringList names = bankFileNames(0);
-    const QList<int> sizes = {16000, 18432, 2048, 16384, 2048, 16384};
     const QDir folder(config.folder);
-    QDir().mkpath(folder.filePath(QStringLiteral("bin")));
     for (auto _ : state) {
         for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
             QFile f(folder.filePath(QLatin1String(doc)));
             f.open(QIODevice::ReadOnly);
             benchmark::DoNotOptimize(f.readAll());
         }
-        for (int i = 0; i < names.size(); ++i) {
-            QFile f(folder.filePath(QStringLiteral("bin/") + names[i]));
+    }
+}
+
+// The floor of the build with its files: the documents read, and bytes of the bank
+// files' sizes written as the writer does it, each to a fresh ".new" file that then
+// replaces the old one.
+void BM_FloorReadAndWriteFresh(benchmark::State &state)
+{
+    Configuration config;
+    QString error;
+    const std::optional<ConfigurationImages> images = BuildConfigurationImages(config.folder, &error);
+    if (!images || !WriteBankFiles(*images, config.folder, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QList<QByteArray> contents;
+    QStringList paths;
+    for (const QString &name : bankFileNames(0)) {
+        contents << QByteArray(bankFileBytes(*images, name).size(), '\x5a');
+        paths << QDir(bankFolder(config.folder)).filePath(name);
+    }
+    const QDir folder(config.folder);
+    for (auto _ : state) {
+        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+            QFile f(folder.filePath(QLatin1String(doc)));
+            f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+        for (int i = 0; i < paths.size(); ++i) {
+            QFile f(paths[i] + QStringLiteral(".new"));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(QByteArray(sizes[i], '\x5a'));
+            f.write(contents[i]);
+            f.flush();
+        }
+        for (const QString &path : paths) {
+            QFile::remove(path);
+            QFile::rename(path + QStringLiteral(".new"), path);
         }
     }
 }
@@ -127,5 +157,6 @@ void BM_FloorCopy(benchmark::State &state)
 
 BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FloorCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorReadDocuments)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorReadAndWriteFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 

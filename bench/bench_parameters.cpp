@@ -6,6 +6,8 @@
 #include "UParGen2.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,7 +46,7 @@ void BM_ReadDocumentFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadDocumentFile)->Unit(benchmark::kMicrosecond);
 
-// Includes the atomic save's flush to disk, which dominates on a busy disk.
+// Includes the atomic save's sync to disk, which dominates and varies most: reported apart.
 void BM_WriteDocumentFile(benchmark::State &state)
 {
     const QString path = tempDir()->filePath(QStringLiteral("write.xml"));
@@ -87,6 +89,8 @@ void BM_Checks(benchmark::State &state)
 }
 BENCHMARK(BM_Checks)->Unit(benchmark::kMicrosecond);
 
+// Showing the parameter editor: its FormShow (the document read into the controls)
+// and the first paint of the window.
 void BM_FormShow(benchmark::State &state)
 {
     Workspace ws;
@@ -94,8 +98,13 @@ void BM_FormShow(benchmark::State &state)
     saveParameterFile(busySet(), ws.ParGenFile, nullptr);
     TFParGen2 editor(ws);
     for (auto _ : state) {
-        editor.FormShow();
-        benchmark::ClobberMemory();
+        editor.show();
+        QImage shown = editor.grab().toImage();
+        benchmark::DoNotOptimize(shown);
+        state.PauseTiming();
+        editor.hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// Start-up cost: creating every window and showing the main window, and applying
-// a full language file.
+// The main window made and shown again in a process that is already warm (libraries
+// loaded, fonts cached), and a full language file applied. A real start, as a process,
+// is measured by scripts/bench-start.
 #include "UComon.h"
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
@@ -10,7 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-static void BM_CreateAllWindowsAndShowMain(benchmark::State &state)
+static void BM_MainWindowWarm(benchmark::State &state)
 {
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -25,7 +26,7 @@ static void BM_CreateAllWindowsAndShowMain(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CreateAllWindowsAndShowMain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MainWindowWarm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_InitLangFullFile(benchmark::State &state)
 {

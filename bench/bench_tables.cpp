@@ -1,6 +1,7 @@
 // Speed of the translate table editor on a full table: opening it on a 2000-row
-// document, checking and saving 2000 rows, pasting and undoing a 2000-row block, CSV
-// import and export, and the lint. The floor is a plain copy of the table.
+// document, inserting rows, checking and saving 2000 rows (with the disk's sync, and
+// without the disk), pasting and undoing a 2000-row block, CSV import and export, and
+// the lint. The floor of the whole-table changes is a plain copy of the table.
 
 #include "GridView.h"
 #include "TableCsv.h"
@@ -88,15 +89,31 @@ void BM_CheckAndSerialise2000Rows(benchmark::State &state)
 }
 BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
-void BM_InsertRowAtTop(benchmark::State &state)
+// Inserting a row into a full table on the shown editor, up to the repaint of the
+// visible rows. The table is made full again before every insert (outside the timing):
+// otherwise the inserts would soon push empty rows around.
+void BM_InsertRow(benchmark::State &state)
 {
     Workspace ws;
     TFTranslateTable_893 editor(ws);
-    editor.Model->setTable(fullTable());
-    for (auto _ : state)
-        editor.Insert_Row(1);
+    editor.show();
+    const TranslateTable full = fullTable();
+    const int at = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.Model->setTable(full);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        editor.Insert_Row(at);
+        QImage shown = editor.Grid->viewport()->grab().toImage();
+        benchmark::DoNotOptimize(shown);
+    }
+    // The inserted row is empty and the last row fell off: the table still ends at its last row.
+    if (editor.Model->table().lastFilledRow() != TranslateTable::kRows)
+        state.SkipWithError("the table was not full");
 }
-BENCHMARK(BM_InsertRowAtTop)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+// A fixed count: refilling the table between inserts costs far more than the insert.
+BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString fullBlock()
 {

@@ -1,23 +1,47 @@
-# Install rules: `cmake --install BUILD --prefix DIR` lays out a complete program folder.
+# Install rules: `cmake --install BUILD --prefix DIR`.
 #
 # On Windows the program folder is the prefix itself, as windeployqt lays it out: the executables at the top
 # with Qt's DLLs, the compiler's runtime DLLs and the plug-in folders (platforms, styles, imageformats, tls)
 # beside them, and LANGUAGE inside. The target quiltor_windows_zip installs into BUILD/deploy and zips it.
 #
-# Destinations are per platform; other platforms set theirs (and their packaging) in their own branch below.
+# Elsewhere the layout is the system's: the executables in bin, the shipped languages and flags read-only in
+# share/quiltor/LANGUAGE (the programs find them at ../share/quiltor beside their own folder and copy them into
+# the user's program folder at first start), the desktop entry, the icon and the AppStream metainfo under their
+# reverse-DNS name; `scripts/package` makes a .deb of it with CPack.
 
 if(WIN32)
   set(QUILTOR_INSTALL_PROGRAM_DIR .)
+  set(QUILTOR_INSTALL_LANGUAGE_DIR LANGUAGE)
 else()
   include(GNUInstallDirs)
-  # The program folder holds the executables and LANGUAGE together, as on Windows.
-  set(QUILTOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/quiltor)
+  set(QUILTOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+  set(QUILTOR_INSTALL_LANGUAGE_DIR ${CMAKE_INSTALL_DATADIR}/quiltor/LANGUAGE)
 endif()
-set(QUILTOR_INSTALL_LANGUAGE_DIR ${QUILTOR_INSTALL_PROGRAM_DIR}/LANGUAGE)
 
 install(TARGETS quiltor quiltor-cli RUNTIME DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
 # The whole LANGUAGE folder of the build, English.lng included (written by quiltor-cli at build time).
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR})
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR}
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+if(NOT WIN32 AND NOT APPLE)
+  set(QUILTOR_APP_ID example.zentiq.quiltor)
+  set(QUILTOR_RELEASE_DATE 2026-12-13)   # the date of this version
+  configure_file(${PROJECT_SOURCE_DIR}/data/linux/${QUILTOR_APP_ID}.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/data/${QUILTOR_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/linux/${QUILTOR_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/quiltor.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${QUILTOR_APP_ID}.svg)
+  install(FILES ${CMAKE_BINARY_DIR}/data/${QUILTOR_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  include(cmake/QuiltorDebian.cmake)
+endif()
+if(WIN32)
+  # Qt's translations of its own texts for the shipped languages, beside the programs (the
+  # program folder of a Windows copy); elsewhere Qt's own translations folder has them.
+  install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/ DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR}/translations
+          OPTIONAL)
+endif()
 
 if(WIN32)
   # Qt's plug-ins the programs load: the windows platform, the native style, image formats, TLS back ends.

@@ -102,6 +102,18 @@ int cliUsageError(const QString &command, const QString &reason, CliStreams io)
     return 2;
 }
 
+bool cliSeconds(const QCommandLineParser &parser, const QCommandLineOption &option, int *ms)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const int seconds = parser.value(option).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 86400)
+        return false;
+    *ms = seconds * 1000;
+    return true;
+}
+
 int cliFailure(const QString &command, const QString &reason, CliStreams io)
 {
     io.err << "quiltor-cli " << command << ": " << reason << "\n";

@@ -1,6 +1,8 @@
 #include "Commands.h"
 
+#include "ULanguage.h"
 #include "USaveBincc.h"
+#include "WorkspaceLock.h"
 
 #include <QFileInfo>
 
@@ -8,9 +10,18 @@
 // built exactly as the main window's update does.
 namespace {
 
+const QCommandLineOption kTimeout(QStringLiteral("timeout"),
+                                  QStringLiteral("Wait at most SECONDS for a build or update of CONFIG that is "
+                                                 "running already (1 to 86400, default 150)."),
+                                  QStringLiteral("SECONDS"));
+
 int cmdBuild(const QCommandLineParser &parser, CliStreams io)
 {
     const QString folder = parser.positionalArguments().at(0);
+    int waitMs = 150000;
+    if (!cliSeconds(parser, kTimeout, &waitMs))
+        return cliUsageError(QStringLiteral("build"), QStringLiteral("--timeout takes a number of seconds from 1 to 86400"),
+                             io);
     // A mistyped folder must not turn into a new configuration with default banks.
     if (!QFileInfo(folder).isDir()) {
         io.err << "quiltor-cli build: \"" << folder << "\" is not a configuration folder\n";
@@ -18,6 +29,14 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
     }
 
     QString error;
+    const std::unique_ptr<WorkspaceLock> lock = WorkspaceLock::acquire(
+        WorkspaceLock::Kind::Configuration, folder, waitMs, &error, [&](const QString &holder) {
+            io.err << "quiltor-cli build: " << holder << ' ' << Str(768).arg(waitMs / 1000) << "\n";
+            io.err.flush();
+        });
+    if (!lock)
+        return cliFailure(QStringLiteral("build"), error, io);
+
     QStringList written;
     const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &error);
     if (!images || !WriteBankFiles(*images, folder, &error, &written)) {
@@ -35,5 +54,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     QStringLiteral("build"),
     QStringLiteral("Write the bank files of a configuration's device variant into CONFIG/bin."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {},
+    {kTimeout},
     cmdBuild});

@@ -30,12 +30,13 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
 
     QStringList table = defaultStringTable();
     if (!languageFile.isEmpty()) {
-        QFile f(languageFile);
-        if (!f.open(QIODevice::ReadOnly)) {
-            io.err << "quiltor-cli check: cannot read \"" << languageFile << "\": " << f.errorString() << "\n";
+        QString text;
+        QString reason;
+        if (!readLanguageFile(languageFile, &text, &reason)) {
+            io.err << "quiltor-cli check: cannot read \"" << languageFile << "\": " << reason << "\n";
             return 1;
         }
-        applyLanguageText(table, decodeLanguageFile(f.readAll()));
+        applyLanguageText(table, text);
     }
     // The messages below are taken from the program's table, as the windows take them.
     StringTable::assign(table);
@@ -65,8 +66,6 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
         io.err << "quiltor-cli check: \"" << shown << "\" ";
         if (rows.status == LoadStatus::Malformed || rows.status == LoadStatus::Unreadable)
             io.err << "cannot be read: " << rows.error << "\n";
-        else if (rows.rootNotElement)
-            io.err << "does not begin with its table element, so no row can be read\n";
         else
             io.err << "holds entries that are not rows\n";
         return 1;

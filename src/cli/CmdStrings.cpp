@@ -2,7 +2,6 @@
 
 #include "ULanguage.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -19,19 +18,22 @@ int cmdStrings(const QCommandLineParser &parser, CliStreams io)
 
     QStringList table = defaultStringTable();
     if (!languageFile.isEmpty()) {
-        QFile f(languageFile);
-        if (!f.open(QIODevice::ReadOnly)) {
+        QString text;
+        QString reason;
+        if (!readLanguageFile(languageFile, &text, &reason)) {
             return cliFailure(QStringLiteral("strings"),
-                              QStringLiteral("cannot read \"%1\": %2").arg(languageFile, f.errorString()), io);
+                              QStringLiteral("cannot read \"%1\": %2").arg(languageFile, reason), io);
         }
-        applyLanguageText(table, decodeLanguageFile(f.readAll()));
+        applyLanguageText(table, text);
     }
 
     if (json) {
         io.out << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(table)).toJson(QJsonDocument::Compact))
                << "\n";
     } else {
-        io.out << languageFileText(table);
+        // A language file without a byte-order mark is read in the 8-bit code page, so the
+        // mark goes first: the output saved as a .lng file reads back as it was printed.
+        io.out << QChar(0xFEFF) << languageFileText(table);
     }
     return 0;
 }

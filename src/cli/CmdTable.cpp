@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "ReadLimits.h"
 #include "TableCsv.h"
 #include "TranslateTable.h"
 #include "UComon.h"
@@ -51,10 +52,11 @@ int exportTable(const QString &varFile, const QString &file, QChar separator, Cl
 
 int importTable(const QString &varFile, const QString &file, CliStreams io)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return cliFailure(kName, Str(928).arg(shown(file), f.errorString()), io);
-    const TranslateCsvImport import = readTranslateCsv(f.readAll());
+    QByteArray bytes;
+    QString reason;
+    if (!readImportFile(file, &bytes, &reason))
+        return cliFailure(kName, Str(928).arg(shown(file), reason), io);
+    const TranslateCsvImport import = readTranslateCsv(bytes);
     if (!import.ok()) {
         io.err << csvImportErrorMessage(import, file, INT_MAX) << "\n";
         return 1;

@@ -3,15 +3,16 @@
 #include "IcmpEcho.h"
 #include "LaunchReport.h"
 #include "Launcher.h"
+#include "ProgramFolder.h"
 #include "ULanguage.h"
 #include "USaveBincc.h"
 #include "UComon.h"
 #include "UpdaterDocument.h"
 #include "SendChecks.h"
 #include "SendRecord.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,8 +21,8 @@ namespace {
 const QCommandLineOption kIp(QStringLiteral("ip"), QStringLiteral("The device's IPv4 address."),
                              QStringLiteral("ADDRESS"));
 const QCommandLineOption kProgramFolder(QStringLiteral("program-folder"),
-                                        QStringLiteral("The folder of the updater and MASTER (default: the folder of "
-                                                       "quiltor-cli)."),
+                                        QStringLiteral("The folder of the updater and MASTER (default: as the GUI "
+                                                       "decides; see the folders command)."),
                                         QStringLiteral("DIR"));
 const QCommandLineOption kNoFirmware(QStringLiteral("no-firmware"), QStringLiteral("Do not send the firmware."));
 const QCommandLineOption kNoConfiguration(QStringLiteral("no-configuration"),
@@ -33,8 +34,22 @@ const QCommandLineOption kNoReadConfiguration(QStringLiteral("no-read-configurat
 const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"),
                                    QStringLiteral("Skip the ICMP echo check (the address is checked all the same)."));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"),
-                                  QStringLiteral("Wait at most SECONDS for the updater (1 to 86400, default 150)."),
+                                  QStringLiteral("Wait at most SECONDS for the updater, and as long for another "
+                                                 "build or update of CONFIG, or update from DIR, to finish first "
+                                                 "(1 to 86400, default 150)."),
                                   QStringLiteral("SECONDS"));
+
+// The updater's document and the bank files stay locked while it runs, whatever becomes of this run.
+LaunchHooks updaterHooks(const QString &updater, WorkspaceLock &updaterLock, WorkspaceLock &bankLock)
+{
+    LaunchHooks hooks;
+    hooks.inChild = WorkspaceLock::namingInChild({&updaterLock, &bankLock}, updater);
+    hooks.started = [&updaterLock, &bankLock](qint64 pid) {
+        updaterLock.holdWhileRunning(pid);
+        bankLock.holdWhileRunning(pid);
+    };
+    return hooks;
+}
 
 int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 {
@@ -47,8 +62,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         Load_Default_Strings();
         return cliUsageError(QStringLiteral("update"), deviceAddressError(parser.value(kIp)), io);
     }
-    QString programFolder = parser.isSet(kProgramFolder) ? parser.value(kProgramFolder)
-                                                         : QCoreApplication::applicationDirPath();
+    QString programFolder = parser.value(kProgramFolder);
     UpdaterInputs in;
     in.firmware = !parser.isSet(kNoFirmware);
     in.configuration = !parser.isSet(kNoConfiguration);
@@ -56,35 +70,44 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     in.readConfiguration = !parser.isSet(kNoReadConfiguration);
     const bool skipPing = parser.isSet(kSkipPing);
     int limitMs = kUpdaterWaitLimitMs;
-    if (parser.isSet(kTimeout)) {
-        bool ok = false;
-        const int seconds = parser.value(kTimeout).toInt(&ok);
-        if (!ok || seconds < 1 || seconds > 86400)
-            return cliUsageError(QStringLiteral("update"),
-                                 QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
-        limitMs = seconds * 1000;
-    }
+    if (!cliSeconds(parser, kTimeout, &limitMs))
+        return cliUsageError(QStringLiteral("update"),
+                             QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
 
     const QFileInfo configInfo(config);
     if (!configInfo.isDir()) {
         io.err << "quiltor-cli update: \"" << QDir::toNativeSeparators(config) << "\" is not a configuration folder\n";
         return 1;
     }
-    const QFileInfo programInfo(programFolder);
-    if (!programInfo.isDir()) {
+    if (!programFolder.isEmpty() && !QFileInfo(programFolder).isDir()) {
         io.err << "quiltor-cli update: the program folder \"" << QDir::toNativeSeparators(programFolder)
                << "\" does not exist\n";
         return 1;
     }
+    Load_Default_Strings();
+    // The same program folder as the GUI's: the updater reads its document there.
+    const ProgramFolderStatus folder = setUpProgramFolder(programFolder);
+    if (!folder.ready())
+        return cliFailure(QStringLiteral("update"), folder.problemText(), io);
     Workspace workspace;
-    workspace.Set_Program_Folder(QDir::toNativeSeparators(programInfo.absoluteFilePath()));
+    workspace.Set_Program_Folder(folder.choice.folder);
     workspace.Set_Config_Folder(QDir::toNativeSeparators(configInfo.absoluteFilePath()));
     const QString &configFolder = workspace.ConfigFolder;
     programFolder = workspace.ProgramFolder;
-    Load_Default_Strings();
+
+    // Another build or update of this configuration, or another update from this program
+    // folder, is waited for; the locks are held until the updater has ended.
+    auto waiting = [&](const QString &holder) {
+        io.err << "quiltor-cli update: " << holder << ' ' << Str(768).arg(limitMs / 1000) << "\n";
+        io.err.flush();
+    };
+    QString error;
+    const std::unique_ptr<WorkspaceLock> bankLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, limitMs, &error, waiting);
+    if (!bankLock)
+        return cliFailure(QStringLiteral("update"), error, io);
 
     // 1. The bank files, exactly as the build command writes them.
-    QString error;
     const std::optional<ConfigurationImages> images = BuildConfigurationImages(configFolder, &error);
     if (!images || !WriteBankFiles(*images, configFolder, &error)) {
         io.err << "quiltor-cli update: " << error << "\n";
@@ -111,13 +134,12 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         }
     }
 
-    // 3. The updater's parameter document, in the form of the configuration's device; every
-    // file it names must be there before the updater starts.
+    // 3. The updater's parameter document, in the form of the device the banks were just built
+    // for; every file it names must be there before the updater starts.
     in.deviceAddress = address;
     in.masterFolder = workspace.MasterFolder;
     in.configFolder = configFolder;
-    const int variant = readVersion893Wifi(workspace.ParGenFile);
-    const UpdaterForm form = updaterFormFor(variant);
+    const UpdaterForm form = updaterFormForVariant(images->DeviceVariant);
     const QDomDocument updaterDocument = buildUpdaterDocument(form, in);
     const QStringList files = updaterDocumentFiles(updaterDocument);
     const QStringList missing = missingFiles(files);
@@ -125,6 +147,10 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         io.err << missingFilesMessage(missing, workspace.MasterFolder) << "\n";
         return 1;
     }
+    const std::unique_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, programFolder, limitMs, &error, waiting);
+    if (!updaterLock)
+        return cliFailure(QStringLiteral("update"), error, io);
     const QString document = updaterDocumentPath(programFolder);
     if (!saveXmlDocument(updaterDocument, document, &error)) {
         io.err << Str(878).arg(document, error) << "\n";
@@ -155,6 +181,8 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         }
     };
     qint64 lastReport = 0;
+    LaunchHooks hooks = updaterHooks(updater, *updaterLock, *bankLock);
+    hooks.outputFile = recorder.outputFile();
     const LaunchResult run = startProgramAndWait(
         updater, QString(), false, limitMs,
         [&](qint64 elapsedMs) {
@@ -165,7 +193,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
                 io.out.flush();
             }
         },
-        recorder.outputFile());
+        hooks);
     echoOutput();
 
     QString recordError;

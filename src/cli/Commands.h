@@ -53,6 +53,10 @@ QList<CliCommand> cliCommands();
 // A usage error found by a command after parsing (a bad option value): the common wording, exit 2.
 int cliUsageError(const QString &command, const QString &reason, CliStreams io);
 
+// The value of a --timeout-like option in milliseconds: true and `ms` unchanged when the
+// option is not given, false when its value is not a whole number of seconds from 1 to 86400.
+bool cliSeconds(const QCommandLineParser &parser, const QCommandLineOption &option, int *ms);
+
 // A failure of a command: "quiltor-cli COMMAND: reason" on stderr, exit 1.
 int cliFailure(const QString &command, const QString &reason, CliStreams io);
 

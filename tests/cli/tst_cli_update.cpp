@@ -41,8 +41,10 @@ private slots:
     void updatesAgainstLoopback();
     void optionsReachTheDocument_data();
     void optionsReachTheDocument();
-    void formOfTheDevice_data();
-    void formOfTheDevice();
+    void documentNamesWhatTheBuildWrote_data();
+    void documentNamesWhatTheBuildWrote();
+    void parallelUpdatesEachSendTheirOwnDocument();
+    void fullDiskKeepsTheDocumentAndStartsNothing();
     void outcomes_data();
     void outcomes();
     void addressIsCheckedEvenWithoutPing_data();
@@ -152,20 +154,28 @@ void TestCliUpdate::optionsReachTheDocument()
     QCOMPARE(firmAfter.join(','), afterFirm);
 }
 
-void TestCliUpdate::formOfTheDevice_data()
+void TestCliUpdate::documentNamesWhatTheBuildWrote_data()
 {
-    QTest::addColumn<QByteArray>("parGen");
+    QTest::addColumn<QByteArray>("parGen");   // empty: no parameter document
     QTest::addColumn<bool>("wifi");
+    auto select = [](const QByteArray &value) {
+        return "<General_Parameter><Device_Select>" + value + "</Device_Select></General_Parameter>";
+    };
     QTest::newRow("no parameter document") << QByteArray() << false;
-    QTest::newRow("plain") << QByteArray("<General_Parameter><Device_Select>0</Device_Select></General_Parameter>")
-                           << false;
-    QTest::newRow("wifi") << QByteArray("<General_Parameter><Device_Select>1</Device_Select></General_Parameter>")
-                          << true;
-    QTest::newRow("two") << QByteArray("<General_Parameter><Device_Select>2</Device_Select></General_Parameter>")
-                         << true;
+    QTest::newRow("0") << select("0") << false;
+    QTest::newRow("1") << select("1") << true;
+    QTest::newRow("2") << select("2") << true;
+    QTest::newRow("3") << select("3") << true;
+    QTest::newRow("-1") << select("-1") << false;
+    QTest::newRow("a word") << select("one") << false;
+    QTest::newRow("root of another name") << QByteArray("<Params><Device_Select>1</Device_Select></Params>") << false;
+    QTest::newRow("declaration before the root") << "<?xml version=\"1.0\"?>\n" + select("1") << true;
+    QTest::newRow("comment inside the value") << select("1<!--c-->") << false;
 }
 
-void TestCliUpdate::formOfTheDevice()
+// The updater's document names exactly the bank files this build wrote (bank_A.bin, which
+// no updater operation takes, aside), in the form of the device they were built for.
+void TestCliUpdate::documentNamesWhatTheBuildWrote()
 {
     QFETCH(QByteArray, parGen);
     QFETCH(bool, wifi);
@@ -174,9 +184,72 @@ void TestCliUpdate::formOfTheDevice()
     const CliRun r = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping"}));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     const LoadedDocument doc = loadXmlDocument(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml")));
+    QCOMPARE(doc.status, LoadStatus::Ok);
+    const QString bin = QDir::toNativeSeparators(m_config + QStringLiteral("/bin/"));
+    QStringList named;
+    for (const QString &line : flattenDocument(doc.doc).filter(QStringLiteral("/Ope_FileName=") + bin))
+        named << line.section(QLatin1Char('='), 1).mid(bin.size());
+    named.sort();
+    QStringList written = QDir(m_config + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
+    written.removeAll(QStringLiteral("bank_A.bin"));
+    QCOMPARE(named, written);
     QCOMPARE(doc.doc.documentElement().firstChildElement(QStringLiteral("Application_Port")).text(),
              wifi ? QStringLiteral("10000") : QStringLiteral("2007"));
-    QCOMPARE(doc.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), wifi);
+    QVERIFY(r.out.contains(wifi ? QStringLiteral("(Wi-Fi gateway)") : QStringLiteral("(plain gateway)")));
+}
+
+// Updates of several configurations from one program folder at once: each updater starts
+// on the document of the run that started it, naming that run's address.
+void TestCliUpdate::parallelUpdatesEachSendTheirOwnDocument()
+{
+    // The fake updater reads its document a moment after it starts, as a slow one would.
+    QVERIFY(writeScript(updater(), "sleep 0.2\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$0.seen.$PPID\""));
+    QMap<qint64, QString> addressOf;
+    QList<QProcess *> runs;
+    for (int i = 0; i < 8; ++i) {
+        const QString config = m_dir->filePath(QStringLiteral("Plants/Line %1").arg(10 + i));
+        QVERIFY(QDir().mkpath(config));
+        const QString address = QStringLiteral("127.0.0.%1").arg(10 + i);
+        auto *p = new QProcess(this);
+        p->start(cliPath(), {QStringLiteral("update"), config, QStringLiteral("--ip"), address,
+                             QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), m_program});
+        QVERIFY(p->waitForStarted());
+        addressOf.insert(p->processId(), address);
+        runs << p;
+    }
+    for (QProcess *p : runs) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitCode() == 0, qPrintable(QString::fromUtf8(p->readAllStandardError())));
+        delete p;
+    }
+    for (auto it = addressOf.cbegin(); it != addressOf.cend(); ++it) {
+        const LoadedDocument seen = parseXmlDocument(readFile(updater() + QStringLiteral(".seen.%1").arg(it.key())));
+        QCOMPARE(seen.status, LoadStatus::Ok);
+        QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("IP_Address_Dev")).text(), it.value());
+    }
+}
+
+// With the program folder on a full disk the updater's document is not written: the run
+// fails saying so, the earlier document stays whole, and no updater starts on it.
+void TestCliUpdate::fullDiskKeepsTheDocumentAndStartsNothing()
+{
+    SmallFileSystem fs(SmallFileSystem::Kind::Tmpfs, 256);
+    if (!fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    const QString program = fs.path();
+    const QString updaterHere = QDir(program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updaterHere));
+    const QString document = QDir(program).filePath(QStringLiteral("Ethernet_Update.xml"));
+    QVERIFY(writeFile(document, "<Ethernet_Update><IP_Address_Dev>127.0.0.9</IP_Address_Dev></Ethernet_Update>"));
+    QVERIFY(fs.fill(8 * 1024));   // room for the lock file only
+    const CliRun r = runProgram(cliPath(), {QStringLiteral("update"), m_config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                                            QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), program});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(Str(760)), qPrintable(r.err));
+    QCOMPARE(readFile(document), QByteArray("<Ethernet_Update><IP_Address_Dev>127.0.0.9</IP_Address_Dev></Ethernet_Update>"));
+    bool ran = true;
+    recordedArguments(updaterHere, &ran);
+    QVERIFY(!ran);
 }
 
 void TestCliUpdate::outcomes_data()

@@ -13,10 +13,16 @@
 #include <QTest>
 #include <QWidget>
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -186,7 +192,8 @@ CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs
         return r;
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.rawOut = p.readAllStandardOutput();
+    r.out = QString::fromUtf8(r.rawOut);
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
@@ -230,4 +237,111 @@ void endProcess(qint64 pid)
 #else
     ::kill(pid_t(pid), SIGTERM);
 #endif
+}
+
+SmallFileSystem::SmallFileSystem(Kind kind, int kilobytes)
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir base;
+    base.setAutoRemove(false);
+    m_base = base.path();
+    m_mountPoint = QDir(m_base).filePath(QStringLiteral("fs"));
+    QDir().mkpath(m_mountPoint);
+    const QByteArray target = QFile::encodeName(m_mountPoint);
+    if (kind == Kind::Tmpfs) {
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            m_reason = QStringLiteral("a tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+        return;
+    }
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"), {"/usr/sbin", "/sbin"});
+    const QString mount = QStandardPaths::findExecutable(QStringLiteral("mount"));
+    if (mkfs.isEmpty() || mount.isEmpty()) {
+        m_reason = QStringLiteral("mkfs.ext4 or mount is not installed");
+        return;
+    }
+    const QString image = QDir(m_base).filePath(QStringLiteral("fs.img"));
+    QFile img(image);
+    if (!img.open(QIODevice::WriteOnly) || !img.resize(qint64(kilobytes) * 1024)) {
+        m_reason = QStringLiteral("the image of the ext4 file system cannot be made");
+        return;
+    }
+    img.close();
+    QProcess p;
+    p.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), image});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        m_reason = QStringLiteral("mkfs.ext4 failed: %1").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+        return;
+    }
+    p.start(mount, {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        m_reason = QStringLiteral("an ext4 loop mount is not possible here: %1")
+                       .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return;
+    }
+    m_mounted = true;
+#else
+    Q_UNUSED(kind);
+    Q_UNUSED(kilobytes);
+    m_reason = QStringLiteral("file systems are mounted by the tests on Linux only");
+#endif
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+#ifdef Q_OS_LINUX
+    if (m_mounted) {
+        // A loop device is released with the last unmount (mount -o loop sets autoclear).
+        if (::umount2(QFile::encodeName(m_mountPoint).constData(), 0) != 0)
+            ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+    }
+#endif
+    if (!m_base.isEmpty())
+        QDir(m_base).removeRecursively();
+}
+
+bool SmallFileSystem::fill(qint64 leaveBytes)
+{
+    if (!m_mounted)
+        return false;
+    // The room to leave is taken first by a spare file, which goes once the rest is full.
+    const QString spare = QDir(m_mountPoint).filePath(QStringLiteral(".filler-spare"));
+    if (leaveBytes > 0) {
+        QFile f(spare);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(int(leaveBytes), 's')) != leaveBytes || !f.flush())
+            return false;
+    }
+    struct RemoveSpare
+    {
+        QString path;
+        ~RemoveSpare() { QFile::remove(path); }
+    } removeSpare {spare};
+    // Large pieces first, then ever smaller ones, until not even one byte fits.
+    for (int i = 0;; ++i) {
+        QFile f(QDir(m_mountPoint).filePath(QStringLiteral(".filler%1").arg(i)));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return i > 0;
+        qint64 chunk = 64 * 1024;
+        qint64 written = 0;
+        while (chunk > 0) {
+            const QByteArray bytes(int(chunk), 'f');
+            if (f.write(bytes) == chunk)
+                written += chunk;
+            else
+                chunk /= 2;
+        }
+        f.close();
+        if (written == 0)
+            return true;
+    }
+}
+
+void SmallFileSystem::release()
+{
+    const QStringList fillers = QDir(m_mountPoint).entryList({QStringLiteral(".filler*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : fillers)
+        QFile::remove(QDir(m_mountPoint).filePath(name));
 }

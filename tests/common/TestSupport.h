@@ -63,12 +63,41 @@ private:
     int m_oldPermissions = 0;
 };
 
+// A small real file system mounted for the life of the guard at a folder of its own, to
+// run writers on a disk that fills up: a tmpfs, or ext4 on a loop device. Needs the right
+// to mount (root here); `reason()` says why it could not be mounted (the test then skips).
+class SmallFileSystem
+{
+public:
+    enum class Kind { Tmpfs, Ext4 };
+    explicit SmallFileSystem(Kind kind = Kind::Tmpfs, int kilobytes = 1024);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+    QString path() const { return m_mountPoint; }
+    // Fills the file system until not one more byte fits but `leaveBytes` (room for a lock
+    // file, say); false when it could not.
+    bool fill(qint64 leaveBytes = 0);
+    // Frees what fill() took.
+    void release();
+
+private:
+    QString m_base;         // folder holding the mount point (and the ext4 image)
+    QString m_mountPoint;
+    QString m_reason;
+    bool m_mounted = false;
+};
+
 // A program run to its end: exit code (-1 when it crashed or did not finish), standard output and error.
 struct CliRun
 {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray rawOut;   // standard output as the bytes printed
 };
 CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000);
 // The quiltor-cli of this build.

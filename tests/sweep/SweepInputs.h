@@ -34,20 +34,23 @@ inline const char *caseName(Bad b)
     case Bad::Empty: return "empty";
     case Bad::Binary: return "binary";
     case Bad::Huge: return "50 MB";
-    case Bad::ManyChildren: return "100000 children";
+    case Bad::ManyChildren: return "30000 children";
     case Bad::NonLatin1: return "outside Latin-1";
     case Bad::RawNul: return "raw NUL";
     }
     return "";
 }
 
-// The cases no XML parser may accept: they must end in a message naming the file.
+// The cases no XML parser may accept, and the one larger than any document may be (it is
+// refused unread): they must end in a message naming the file.
 inline bool unreadable(Bad b)
 {
-    return b == Bad::NotWellFormed || b == Bad::Empty || b == Bad::Binary || b == Bad::RawNul;
+    return b == Bad::NotWellFormed || b == Bad::Empty || b == Bad::Binary || b == Bad::RawNul || b == Bad::Huge;
 }
 
 constexpr qsizetype kHugeSize = 50 * 1024 * 1024;
+// Many rows, yet within the size a document may have.
+constexpr int kManyChildren = 30000;
 
 // Texts outside Latin-1: Greek, CJK and a character outside the BMP (a surrogate pair).
 inline QString nonLatin1Text()
@@ -113,7 +116,7 @@ inline QByteArray document(Doc d, Bad b)
         }
         case Bad::ManyChildren: {
             QByteArray out = head;
-            for (int i = 0; i < 100000 - 2; ++i)
+            for (int i = 0; i < kManyChildren - 2; ++i)
                 out += "<Pad>" + QByteArray::number(i) + "</Pad>\n";
             return out + tail;
         }
@@ -137,7 +140,7 @@ inline QByteArray document(Doc d, Bad b)
         }
         case Bad::ManyChildren: {
             QByteArray out = "<TCP_TO_RTU>\n";
-            for (int i = 0; i < 100000; ++i)
+            for (int i = 0; i < kManyChildren; ++i)
                 out += varRow(i % 65536);
             return out + tail;
         }
@@ -159,7 +162,7 @@ inline QByteArray document(Doc d, Bad b)
         }
         case Bad::ManyChildren: {
             QByteArray out = "<EnabledFunctions>\n";
-            for (int i = 0; i < 100000 - 1; ++i)
+            for (int i = 0; i < kManyChildren - 1; ++i)
                 out += functionRow(1, "Y");
             return out + functionRow(5, "N") + tail;
         }

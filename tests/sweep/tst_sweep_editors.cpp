@@ -101,8 +101,6 @@ void TestSweepEditors::parameterEditor()
             QCOMPARE(e.CB_Select_Device_New->currentIndex(), 1);
             QCOMPARE(e.E_WiFi2_SSID->text(), nonLatin1Text());
         }
-        if (bad == Bad::Huge)
-            QVERIFY(e.E_EthConn_Device_Name->text().startsWith(QStringLiteral("QQQQ")));
     }
     QVERIFY(e.isVisible());
     e.Btn_Cancel->click();
@@ -136,7 +134,7 @@ void TestSweepEditors::translateEditor()
         // What the next save would drop is said first.
         QTRY_COMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.VarFile)));
-        QVERIFY(boxes.texts.at(0).contains(QStringLiteral("100000")));
+        QVERIFY(boxes.texts.at(0).contains(QString::number(kManyChildren)));
         QCOMPARE(t.cell(2000, ColAddressTcp), QStringLiteral("1999"));
         QCOMPARE(t.usedRows(), 2000);
     } else {
@@ -182,8 +180,6 @@ void TestSweepEditors::functionsEditor()
         QVERIFY(fn.row(EnabledFunctions::rowOf(1)).enabled);
         if (bad == Bad::NonLatin1)
             QCOMPARE(fn.row(EnabledFunctions::rowOf(3)).mnemonic, nonLatin1Text());
-        if (bad == Bad::Huge)
-            QCOMPARE(fn.row(EnabledFunctions::rowOf(3)).mnemonic, QStringLiteral("Pumps"));
     }
     QVERIFY(f.isVisible());
     f.Btn_Cancel->click();

@@ -113,6 +113,7 @@ void TestSweepUpdate::init()
     m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
     m_ws.Set_Active_Config(QStringLiteral("Plant"));
+    m_main->Update_Step_States();   // as opening it in the window would
     m_bin = bankFolder(m_ws.ConfigFolder);
     // Bank files of an earlier update, which a failed one must leave alone.
     for (const QString &name : bankFileNames(0))
@@ -323,7 +324,8 @@ void TestSweepUpdate::programFolderReadOnly()
     QTest::mouseClick(m_main->Btn_CreateBin_UDP, Qt::LeftButton);
     QCOMPARE(dialog.shown, 1);
     QCOMPARE(seenOnPage2.size(), 1);
-    QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(updaterDocument)), qPrintable(seenOnPage2.at(0)));
+    // The lock that guards the updater's document cannot be made there either: the message names the folder.
+    QVERIFY2(seenOnPage2.at(0).contains(QDir::toNativeSeparators(m_program)), qPrintable(seenOnPage2.at(0)));
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!QFileInfo::exists(ran));
     QCOMPARE(readFile(updaterDocument), updaterDocumentBytes);

@@ -1,5 +1,6 @@
 #include "SendRecord.h"
 
+#include "ReadLimits.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "XmlDocs.h"
@@ -24,6 +25,7 @@ constexpr char kCommandLineFile[] = "command-line.txt";
 constexpr char kUpdaterDocumentFile[] = "Ethernet_Update.xml";
 constexpr char kBankFolder[] = "bin";
 constexpr int kSummaryFormat = 1;
+constexpr qint64 kMaxSummaryBytes = 1024 * 1024;
 // What an updater prints is kept up to this much (its end, where the verdict stands).
 constexpr qint64 kOutputKept = 1024 * 1024;
 // A hidden folder of a write this old was cut short (no write takes minutes).
@@ -200,9 +202,11 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
 
 bool readSendRecordSummary(const QString &folder, SendRecordSummary *summary)
 {
-    bool exists = false;
-    const QByteArray bytes = readWhole(joinPath(folder, QLatin1String(kSummaryFile)), &exists);
-    if (!exists)
+    // A summary is a few hundred bytes; anything far larger is not one of ours.
+    QByteArray bytes;
+    QString reason;
+    if (readRegularFile(joinPath(folder, QLatin1String(kSummaryFile)), kMaxSummaryBytes, &bytes, &reason)
+        != FileRead::Ok)
         return false;
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);

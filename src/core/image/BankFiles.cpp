@@ -1,11 +1,10 @@
 #include "BankFiles.h"
 
+#include "BankSet.h"
 #include "UComon.h"
+#include "WorkspaceLock.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <vector>
 
 QStringList bankFileNames(int deviceVariant)
 {
@@ -43,73 +42,27 @@ bool WriteBankFiles(const ConfigurationImages &images, const QString &configFold
 {
     if (written)
         written->clear();
-    auto fail = [&](const QString &path, const QString &reason) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
-        return false;
-    };
-
     if (configFolder.isEmpty()) {
         if (error)
             *error = QStringLiteral("No configuration is active.");
         return false;
     }
-    const QString bin = bankFolder(configFolder);
     // Only "bin" is created: a configuration folder that vanished is not made up again.
     if (!QFileInfo(configFolder).isDir())
-        return fail(bin, QStringLiteral("the configuration folder does not exist"));
-    const QFileInfo binInfo(bin);
-    if (binInfo.exists() && !binInfo.isDir())
-        return fail(bin, QStringLiteral("a file of that name is in the way of the folder"));
-    if (!binInfo.exists() && !QDir(configFolder).mkdir(QStringLiteral("bin")))
-        return fail(bin, QStringLiteral("the folder cannot be created"));
-
-    // Every file to a temporary one beside it first: the old files are replaced only when
-    // all were written. The files are rebuilt from the documents at every update, so they
-    // are not forced to disk one by one.
-    struct Pending
-    {
-        QString name;
-        QString path;
-        QString temp;
-    };
-    std::vector<Pending> pending;
-    auto discard = [&pending](size_t from) {
-        for (size_t i = from; i < pending.size(); ++i)
-            QFile::remove(pending[i].temp);
-    };
-    for (const QString &name : bankFileNames(images.DeviceVariant)) {
-        const QString path = joinPath(bin, name);
-        const QFileInfo target(path);
-        if (target.isDir() || (target.exists() && !target.isWritable())) {
-            discard(0);
-            return fail(path, target.isDir() ? QStringLiteral("a folder of that name is in the way")
-                                             : QStringLiteral("the file is read-only"));
-        }
-        pending.push_back({name, path, path + QStringLiteral(".new")});
-        QFile f(pending.back().temp);
-        const QByteArray bytes = bankFileBytes(images, name);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-            const QString reason = f.errorString();
-            f.close();
-            discard(0);
-            return fail(path, reason);
-        }
-    }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const Pending &p = pending[i];
-        if (QFileInfo::exists(p.path) && !QFile::remove(p.path)) {
-            discard(i);
-            return fail(p.path, QStringLiteral("the old file cannot be replaced"));
-        }
-        QFile temp(p.temp);
-        if (!temp.rename(p.path)) {
-            const QString reason = temp.errorString();
-            discard(i);
-            return fail(p.path, reason);
-        }
-        if (written)
-            written->append(p.name);
+        return publishBankSet(configFolder, {}, error);
+    // Builds of one configuration never overlap (the caller normally holds the lock already).
+    const std::unique_ptr<WorkspaceLock> lock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, kDefaultLockWaitMs, error);
+    if (!lock)
+        return false;
+    QList<BankFile> files;
+    for (const QString &name : bankFileNames(images.DeviceVariant))
+        files.append({name, bankFileBytes(images, name)});
+    if (!publishBankSet(configFolder, files, error))
+        return false;
+    if (written) {
+        for (const BankFile &f : files)
+            written->append(f.name);
     }
     return true;
 }

@@ -15,8 +15,8 @@ QString bankFolder(const QString &configFolder);
 QByteArray bankFileBytes(const ConfigurationImages &images, const QString &fileName);
 
 // Writes the files of the images' device variant into configFolder/bin ("bin" is created
-// when missing, the configuration folder is not). All or none: every file goes to a
-// temporary file first and replaces the old one only when all were written. `written`
-// gets the file names.
+// when missing, the configuration folder is not). All or none: the set in "bin" is
+// replaced as a whole (BankSet.h), under the configuration's lock. `written` gets the
+// file names.
 bool WriteBankFiles(const ConfigurationImages &images, const QString &configFolder, QString *error,
                     QStringList *written = nullptr);

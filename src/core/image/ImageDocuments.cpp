@@ -1,6 +1,8 @@
 #include "ImageDocuments.h"
 #include "ImageXml.h"
 
+#include "ImageRecords.h"
+#include "ReadLimits.h"
 #include "UComon.h"
 
 #include <QDir>
@@ -8,47 +10,49 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
-void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes)
+namespace {
+
+// The nodes the loaders can see, as one pass of the reader meets them. Text made only
+// of white space is not a node (a CDATA section always is); the XML declaration is one.
+enum class Node { Open, Close, Text, Other };
+
+// Calls visit(reader, node, depth) for each node, depth 0 being the top level (an
+// element's Open and Close come at its own depth). Ok, or Malformed with the reader's
+// line, column and reason.
+template <typename Visit>
+bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
 {
+    if (!xmlWithinLimits(bytes, &d.error)) {
+        d.status = LoadStatus::Unreadable;
+        return false;
+    }
+    // The reader gets the whole document at once: fed in pieces it places an encoding
+    // error elsewhere, and the line and column of a fault must not change.
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
-    d.nodes.clear();
-    d.nodes.emplace_back();
-    std::vector<int> open {0};
-    auto add = [&](ImageXmlNode::Kind kind) {
-        const int index = int(d.nodes.size());
-        d.nodes.emplace_back();
-        d.nodes[index].kind = kind;
-        d.nodes[index].line = r.lineNumber();
-        d.nodes[index].column = r.columnNumber();
-        d.nodes[open.back()].children.push_back(index);
-        return index;
-    };
+    int depth = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
             if (!r.documentVersion().isEmpty())
-                add(ImageXmlNode::Other);   // the XML declaration is a node of its own
+                visit(r, Node::Other, 0);
             break;
-        case QXmlStreamReader::StartElement: {
-            const int i = add(ImageXmlNode::Element);
-            d.nodes[i].name = r.qualifiedName().toString();
-            d.nodes[i].attributes = r.attributes();
-            open.push_back(i);
+        case QXmlStreamReader::StartElement:
+            visit(r, Node::Open, depth);
+            ++depth;
             break;
-        }
         case QXmlStreamReader::EndElement:
-            open.pop_back();
+            --depth;
+            visit(r, Node::Close, depth);
             break;
         case QXmlStreamReader::Characters:
-            // Text made only of white space is not a node (a CDATA section always is).
             if (r.isCDATA() || !r.isWhitespace())
-                d.nodes[add(ImageXmlNode::Text)].text = r.text().toString();
+                visit(r, Node::Text, depth);
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
         case QXmlStreamReader::EntityReference:
-            add(ImageXmlNode::Other);
+            visit(r, Node::Other, depth);
             break;
         default:
             break;
@@ -57,61 +61,137 @@ void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes)
     if (r.hasError()) {
         d.status = LoadStatus::Malformed;
         d.error = QStringLiteral("line %1, column %2: %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
-        d.nodes.clear();
-        return;
+        return false;
     }
     d.status = LoadStatus::Ok;
+    return true;
 }
 
-void loadImageXml(ImageXmlDocument &d, const QString &path)
+// Opens the file for one of the parse functions below; a file that is not there is
+// Missing, one that cannot be opened Unreadable.
+template <typename State, typename Parse>
+void loadDocument(const QString &path, State &d, Parse parse)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
+    QByteArray bytes;
+    switch (readRegularFile(path, kMaxDocumentBytes, &bytes, &d.error)) {
+    case FileRead::Missing:
         d.status = LoadStatus::Missing;
         return;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileRead::Refused:
         d.status = LoadStatus::Unreadable;
-        d.error = f.errorString();
         return;
+    case FileRead::Ok:
+        break;
     }
-    parseImageXml(d, f.readAll());
+    parse(d, bytes);
 }
 
-bool documentUsable(const ImageXmlDocument &loaded, const QString &path, QString *error)
+bool isMaskFunction(int n)
+{
+    return (n >= 1 && n <= 7) || n == 15 || n == 16 || n == 17 || n == 23;
+}
+
+constexpr QLatin1StringView kTableAttributeNames[Row::AttributeCount] = {
+    QLatin1StringView("DATA_TYPE"),   QLatin1StringView("TCP_ADD_DEV"), QLatin1StringView("RTU_ADD_DEV"),
+    QLatin1StringView("N_POINT"),     QLatin1StringView("TCP_ADDRESS"), QLatin1StringView("RTU_ADDRESS"),
+};
+
+} // namespace
+
+void parseParameterValues(ParameterValues &d, const QByteArray &bytes)
+{
+    using Content = ParameterValues::Content;
+    // The element whose content is being looked at (the first of its name), the
+    // number of nodes in it so far, and its first node when that is text.
+    int current = -1;
+    int nodes = 0;
+    bool firstIsText = false;
+    QString firstText;
+    const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
+        if (depth == 0 && node == Node::Open) {
+            d.rootIsGeneralParameter = r.qualifiedName() == QLatin1StringView("General_Parameter");
+        } else if (depth == 1 && node == Node::Open) {
+            const int id = Par::idOf(r.qualifiedName().toString());
+            if (id >= 0 && d.content[id] == Content::Missing) {
+                current = id;
+                nodes = 0;
+                firstIsText = false;
+            }
+        } else if (depth == 1 && node == Node::Close && current >= 0) {
+            if (nodes == 0) {
+                d.content[current] = Content::Text;
+            } else if (nodes == 1 && firstIsText) {
+                d.content[current] = Content::Text;
+                d.text[current] = firstText;
+            } else {
+                d.content[current] = Content::Other;
+            }
+            current = -1;
+        } else if (depth == 2 && node != Node::Close && current >= 0) {
+            if (nodes++ == 0 && node == Node::Text) {
+                firstIsText = true;
+                firstText = r.text().toString();
+            }
+        }
+    });
+    if (!ok) {
+        d.content.fill(Content::Missing);
+        d.text.fill(QString());
+        d.rootIsGeneralParameter = false;
+    }
+}
+
+void parseTableRows(TableRows &d, const QByteArray &bytes)
+{
+    d.rows.clear();
+    const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
+        if (depth != 1 || node == Node::Close || d.rows.size() >= size_t(kMaxTranslateRows))
+            return;
+        TableRow &row = d.rows.emplace_back();
+        row.line = r.lineNumber();
+        row.column = r.columnNumber();
+        row.element = node == Node::Open;
+        if (!row.element)
+            return;
+        for (const QXmlStreamAttribute &a : r.attributes()) {
+            for (int i = 0; i < Row::AttributeCount; ++i) {
+                if (a.qualifiedName() == kTableAttributeNames[i]) {
+                    if (parseWholeNumber(a.value(), &row.value[i]))
+                        row.parsed |= quint8(1u << i);
+                    break;
+                }
+            }
+        }
+    });
+    if (!ok)
+        d.rows.clear();
+    d.rows.shrink_to_fit();
+}
+
+void parseFunctionSwitches(FunctionSwitches &d, const QByteArray &bytes)
+{
+    d.disabledMask = 0;
+    const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
+        if (depth != 1 || node != Node::Open)
+            return;
+        const QXmlStreamAttributes attributes = r.attributes();
+        int fun = 0;
+        if (!parseWholeNumber(attributes.value(QLatin1StringView("FunNum")), &fun))
+            fun = 0;
+        if (attributes.value(QLatin1StringView("Enabled")) == QLatin1String("N") && isMaskFunction(fun))
+            d.disabledMask |= 1u << fun;
+    });
+    if (!ok)
+        d.disabledMask = 0;
+}
+
+bool documentUsable(const ImageDocumentState &loaded, const QString &path, QString *error)
 {
     if (loaded.status == LoadStatus::Ok || loaded.status == LoadStatus::Missing)
         return true;
     if (error)
         *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), loaded.error);
     return false;
-}
-
-ParameterReader::ParameterReader(const ImageXmlDocument &doc, int root)
-    : m_view {doc}
-{
-    // One walk over the root's children: the first element of each name counts.
-    m_found.fill(-1);
-    for (int c : m_view.children(root)) {
-        const ImageXmlNode &n = doc.nodes[c];
-        if (n.kind != ImageXmlNode::Element)
-            continue;
-        const int id = Par::idOf(n.name);
-        if (id >= 0 && m_found[id] < 0)
-            m_found[id] = c;
-    }
-}
-
-ParameterReader ParameterReader::generalParameter(const ImageXmlDocument &doc)
-{
-    const XmlView v {doc};
-    return ParameterReader(doc, v.childElement(doc.nodes.empty() ? -1 : 0, QLatin1StringView("General_Parameter")));
-}
-
-ParameterReader ParameterReader::firstNode(const ImageXmlDocument &doc)
-{
-    return ParameterReader(doc, XmlView {doc}.firstTopLevel());
 }
 
 ImageDocuments::ImageDocuments(const QString &configFolder)
@@ -129,16 +209,29 @@ ImageDocuments::ImageDocuments(const QString &parGenFile, const QString &varFile
 
 ImageDocuments::~ImageDocuments() = default;
 
-const ImageXmlDocument &ImageDocuments::load(const QString &path)
+const ParameterValues &ImageDocuments::parameters()
 {
-    std::unique_ptr<ImageXmlDocument> *slot = &m_enableFunctions;
-    if (path == ParGenFile)
-        slot = &m_parGen;
-    else if (path == VarFile)
-        slot = &m_var;
-    if (!*slot) {
-        *slot = std::make_unique<ImageXmlDocument>();
-        loadImageXml(**slot, path);
+    if (!m_parGen) {
+        m_parGen = std::make_unique<ParameterValues>();
+        loadDocument(ParGenFile, *m_parGen, parseParameterValues);
     }
-    return **slot;
+    return *m_parGen;
+}
+
+const TableRows &ImageDocuments::table()
+{
+    if (!m_var) {
+        m_var = std::make_unique<TableRows>();
+        loadDocument(VarFile, *m_var, parseTableRows);
+    }
+    return *m_var;
+}
+
+const FunctionSwitches &ImageDocuments::functions()
+{
+    if (!m_enableFunctions) {
+        m_enableFunctions = std::make_unique<FunctionSwitches>();
+        loadDocument(EnableFunctionsFile, *m_enableFunctions, parseFunctionSwitches);
+    }
+    return *m_enableFunctions;
 }

@@ -4,10 +4,12 @@
 #include <QString>
 #include <memory>
 
-struct ImageXmlDocument;
+struct ParameterValues;
+struct TableRows;
+struct FunctionSwitches;
 
-// Each file is parsed at most once per build: every loader that reads it sees the
-// same document.
+// Each file is read at most once per build: every loader that reads it sees the
+// same result, so the plain and ESP32 images share one read of the table.
 class ImageDocuments
 {
 public:
@@ -21,11 +23,12 @@ public:
     QString VarFile;
     QString EnableFunctionsFile;
 
-    // The parsed document at `path` (one of the three).
-    const ImageXmlDocument &load(const QString &path);
+    const ParameterValues &parameters();
+    const TableRows &table();
+    const FunctionSwitches &functions();
 
 private:
-    std::unique_ptr<ImageXmlDocument> m_parGen;
-    std::unique_ptr<ImageXmlDocument> m_var;
-    std::unique_ptr<ImageXmlDocument> m_enableFunctions;
+    std::unique_ptr<ParameterValues> m_parGen;
+    std::unique_ptr<TableRows> m_var;
+    std::unique_ptr<FunctionSwitches> m_enableFunctions;
 };

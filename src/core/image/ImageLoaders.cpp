@@ -10,34 +10,22 @@ using namespace Par;
 
 namespace {
 
-bool isMaskFunction(int n)
-{
-    return (n >= 1 && n <= 7) || n == 15 || n == 16 || n == 17 || n == 23;
-}
+// The translate attributes' fallbacks, in Row::Attribute order.
+constexpr int kEntryFallbacks[Row::AttributeCount] = {3, 0, 1, 1, 0, 0};
 
-struct EntryAttribute
+void fillEntry(TranslateEntry &e, const TableRow &row)
 {
-    const char *name;
-    int fallback;
-};
-// The translate entry's attributes with their fallbacks.
-constexpr EntryAttribute kEntryAttributes[6] = {
-    {"DATA_TYPE", 3}, {"TCP_ADD_DEV", 0}, {"RTU_ADD_DEV", 1}, {"N_POINT", 1}, {"TCP_ADDRESS", 0}, {"RTU_ADDRESS", 0},
-};
-
-void fillEntry(TranslateEntry &e, const ImageXmlNode &row)
-{
-    int v[6];
-    for (int a = 0; a < 6; ++a) {
-        v[a] = kEntryAttributes[a].fallback;
-        parseWholeNumber(row.attributes.value(QLatin1StringView(kEntryAttributes[a].name)), &v[a]);
+    int v[Row::AttributeCount];
+    for (int a = 0; a < Row::AttributeCount; ++a) {
+        v[a] = kEntryFallbacks[a];
+        row.read(Row::Attribute(a), &v[a]);
     }
-    e.DATA_TYPE = quint8(v[0]);
-    e.TCP_ADD_DEV = quint8(v[1]);
-    e.RTU_ADD_DEV = quint8(v[2]);
-    e.N_POINT = quint8(v[3]);
-    e.TCP_ADDRESS = quint16(v[4]);
-    e.RTU_ADDRESS = quint16(v[5]);
+    e.DATA_TYPE = quint8(v[Row::DataType]);
+    e.TCP_ADD_DEV = quint8(v[Row::TcpAddDev]);
+    e.RTU_ADD_DEV = quint8(v[Row::RtuAddDev]);
+    e.N_POINT = quint8(v[Row::NPoint]);
+    e.TCP_ADDRESS = quint16(v[Row::TcpAddress]);
+    e.RTU_ADDRESS = quint16(v[Row::RtuAddress]);
 }
 
 // Fills the entries of a translate table from var.xml. A child of the root that is
@@ -47,28 +35,26 @@ bool loadTable(std::array<TranslateEntry, N> &table, ImageDocuments &docs, bool 
                QString *error)
 {
     *rows = 0;
-    const ImageXmlDocument &loaded = docs.load(docs.VarFile);
+    const TableRows &loaded = docs.table();
     if (!documentUsable(loaded, docs.VarFile, error))
         return false;
     if (loaded.status == LoadStatus::Missing)
         return true;
-    const XmlView view {loaded};
-    const std::vector<int> &children = view.children(view.firstTopLevel());
-    const int n = qMin(int(children.size()), kMaxTranslateRows);
+    const int n = int(loaded.rows.size());
     for (int i = 0; i < n; ++i) {
-        const ImageXmlNode &child = view.node(children[i]);
-        if (child.kind != ImageXmlNode::Element) {
+        const TableRow &row = loaded.rows[i];
+        if (!row.element) {
             if (!strictRows)
                 continue;
             if (error)
                 *error = QStringLiteral("Cannot read \"%1\": line %2, column %3: entry %4 of the table is not an element")
                              .arg(QDir::toNativeSeparators(docs.VarFile))
-                             .arg(child.line)
-                             .arg(child.column)
+                             .arg(row.line)
+                             .arg(row.column)
                              .arg(i + 1);
             return false;
         }
-        fillEntry(table[i], child);
+        fillEntry(table[i], row);
     }
     *rows = n;
     return true;
@@ -94,37 +80,35 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
 
     // Translate entries, 7 bytes each; a read that fails ends the whole step.
     int rows = 0;
-    const ImageXmlDocument &var = docs.load(docs.VarFile);
+    const TableRows &var = docs.table();
     if (var.status != LoadStatus::Missing) {
         if (var.status != LoadStatus::Ok)
             return;
-        const XmlView view {var};
-        const std::vector<int> &children = view.children(view.firstTopLevel());
-        rows = qMin(int(children.size()), kMaxTranslateRows);
+        rows = int(var.rows.size());
         for (int i = 0; i < rows; ++i) {
-            const int row = children[i];   // a node that is not an element has no attribute: every read fails
+            const TableRow &row = var.rows[i];   // a node that is not an element has no attribute: every read fails
             const int at = i * A::EntrySize;
             int v = 0;
-            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("DATA_TYPE")), &v))
+            if (!row.read(Row::DataType, &v))
                 return;
             image.put8(at, v);
-            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("TCP_ADDRESS")), &v))
+            if (!row.read(Row::TcpAddress, &v))
                 return;
             image.put16(at + 1, v);
-            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("RTU_ADD_DEV")), &v))
+            if (!row.read(Row::RtuAddDev, &v))
                 return;
             image.put8(at + 3, v);
-            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("RTU_ADDRESS")), &v))
+            if (!row.read(Row::RtuAddress, &v))
                 return;
             image.put16(at + 4, v);
-            if (!parseWholeNumber(view.attribute(row, QLatin1StringView("N_POINT")), &v))
+            if (!row.read(Row::NPoint, &v))
                 return;
             image.put8(at + 6, v);
         }
     }
 
     // The parameter block.
-    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
+    const ParameterValues &par = docs.parameters();
     if (par.status != LoadStatus::Ok)
         return;
     const ParameterReader p = ParameterReader::generalParameter(par);
@@ -182,7 +166,7 @@ void LoadBankAImage(BankAImageBytes &image, ImageDocuments &docs)
 
 bool FillRecordsFromParameters(BankKRecordBytes &k, Bank1RecordBytes &b1, ImageDocuments &docs, QString *error)
 {
-    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
+    const ParameterValues &par = docs.parameters();
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)
@@ -309,26 +293,17 @@ bool LoadWiFiEntryTable(WiFiEntryTableArray &table, ImageDocuments &docs, int *r
 bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *error)
 {
     *mask = 0;
-    const ImageXmlDocument &loaded = docs.load(docs.EnableFunctionsFile);
+    const FunctionSwitches &loaded = docs.functions();
     if (!documentUsable(loaded, docs.EnableFunctionsFile, error))
         return false;
-    if (loaded.status == LoadStatus::Missing)
-        return true;
-    const XmlView view {loaded};
-    for (int row : view.children(view.firstTopLevel())) {
-        int fun = 0;
-        if (!parseWholeNumber(view.attribute(row, QLatin1StringView("FunNum")), &fun))
-            fun = 0;
-        if (view.attribute(row, QLatin1StringView("Enabled")) == QLatin1String("N") && isMaskFunction(fun))
-            *mask |= 1u << fun;
-    }
+    *mask = loaded.disabledMask;
     return true;
 }
 
 bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
 {
     *variant = 0;
-    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
+    const ParameterValues &par = docs.parameters();
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)

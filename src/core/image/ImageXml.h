@@ -1,100 +1,106 @@
 #pragma once
-// The loaders' own view of a document: a light tree built in one pass of the same
-// XML reader the DOM classes use, so the same documents are accepted and the same
-// errors reported, at a fraction of the cost. Only the image loaders include this.
+// The loaders' own view of the three documents. Each is read in one pass of the same
+// XML stream reader the DOM classes use, so the same documents are accepted and the
+// same errors reported; only what the loaders read is kept, never a tree of the
+// document. Only the image loaders include this.
 
 #include "ParGenElements.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"
 
-#include <QXmlStreamAttributes>
+#include <QByteArray>
 #include <array>
 #include <vector>
 
-// A node as the loaders see it: each element's children in order (comments and
-// processing instructions included), attributes, and text.
-struct ImageXmlNode
-{
-    enum Kind : quint8 { Element, Text, Other };
-    Kind kind = Other;
-    QString name;
-    QString text;
-    QXmlStreamAttributes attributes;
-    std::vector<int> children;
-    qint64 line = 0;
-    qint64 column = 0;
-};
-
-struct ImageXmlDocument
+// Whether a document could be read, and why not.
+struct ImageDocumentState
 {
     LoadStatus status = LoadStatus::Missing;
-    QString error;                    // "line L, column C: reason" (or the reason the file cannot be opened)
-    std::vector<ImageXmlNode> nodes;  // nodes[0] is the document
+    QString error;   // "line L, column C: reason" (or the reason the file cannot be opened)
 };
-
-// Parses `bytes` into `d`; a document that is not well-formed leaves no nodes.
-void parseImageXml(ImageXmlDocument &d, const QByteArray &bytes);
-// Loads the file at `path` into `d`: Missing, Unreadable, Malformed or Ok.
-void loadImageXml(ImageXmlDocument &d, const QString &path);
 
 // False with a reason when `loaded` is a document that exists but cannot be read.
-bool documentUsable(const ImageXmlDocument &loaded, const QString &path, QString *error);
+bool documentUsable(const ImageDocumentState &loaded, const QString &path, QString *error);
 
-// What a null node (index -1) reads as: no name, no children.
-inline const ImageXmlNode kNoImageXmlNode;
-
-// Navigation over a parsed document.
-struct XmlView
+// ParGen.xml: the value elements directly under the root element.
+struct ParameterValues : ImageDocumentState
 {
-    const ImageXmlDocument &doc;
+    // The first child element of each name: Missing, a single piece of text (or
+    // nothing, which reads as empty text), or Other (anything else).
+    enum class Content : quint8 { Missing, Text, Other };
+    std::array<Content, Par::kAllElementCount> content {};
+    std::array<QString, Par::kAllElementCount> text;
+    // The plain loaders read the root element only when it is General_Parameter; the
+    // Wi-Fi loader reads the root element whatever its name (a declaration, comment or
+    // instruction before it changes nothing).
+    bool rootIsGeneralParameter = false;
+};
 
-    const ImageXmlNode &node(int i) const { return i < 0 ? kNoImageXmlNode : doc.nodes[i]; }
-    const std::vector<int> &children(int i) const { return node(i).children; }
-    // The document's first top-level node, whatever it is.
-    int firstTopLevel() const { return doc.nodes.empty() || doc.nodes[0].children.empty() ? -1 : doc.nodes[0].children[0]; }
-    int childElement(int parent, QLatin1StringView name) const
+// The attributes of a translate row the loaders read.
+namespace Row {
+enum Attribute { DataType, TcpAddDev, RtuAddDev, NPoint, TcpAddress, RtuAddress, AttributeCount };
+}
+
+// One child of var.xml's first node: an element row, or something else (text, a
+// comment) where the loaders expect a row.
+struct TableRow
+{
+    qint64 line = 0;
+    qint64 column = 0;
+    int value[Row::AttributeCount] {};
+    quint8 parsed = 0;   // bit a: attribute a is present and a whole number
+    bool element = false;
+
+    bool read(Row::Attribute a, int *out) const
     {
-        for (int c : children(parent)) {
-            const ImageXmlNode &n = doc.nodes[c];
-            if (n.kind == ImageXmlNode::Element && n.name == name)
-                return c;
-        }
-        return -1;
-    }
-    QStringView attribute(int element, QLatin1StringView name) const
-    {
-        const ImageXmlNode &n = node(element);
-        return n.kind == ImageXmlNode::Element ? n.attributes.value(name) : QStringView();
+        if (!(parsed & (1u << a)))
+            return false;
+        *out = value[a];
+        return true;
     }
 };
 
-// Reads the value elements of a parameter document under `root`, by their ids in the
-// parameter table; a value that cannot be read gives the loaders' fallback of the table.
+// var.xml: the first kMaxTranslateRows children of the document's first node.
+struct TableRows : ImageDocumentState
+{
+    std::vector<TableRow> rows;
+};
+
+// EnableFunctions.xml: bit n set for each maskable function n switched off.
+struct FunctionSwitches : ImageDocumentState
+{
+    quint32 disabledMask = 0;
+};
+
+// One pass over each document, from its start: Ok with the values, or Malformed with
+// the reader's line, column and reason (and nothing else).
+void parseParameterValues(ParameterValues &d, const QByteArray &bytes);
+void parseTableRows(TableRows &d, const QByteArray &bytes);
+void parseFunctionSwitches(FunctionSwitches &d, const QByteArray &bytes);
+
+// Reads the value elements of a parameter document by their ids in the parameter
+// table; a value that cannot be read gives the loaders' fallback of the table.
 class ParameterReader
 {
 public:
-    ParameterReader(const ImageXmlDocument &doc, int root);
-
     // The plain loaders look for the element named General_Parameter at the top level.
-    static ParameterReader generalParameter(const ImageXmlDocument &doc);
-    // The Wi-Fi loader takes whatever node comes first as the root.
-    static ParameterReader firstNode(const ImageXmlDocument &doc);
+    static ParameterReader generalParameter(const ParameterValues &values)
+    {
+        return ParameterReader(values, values.status == LoadStatus::Ok && values.rootIsGeneralParameter);
+    }
+    // The Wi-Fi loader takes the document element as the root, whatever its name.
+    static ParameterReader root(const ParameterValues &values)
+    {
+        return ParameterReader(values, values.status == LoadStatus::Ok);
+    }
 
     // Text of an element: empty when it has no content, false when it is missing or
     // holds anything but one piece of text.
     bool text(Par::Id id, QString *out) const
     {
-        const int e = m_found[id];
-        if (e < 0)
+        if (!m_present || m_values.content[id] != ParameterValues::Content::Text)
             return false;
-        const std::vector<int> &c = m_view.children(e);
-        if (c.empty()) {
-            out->clear();
-            return true;
-        }
-        if (c.size() != 1 || m_view.node(c[0]).kind != ImageXmlNode::Text)
-            return false;
-        *out = m_view.node(c[0]).text;
+        *out = m_values.text[id];
         return true;
     }
     QString textOr(Par::Id id) const
@@ -104,8 +110,8 @@ public:
     }
     bool integer(Par::Id id, int *out) const
     {
-        QString t;
-        return text(id, &t) && parseWholeNumber(t, out);
+        return m_present && m_values.content[id] == ParameterValues::Content::Text
+            && parseWholeNumber(m_values.text[id], out);
     }
     int integerOr(Par::Id id) const
     {
@@ -115,8 +121,8 @@ public:
     // A flag counts as set only when its text is exactly "1".
     bool isOne(Par::Id id) const
     {
-        QString t;
-        return text(id, &t) && t == QLatin1String("1");
+        return m_present && m_values.content[id] == ParameterValues::Content::Text
+            && m_values.text[id] == QLatin1String("1");
     }
     // The four octets from `first` on, each with its fallback, first octet first.
     void address(Par::Id first, quint8 out[4]) const
@@ -126,6 +132,11 @@ public:
     }
 
 private:
-    XmlView m_view;
-    std::array<int, Par::kAllElementCount> m_found;   // the first child element of each name, or -1
+    ParameterReader(const ParameterValues &values, bool present)
+        : m_values(values)
+        , m_present(present)
+    {
+    }
+    const ParameterValues &m_values;
+    bool m_present;
 };

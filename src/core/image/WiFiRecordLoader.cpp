@@ -13,13 +13,12 @@ bool FillWiFiRecord(Bank1RecordBytes &r, ImageDocuments &docs, QString *error)
 {
     r.put32(B1::SpeedSlots + 2 * 4, 115200);
     r.put8(B1::OptionFlags, 0);
-    const ImageXmlDocument &par = docs.load(docs.ParGenFile);
+    const ParameterValues &par = docs.parameters();
     if (!documentUsable(par, docs.ParGenFile, error))
         return false;
     if (par.status == LoadStatus::Missing)
         return true;
-    // This loader takes whatever node comes first as the root.
-    const ParameterReader p = ParameterReader::firstNode(par);
+    const ParameterReader p = ParameterReader::root(par);
 
     quint32 optionFlags = 0;
     if (p.isOne(MODE))

@@ -14,7 +14,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Step 6", // 6
     u"Step 7", // 7
     u"Step 8", // 8
-    u"None Configuration Opened ", // 9
+    u"No Configuration Opened", // 9
     u"Use Step1 to open or create new configuration", // 10
     u"Opened Configuration of the Converter : ", // 11
     u"Information", // 12
@@ -37,10 +37,10 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Cancel", // 29
     u"Error! Name project is not valid", // 30
     u"Error! Name project is not valid because directory already exists", // 31
-    u"Error! Name Project is not valid", // 32
+    u"Error! The configuration name is not valid", // 32
     u"Open Configuration", // 33
     u"Open an Existing Configuration", // 34
-    u"List of Avaliable Configurations", // 35
+    u"List of Available Configurations", // 35
     u"OK", // 36
     u"Cancel", // 37
     u"Software Options", // 38
@@ -62,17 +62,17 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Do you want to change the Language from ", // 54
     u" to ", // 55
     u"?", // 56
-    u"Update Firmware from Etherner (UDP)", // 57
+    u"Update Firmware over Ethernet (UDP)", // 57
     u"Insert the IP Address of ", // 58
-    u"Check the Connection the device", // 59
+    u"Check the connection to the device", // 59
     u"Ping", // 60
     u"Cancel", // 61
     u"Next", // 62
     u"Update Device Options", // 63
     u"Firmware", // 64
-    u"Read Firmware when finish", // 65
+    u"Read Firmware when finished", // 65
     u"Configuration", // 66
-    u"Read Configuration when finish", // 67
+    u"Read Configuration when finished", // 67
     u"Execute update firmware", // 68
     u"Device Found!", // 69
     u"Device Not Found!", // 70
@@ -104,9 +104,9 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Work with Fix IP Address", // 96
     u"Routing Slave Address", // 97
     u"Modbus TCP Slave", // 98
-    u"IP ADDRESS", // 99
-    u"SUBNET Mask", // 100
-    u"GATEWAY", // 101
+    u"IP Address", // 99
+    u"Subnet Mask", // 100
+    u"Gateway", // 101
     u"Port", // 102
     u"Enable UDP Port", // 103
     u"Enable Special Command", // 104
@@ -189,7 +189,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"!! Address must be between 0 and 65535", // 181
     u"!! NPoint must be between 1 and 127", // 182
     u"!! NPoint must be between 1 and 255", // 183
-    u"Are you sure to delete the Row number ", // 184
+    u"Are you sure you want to delete row number ", // 184
     u"Translate Table", // 185
     u"Set Translate Table", // 186
     u"OK", // 187
@@ -210,7 +210,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"!! Address TCP must be between 0 and 65535", // 202
     u"!! NPoint must be between 1 and 127", // 203
     u"!! NPoint must be between 1 and 255", // 204
-    u"Are you sure to delete the Row number ", // 205
+    u"Are you sure you want to delete row number ", // 205
     u"Translate Table", // 206
     u"Set Translate Table", // 207
     u"OK", // 208
@@ -228,7 +228,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u" already used in row ", // 220
     u"!! IP Address TCP must be a valid TCP IP Address (Ex. 192.168.1.125)", // 221
     u"!! Slave ID TCP must be between 0 and 255", // 222
-    u"Are you sure to delete the Row number ", // 223
+    u"Are you sure you want to delete row number ", // 223
     u"Error! Select the COM port to use for the Update", // 224
     u"OK", // 225
     u"Cancel", // 226
@@ -395,7 +395,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Insert Second byte of IP Address (IP1)", // 387
     u"Insert Third byte of IP Address (IP1)", // 388
     u"Insert Fourth byte of IP Address (IP1)", // 389
-    u"SubNet Mask", // 390
+    u"Subnet Mask", // 390
     u"Insert First byte of SubNet Mask (IP1)", // 391
     u"Insert Second byte of SubNet Mask (IP1)", // 392
     u"Insert Third byte of SubNet Mask (IP1)", // 393
@@ -412,7 +412,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Insert Second byte of IP Address (IP2)", // 404
     u"Insert Third byte of IP Address (IP2)", // 405
     u"Insert Fourth byte of IP Address (IP2)", // 406
-    u"SubNet Mask", // 407
+    u"Subnet Mask", // 407
     u"Insert First byte of SubNet Mask (IP2)", // 408
     u"Insert Second byte of SubNet Mask (IP2)", // 409
     u"Insert Third byte of SubNet Mask (IP2)", // 410
@@ -440,7 +440,7 @@ const char16_t *const kDefaults[kFirstOwnString] = {
     u"Insert Second byte of First IP Address for the DHCP", // 432
     u"Insert Third byte of First IP Address for the DHCP", // 433
     u"Insert Fourth byte of First IP Address for the DHCP", // 434
-    u"DHCP SubNet Mask", // 435
+    u"DHCP Subnet Mask", // 435
     u"Insert First byte of DHCP SubNet Mask", // 436
     u"Insert Second byte of DHCP SubNet Mask", // 437
     u"Insert Third byte of DHCP SubNet Mask", // 438

@@ -9,22 +9,22 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     // 700-700: Reserved (the original table ends at 699).
     u" ", // 700
     // 701-759: Captions and messages of the windows that had no entry: language, layout and first-start guidance.
-    u" ", // 701
-    u" ", // 702
-    u" ", // 703
+    u"The file \"%1\" cannot be read (%2). The default values are shown; OK replaces the file.", // 701
+    u"Cannot write the file \"%1\": %2", // 702
+    u"The settings could not be saved to \"%1\": %2", // 703
     u" ", // 704
-    u" ", // 705
-    u" ", // 706
-    u" ", // 707
-    u" ", // 708
-    u" ", // 709
-    u" ", // 710
-    u" ", // 711
-    u" ", // 712
-    u" ", // 713
-    u" ", // 714
-    u" ", // 715
-    u" ", // 716
+    u"The updater \"%1\" is running.", // 705
+    u"Waiting for it to finish: %1:%2", // 706
+    u"Software Code :", // 707
+    u"Version :", // 708
+    u"Document Code :", // 709
+    u"Open or create a configuration first (Step 1).", // 710
+    u"Available only in %1: choose it under \"%2\" in \"%3\" (Step 2).", // 711
+    u"Allowed: %1 to %2", // 712
+    u"Allowed: %1 to %2 ms", // 713
+    u"Allowed: %1 to %2 seconds", // 714
+    u"At most %1 characters", // 715
+    u"This value would be refused on OK.", // 716
     u" ", // 717
     u" ", // 718
     u" ", // 719
@@ -69,22 +69,22 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 758
     u" ", // 759
     // 760-799: Saving, locks and limits: disk full, busy configuration, documents too large to read.
-    u" ", // 760
-    u" ", // 761
-    u" ", // 762
-    u" ", // 763
-    u" ", // 764
-    u" ", // 765
-    u" ", // 766
-    u" ", // 767
-    u" ", // 768
-    u" ", // 769
-    u" ", // 770
-    u" ", // 771
-    u" ", // 772
-    u" ", // 773
-    u" ", // 774
-    u" ", // 775
+    u"The disk is full. The file was left as it was.", // 760
+    u"The file is %1 bytes long; a file of this kind holds at most %2 bytes. It was not read.", // 761
+    u"Its elements are nested more than %1 levels deep (line %2). It was not read.", // 762
+    u"An element holds more than %1 attributes (line %2). It was not read.", // 763
+    u"It is not a regular file. It was not read.", // 764
+    u"The configuration \"%1\" is being built or sent by %2 (process %3 on %4).", // 765
+    u"The updater in \"%1\" is in use by %2 (process %3 on %4).", // 766
+    u"Try again when it has finished.", // 767
+    u"Waiting up to %1 s for it to finish...", // 768
+    u"It did not finish within %1 s.", // 769
+    u"The lock file \"%1\" cannot be created: its folder cannot be written to.", // 770
+    u"The folder \"%1\" is a link. Bank files are written only into a folder of the configuration itself.", // 771
+    u"The settings \"%1\" could not be read: %2", // 772
+    u"The language file \"%1\" could not be read: %2", // 773
+    u"The program starts with the default settings.", // 774
+    u"The English texts are shown.", // 775
     u" ", // 776
     u" ", // 777
     u" ", // 778
@@ -344,64 +344,64 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1028
     u" ", // 1029
     // 1030-1079: Configurations: duplicate, rename, delete, Open dialog columns, export and import.
-    u" ", // 1030
-    u" ", // 1031
-    u" ", // 1032
-    u" ", // 1033
-    u" ", // 1034
-    u" ", // 1035
-    u" ", // 1036
-    u" ", // 1037
-    u" ", // 1038
-    u" ", // 1039
-    u" ", // 1040
-    u" ", // 1041
-    u" ", // 1042
-    u" ", // 1043
-    u" ", // 1044
-    u" ", // 1045
-    u" ", // 1046
-    u" ", // 1047
-    u" ", // 1048
-    u" ", // 1049
-    u" ", // 1050
-    u" ", // 1051
-    u" ", // 1052
-    u" ", // 1053
-    u" ", // 1054
-    u" ", // 1055
-    u" ", // 1056
-    u" ", // 1057
-    u" ", // 1058
-    u" ", // 1059
-    u" ", // 1060
-    u" ", // 1061
-    u" ", // 1062
-    u" ", // 1063
-    u" ", // 1064
-    u" ", // 1065
-    u" ", // 1066
-    u" ", // 1067
-    u" ", // 1068
-    u" ", // 1069
-    u" ", // 1070
-    u" ", // 1071
-    u" ", // 1072
-    u" ", // 1073
-    u" ", // 1074
-    u" ", // 1075
+    u"Name", // 1030
+    u"Device", // 1031
+    u"Mode", // 1032
+    u"Table rows", // 1033
+    u"Last change", // 1034
+    u"Last send", // 1035
+    u"Filter by name", // 1036
+    u"Duplicate", // 1037
+    u"Rename", // 1038
+    u"Delete", // 1039
+    u"Export", // 1040
+    u"Import", // 1041
+    u"Duplicate Configuration", // 1042
+    u"Name of the copy", // 1043
+    u"Rename Configuration", // 1044
+    u"New name of the configuration", // 1045
+    u"Import Configuration", // 1046
+    u"Name of the imported configuration", // 1047
+    u"Export Configuration", // 1048
+    u"Configuration archives (*.zip)", // 1049
+    u"Move the configuration \"%1\" to the trash?", // 1050
+    u"The configuration \"%1\" no longer exists.", // 1051
+    u"The configuration \"%1\" was not deleted: no trash could take it (%2). Nothing was removed.", // 1052
+    u"The configuration \"%1\" could not be copied: %2", // 1053
+    u"The configuration \"%1\" could not be renamed: %2", // 1054
+    u"The configuration \"%1\" could not be exported: %2", // 1055
+    u"The configuration could not be imported: %1", // 1056
+    u"\"%1\" is not a configuration archive.", // 1057
+    u"\"%1\" could not be read: %2", // 1058
+    u"The archive holds an entry that points outside its folder: %1", // 1059
+    u"The archive holds a link: %1", // 1060
+    u"The archive holds an entry larger than %2 bytes: %1", // 1061
+    u"The archive holds an entry that is not a document of a configuration: %1", // 1062
+    u"The archive holds the entry %1 twice.", // 1063
+    u"A configuration named \"%1\" already exists. Choose another name.", // 1064
+    u"The document %1 is not a regular file.", // 1065
+    u"The document %1 is larger than %2 bytes.", // 1066
+    u"The archive is larger than %1 bytes.", // 1067
+    u"unreadable", // 1068
+    u"Renamed, but the remembered configuration in \"%1\" could not be updated: %2", // 1069
+    u"Copy its documents into a new configuration (Ctrl+D)", // 1070
+    u"Give it another name (F2)", // 1071
+    u"Move it to the trash (Del)", // 1072
+    u"Save it as one zip file (Ctrl+E)", // 1073
+    u"Add a configuration from a zip file (Ctrl+I)", // 1074
+    u"%1 of %2 configurations", // 1075
     u" ", // 1076
     u" ", // 1077
     u" ", // 1078
     u" ", // 1079
     // 1080-1099: Program folder and installation.
-    u" ", // 1080
-    u" ", // 1081
-    u" ", // 1082
-    u" ", // 1083
-    u" ", // 1084
-    u" ", // 1085
-    u" ", // 1086
+    u"Quiltor cannot keep its work in the folder \"%1\": %2", // 1080
+    u"the folder does not exist.", // 1081
+    u"the folder cannot be created.", // 1082
+    u"no file can be created in it.", // 1083
+    u"its folder \"%1\" cannot be created.", // 1084
+    u"the language files cannot be copied into it (%1).", // 1085
+    u"Configurations and settings cannot be saved in this session. To use another folder, start Quiltor with --program-folder FOLDER or set the variable QUILTOR_PROGRAM_FOLDER.", // 1086
     u" ", // 1087
     u" ", // 1088
     u" ", // 1089

@@ -1,10 +1,11 @@
 #include "ULanguage.h"
 
 #include "DefaultStrings.h"
+#include "ReadLimits.h"
 #include "UComon.h"
 #include "WholeNumber.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -72,9 +73,12 @@ QStringList defaultStringTable()
 QString StringTable::text(int index)
 {
     const QStringList &t = table();
-    if (index < 0 || index >= t.size())
-        return QString();
-    return t.at(index);
+    if (index >= 0 && index < t.size())
+        return t.at(index);
+    // Core functions may report before any table was loaded (quiltor-cli build): English.
+    if (t.isEmpty() && index >= 0 && index < kStringCount)
+        return QString::fromUtf16(defaultString(index));
+    return QString();
 }
 
 QStringList StringTable::entries()
@@ -155,6 +159,10 @@ bool parseLine(QStringView rawLine, int *index, QString *text)
         t = t.left(p);
     *index = idx;
     *text = t.toString();
+    // Texts of our own may break lines: a file line cannot, so they are written as "\n". The
+    // entries of the first table never had an escape and keep having none.
+    if (idx > kFirstOwnString)
+        text->replace(QLatin1String("\\n"), QLatin1String("\n"));
     return true;
 }
 
@@ -192,9 +200,12 @@ QString languageFileText(const QStringList &table)
     QString out;
     out += QStringLiteral("; Quiltor language file: one line per text, STRn = text.\n"
                           "; A pilcrow at each end keeps blanks at the ends of a text; a lone pilcrow is an empty text.\n"
+                          "; From entry 701 on, \\n in a text breaks the line.\n"
                           "; Anything after /#/ on a line is a note for translators.\n");
     for (int i = 0; i < table.size(); ++i) {
-        const QString &t = table.at(i);
+        QString t = table.at(i);
+        if (i > kFirstOwnString)
+            t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         const bool needsProtection = t.isEmpty() || isTrimmed(t.front()) || isTrimmed(t.back())
                                      || t.front() == kPilcrow;
         out += QStringLiteral("STR%1 = ").arg(i);
@@ -212,28 +223,67 @@ void Load_Default_Strings()
     table() = defaultStringTable();
 }
 
-bool Load_Lang_File(const QString &path)
+bool readLanguageFile(const QString &path, QString *text, QString *reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, kMaxLanguageFileBytes, &bytes, &why)) {
+    case FileRead::Ok:
+        *text = decodeLanguageFile(bytes);
+        return true;
+    case FileRead::Missing:
+        why = QStringLiteral("there is no file of that name");
+        break;
+    case FileRead::Refused:
+        break;
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool Load_Lang_File(const QString &path, QString *reason)
+{
+    QString text;
+    if (!readLanguageFile(path, &text, reason))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    applyLanguageText(table(), decodeLanguageFile(bytes));
+    applyLanguageText(table(), text);
     return true;
 }
 
-QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage)
+namespace {
+QString &loaded()
+{
+    static QString language = QStringLiteral("English");
+    return language;
+}
+} // namespace
+
+QString loadedLanguage()
+{
+    return loaded();
+}
+
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem)
 {
     Load_Default_Strings();
+    auto apply = [problem](const QString &path) {
+        QString reason;
+        if (Load_Lang_File(path, &reason))
+            return true;
+        if (problem)
+            *problem = Str(773).arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') + Str(775);
+        return false;
+    };
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));
     if (QFileInfo(chosen).isFile()) {
-        Load_Lang_File(chosen);
+        // The defaults are English: Qt's own texts follow what the table really holds.
+        loaded() = apply(chosen) ? SelectedLanguage : QStringLiteral("English");
         return SelectedLanguage;
     }
     const QString english = joinPath(LanguageFolder, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
-        Load_Lang_File(english);
-    return QStringLiteral("English");
+        apply(english);
+    loaded() = QStringLiteral("English");
+    return loaded();
 }

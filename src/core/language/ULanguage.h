@@ -42,10 +42,19 @@ bool parseLanguageLine(const QString &line, int *index, QString *text);
 // Writes `table` as a language file that reads back to the same table.
 QString languageFileText(const QStringList &table);
 
+// Reads and decodes a language file within the read limits (ReadLimits.h): false with
+// the reason, in the user's language, when it is missing, not a regular file, too large
+// or cannot be read.
+bool readLanguageFile(const QString &path, QString *text, QString *reason);
+
 void Load_Default_Strings();
-// Applies a language file to the table; false when it cannot be read (table unchanged).
-bool Load_Lang_File(const QString &path);
+// Applies a language file to the table; false with the reason when it cannot be read
+// (table unchanged).
+bool Load_Lang_File(const QString &path, QString *reason = nullptr);
 // Defaults, then the file of `SelectedLanguage` in `LanguageFolder`, else English.lng.
 // Returns the language the table now holds: `SelectedLanguage`, or "English" when
-// its file is missing.
-QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage);
+// its file is missing. A file that is there but cannot be read leaves the defaults and
+// sets `problem` to a message naming it.
+QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage, QString *problem = nullptr);
+// The language the table was last filled with by Init_Lang ("English" before that).
+QString loadedLanguage();

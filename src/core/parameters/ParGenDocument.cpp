@@ -110,7 +110,7 @@ ParameterSet readParameters(const QDomDocument &doc)
 {
     // One walk over the children: the first element of each name counts.
     std::array<QDomElement, kElementCount> found;
-    const QDomNode root = firstTopLevelNode(doc);
+    const QDomElement root = documentRoot(doc);
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const int id = idOf(e.tagName());
         if (id >= 0 && id < kElementCount && found[id].isNull())

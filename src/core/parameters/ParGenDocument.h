@@ -36,7 +36,7 @@ struct ParameterSet
 // Every element at its default (what the editor shows without a document).
 ParameterSet defaultParameters();
 
-// Reads the children of the document's first top-level node, each element on its own:
+// Reads the children of the document element, each element on its own:
 // missing, not a single text, or not convertible gives that element's default.
 ParameterSet readParameters(const QDomDocument &doc);
 

@@ -49,8 +49,7 @@ void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad 
 {
     out->functions = EnabledFunctions();
     out->nonElementChildren = false;
-    const QDomNode root = firstTopLevelNode(doc);
-    out->rootNotElement = !root.isElement();
+    const QDomElement root = documentRoot(doc);
     for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement()) {
             out->nonElementChildren = true;
@@ -87,10 +86,6 @@ QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &p
     default:
         break;
     }
-    if (load.rootNotElement)
-        return QStringLiteral("The enabled functions document \"%1\" does not begin with its table element, so "
-                              "no row could be read. Every function is shown with its default; OK replaces the file.")
-            .arg(shownPath(path));
     if (load.nonElementChildren)
         return QStringLiteral("The enabled functions document \"%1\" holds entries that are not rows. They were "
                               "skipped and OK replaces the file without them.")

@@ -46,17 +46,15 @@ struct EnabledFunctionsLoad
     LoadStatus status = LoadStatus::Missing;
     EnabledFunctions functions;      // defaults for every function the document did not give
     bool nonElementChildren = false;
-    bool rootNotElement = false;     // the first top-level node is a declaration, comment or instruction
     QString error;
 
     bool failed() const
     {
-        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren
-            || rootNotElement;
+        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren;
     }
 };
 
-// Applies the root's element children in order (the first top-level node is the root,
+// Applies the root's element children in order (the document element is the root,
 // its name unchecked); other children are skipped and flagged.
 void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad *out);
 EnabledFunctionsLoad loadEnabledFunctions(const QString &path);

@@ -1,5 +1,6 @@
 #include "TranslateTable.h"
 
+#include "ReadLimits.h"
 #include "RowsDocument.h"
 #include "ULanguage.h"
 
@@ -305,36 +306,25 @@ void readRow(const QXmlStreamAttributes &attributes, TranslateRow *row)
 TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
 {
     TranslateTableLoad out;
+    QString tooMuch;
+    if (!xmlWithinLimits(bytes, &tooMuch)) {
+        out.status = LoadStatus::Unreadable;
+        out.error = tooMuch;
+        return out;
+    }
     QXmlStreamReader xml(bytes);
     xml.setNamespaceProcessing(false);
 
-    // The first top-level node: a declaration, comment or instruction before the
-    // root element is itself the "root", and it has no rows.
+    // The root is the document element, whatever comes before it.
     bool haveRoot = false;
-    while (!haveRoot && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            if (!xml.documentVersion().isEmpty())
-                out.rootNotElement = true;
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            out.rootNotElement = true;
-            break;
-        case QXmlStreamReader::StartElement:
-            haveRoot = true;
-            break;
-        default:
-            break;
-        }
-    }
-    const bool readRows = haveRoot && !out.rootNotElement;
+    while (!haveRoot && !xml.atEnd())
+        haveRoot = xml.readNext() == QXmlStreamReader::StartElement;
     if (haveRoot) {
         while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
             switch (xml.tokenType()) {
             case QXmlStreamReader::StartElement: {
                 const int r = ++out.documentRows;
-                if (readRows && r <= TranslateTable::kRows)
+                if (r <= TranslateTable::kRows)
                     readRow(xml.attributes(), &out.table.row(r));
                 xml.skipCurrentElement();
                 break;
@@ -365,27 +355,24 @@ TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
             : QStringLiteral("line 1, column 1: no root element");
         return out;
     }
-    if (!readRows) {
-        out.documentRows = 0;
-        out.nonElementChildren = false;
-    }
     out.status = LoadStatus::Ok;
     return out;
 }
 
 TranslateTableLoad loadTranslateTable(const QString &varFile)
 {
-    const QFileInfo info(varFile);
-    if (!info.exists() || info.isDir())
+    TranslateTableLoad out;
+    QByteArray bytes;
+    switch (readRegularFile(varFile, kMaxDocumentBytes, &bytes, &out.error)) {
+    case FileRead::Missing:
         return {};
-    QFile f(varFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TranslateTableLoad out;
+    case FileRead::Refused:
         out.status = LoadStatus::Unreadable;
-        out.error = f.errorString();
         return out;
+    case FileRead::Ok:
+        break;
     }
-    return readTranslateDocument(f.readAll());
+    return readTranslateDocument(bytes);
 }
 
 QString translateTableWarning(const TranslateTableLoad &load, const QString &varFile)
@@ -413,10 +400,6 @@ QString translateTableError(const TranslateTableLoad &load, const QString &varFi
     default:
         break;
     }
-    if (load.rootNotElement)
-        return QStringLiteral("The translate table \"%1\" does not begin with its table element, so no row "
-                              "could be read. The table is shown empty; OK replaces the file.")
-            .arg(shownPath(varFile));
     if (load.nonElementChildren)
         return QStringLiteral("The translate table \"%1\" holds entries that are not rows. They were skipped "
                               "and OK replaces the file without them.")

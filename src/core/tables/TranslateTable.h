@@ -137,7 +137,6 @@ struct TranslateTableLoad
     TranslateTable table;
     int documentRows = 0;            // element children of the root
     bool nonElementChildren = false; // the root held comments, text or other non-elements
-    bool rootNotElement = false;     // the first top-level node is a declaration, comment or instruction
     QString error;                   // parser's or file system's reason
 
     // Rows past 2000 that the next save drops.
@@ -145,14 +144,12 @@ struct TranslateTableLoad
     // A document that exists but could not be read whole.
     bool failed() const
     {
-        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren
-            || rootNotElement;
+        return status == LoadStatus::Unreadable || status == LoadStatus::Malformed || nonElementChildren;
     }
 };
 
-// Reads a document's bytes: the first top-level node is the root (its name is not
-// checked), element child i fills row i + 1, up to 2000. A first node that is no
-// element has no rows. Streamed rather than built as a DOM: a full table opens
+// Reads a document's bytes: the document element is the root (its name is not
+// checked), element child i fills row i + 1, up to 2000. Streamed rather than built as a DOM: a full table opens
 // several times faster.
 TranslateTableLoad readTranslateDocument(const QByteArray &bytes);
 TranslateTableLoad loadTranslateTable(const QString &varFile);

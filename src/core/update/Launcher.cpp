@@ -32,9 +32,10 @@ void abandon(QProcess *process)
 }
 
 // How every updater is started, blocking or not.
-void prepare(QProcess *process, bool hidden, const QString &outputFile)
+void prepare(QProcess *process, bool hidden, const LaunchHooks &hooks)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(hooks);   // nothing runs between fork and exec here
     process->setCreateProcessArgumentsModifier([hidden](QProcess::CreateProcessArguments *a) {
         a->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
         a->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
@@ -42,15 +43,17 @@ void prepare(QProcess *process, bool hidden, const QString &outputFile)
     });
 #else
     Q_UNUSED(hidden);
+    if (hooks.inChild)
+        process->setChildProcessModifier(hooks.inChild);
 #endif
     // The updater talks to the user through its own window or the terminal; a pipe
     // nobody reads could block it, and one closed at our exit would end it. A file
     // does neither, and keeps what it said for the record of the send.
-    if (outputFile.isEmpty()) {
+    if (hooks.outputFile.isEmpty()) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
-        process->setStandardOutputFile(outputFile, QIODevice::Append);
-        process->setStandardErrorFile(outputFile, QIODevice::Append);
+        process->setStandardOutputFile(hooks.outputFile, QIODevice::Append);
+        process->setStandardErrorFile(hooks.outputFile, QIODevice::Append);
     }
     process->setStandardInputFile(QProcess::nullDevice());
 }
@@ -87,9 +90,9 @@ QProcess *newProcess(const QString &program, const QStringList &arguments, QStri
     return process;
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const QString &outputFile)
+LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
-    prepare(process, hidden, outputFile);
+    prepare(process, hidden, hooks);
     LaunchResult result;
     process->start();
     if (!process->waitForStarted(30000)) {
@@ -98,6 +101,8 @@ LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &
         return result;
     }
     result.pid = process->processId();
+    if (hooks.started)
+        hooks.started(result.pid);
 
     QElapsedTimer clock;
     clock.start();
@@ -158,19 +163,19 @@ StartCommand startCommandFor(const QString &program)
 }
 
 LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                                 const LaunchTick &tick, const QString &outputFile)
+                                 const LaunchTick &tick, const LaunchHooks &hooks)
 {
     QString error;
     QProcess *process = newProcess(program, parameters, &error);
-    return process ? run(process, hidden, limitMs, tick, outputFile) : notStarted(error);
+    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
 }
 
 LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs, const LaunchTick &tick, const QString &outputFile)
+                                       int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
 {
     QString error;
     QProcess *process = newProcess(program, arguments, &error);
-    return process ? run(process, hidden, limitMs, tick, outputFile) : notStarted(error);
+    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
 }
 
 UpdaterRun::UpdaterRun(QObject *parent)
@@ -193,20 +198,20 @@ UpdaterRun::~UpdaterRun()
 }
 
 void UpdaterRun::start(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                       const QString &outputFile)
+                       const LaunchHooks &hooks)
 {
     if (!m_process)
-        begin(newProcess(program, parameters, &m_startError), hidden, limitMs, outputFile);
+        begin(newProcess(program, parameters, &m_startError), hidden, limitMs, hooks);
 }
 
 void UpdaterRun::start(const QString &program, const QStringList &arguments, bool hidden, int limitMs,
-                       const QString &outputFile)
+                       const LaunchHooks &hooks)
 {
     if (!m_process)
-        begin(newProcess(program, arguments, &m_startError), hidden, limitMs, outputFile);
+        begin(newProcess(program, arguments, &m_startError), hidden, limitMs, hooks);
 }
 
-void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs, const QString &outputFile)
+void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs, const LaunchHooks &hooks)
 {
     if (!process) {
         // Nothing to start here (a Windows program without Wine): reported like any failed start.
@@ -216,10 +221,14 @@ void UpdaterRun::begin(QProcess *process, bool hidden, int limitMs, const QStrin
         QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
         return;
     }
-    prepare(process, hidden, outputFile);
+    prepare(process, hidden, hooks);
     m_process = process;
     m_result = LaunchResult();
-    connect(process, &QProcess::started, this, [this] { m_result.pid = m_process->processId(); });
+    connect(process, &QProcess::started, this, [this, started = hooks.started] {
+        m_result.pid = m_process->processId();
+        if (started)
+            started(m_result.pid);
+    });
     connect(process, &QProcess::finished, this, [this] { end(LaunchResult::Outcome::Finished); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {

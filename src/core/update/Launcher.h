@@ -42,22 +42,33 @@ bool isWindowsProgram(const QString &path);
 
 // Called about every 10 ms while the program runs, with the time waited so far.
 using LaunchTick = std::function<void(qint64 elapsedMs)>;
+// Called once the program has started, with its process id.
+using LaunchStarted = std::function<void(qint64 pid)>;
+
+// What the program's process may do first, on Unix, between fork and exec (only calls
+// that are safe there). Ignored elsewhere.
+// `outputFile`: the file that takes the program's standard output and error (appended);
+// empty, they are ours.
+struct LaunchHooks
+{
+    LaunchStarted started;
+    std::function<void()> inChild;
+    QString outputFile;
+};
 
 // Blocking waits, for the command-line tool (which has no windows to keep painted).
 // `parameters` is one command line: handed over unchanged on Windows, split into
 // arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
-// window hidden where the platform has such a notion. `outputFile`: the file that
-// takes the program's standard output and error (appended); empty, they are ours.
+// window hidden where the platform has such a notion.
 // The result is the only word on how the update went: it cannot be ignored.
 [[nodiscard]] LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
                                                int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
-                                               const QString &outputFile = QString());
+                                               const LaunchHooks &hooks = {});
 
 // The same with the arguments already separated; each reaches the program as it is.
 [[nodiscard]] LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments,
                                                      bool hidden, int limitMs = kUpdaterWaitLimitMs,
-                                                     const LaunchTick &tick = {},
-                                                     const QString &outputFile = QString());
+                                                     const LaunchTick &tick = {}, const LaunchHooks &hooks = {});
 
 // The same wait for the windows: driven by the process's signals and a timer from the
 // event loop that is running anyway, so nothing blocks and no loop is nested.
@@ -71,11 +82,10 @@ public:
 
     // Starts the program; `finished` follows once, never from inside these calls.
     // Ignored while an earlier start has not finished.
-    // `outputFile` as for the blocking waits.
     void start(const QString &program, const QString &parameters, bool hidden, int limitMs = kUpdaterWaitLimitMs,
-               const QString &outputFile = QString());
+               const LaunchHooks &hooks = {});
     void start(const QString &program, const QStringList &arguments, bool hidden,
-               int limitMs = kUpdaterWaitLimitMs, const QString &outputFile = QString());
+               int limitMs = kUpdaterWaitLimitMs, const LaunchHooks &hooks = {});
     bool isRunning() const { return m_process != nullptr; }
 
 signals:
@@ -84,7 +94,7 @@ signals:
     void finished(const LaunchResult &result);
 
 private:
-    void begin(QProcess *process, bool hidden, int limitMs, const QString &outputFile);
+    void begin(QProcess *process, bool hidden, int limitMs, const LaunchHooks &hooks);
     void end(LaunchResult::Outcome outcome);
 
     QProcess *m_process = nullptr;

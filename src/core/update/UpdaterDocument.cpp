@@ -205,14 +205,9 @@ QString networkUpdaterPath(const QString &programFolder)
     return joinPath(programFolder, QStringLiteral("Ethernet_Update.exe"));
 }
 
-UpdaterForm updaterFormFor(int version893Wifi)
+UpdaterForm updaterFormForVariant(int deviceVariant)
 {
-    return (version893Wifi == 1 || version893Wifi == 2) ? UpdaterForm::WiFi : UpdaterForm::Plain;
-}
-
-int readVersion893Wifi(const QString &parGenFile)
-{
-    return readConfigurationFlags(parGenFile).version893Wifi;
+    return deviceVariant >= 1 ? UpdaterForm::WiFi : UpdaterForm::Plain;
 }
 
 bool Valid_IP(const QString &text, QString &part1, QString &part2, QString &part3, QString &part4)

@@ -28,13 +28,10 @@ bool writeUpdaterDocument(const QString &path, UpdaterForm form, const UpdaterIn
 QString updaterDocumentPath(const QString &programFolder);   // ... + "Ethernet_Update.xml"
 QString networkUpdaterPath(const QString &programFolder);    // ... + "Ethernet_Update.exe"
 
-// The form for the main window's Version_893Wifi: 1 and 2 both get the Wi-Fi form,
-// since 2 gets the Wi-Fi bank files.
-UpdaterForm updaterFormFor(int version893Wifi);
-
-// Version_893Wifi of a parameter document: 1 or 2 when "Device_Select" holds
-// exactly that whole number, else 0 (also for a missing or unreadable document).
-int readVersion893Wifi(const QString &parGenFile);
+// The form for the device variant the bank files were just built for (ConfigurationImages::
+// DeviceVariant): the document then names exactly the files that build wrote for the updater.
+// The parameter document is never read again for it.
+UpdaterForm updaterFormForVariant(int deviceVariant);
 
 // Splits a dotted address into its four trimmed parts; true when all four are
 // whole numbers 0..255.

@@ -161,9 +161,12 @@ QString Workspace::settingsFilePath() const
     return joinPath(ProgramFolder, QStringLiteral("Quiltor.xml"));
 }
 
-void Workspace::Read_Setting()
+void Workspace::Read_Setting(QString *problem)
 {
-    const Settings s = readSettingsFile(settingsFilePath());
+    const LoadedDocument loaded = loadXmlDocument(settingsFilePath());
+    if (problem && (loaded.status == LoadStatus::Unreadable || loaded.status == LoadStatus::Malformed))
+        *problem = loaded.error;
+    const Settings s = settingsFromDocument(loaded);
     ActiveConfigName = s.projectName;
     LastIpAddress = s.ipAddress;
     SelectedLanguage = s.language;
@@ -189,7 +192,7 @@ bool Workspace::Save_Setting(QString *error) const
 ConfigurationFlags configurationFlags(const QDomDocument &parGen)
 {
     ConfigurationFlags flags;
-    const QDomNode root = firstTopLevelNode(parGen);
+    const QDomElement root = documentRoot(parGen);
     int v = 0;
     const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
     flags.translateTableEnabled = !mode.isNull() && parseWholeNumber(mode.text(), &v) && v == 1;

@@ -48,7 +48,9 @@ struct Workspace
 
     QString settingsFilePath() const;  // ProgramFolder + "Quiltor.xml"
     // Start-up read of "Quiltor.xml" into the remembered settings.
-    void Read_Setting();
+    // A document that is there but cannot be read gives the defaults and sets `problem`
+    // to the reason.
+    void Read_Setting(QString *problem = nullptr);
     // Writes the remembered settings to "Quiltor.xml"; false and a reason on failure.
     bool Save_Setting(QString *error = nullptr) const;
 };

@@ -1,13 +1,23 @@
 #include "XmlDocs.h"
 
+#include "FaultPoints.h"
+#include "FileSteps.h"
+#include "ReadLimits.h"
+#include "ULanguage.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 LoadedDocument parseXmlDocument(const QByteArray &bytes)
 {
     LoadedDocument out;
     QString msg;
+    if (!xmlWithinLimits(bytes, &msg)) {
+        out.status = LoadStatus::Unreadable;
+        out.error = msg;
+        return out;
+    }
     int line = 0;
     int column = 0;
     if (!out.doc.setContent(bytes, false, &msg, &line, &column)) {
@@ -23,23 +33,23 @@ LoadedDocument parseXmlDocument(const QByteArray &bytes)
 LoadedDocument loadXmlDocument(const QString &path)
 {
     LoadedDocument out;
-    QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
+    QByteArray bytes;
+    switch (readRegularFile(path, kMaxDocumentBytes, &bytes, &out.error)) {
+    case FileRead::Missing:
         out.status = LoadStatus::Missing;
         return out;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileRead::Refused:
         out.status = LoadStatus::Unreadable;
-        out.error = f.errorString();
         return out;
+    case FileRead::Ok:
+        break;
     }
-    return parseXmlDocument(f.readAll());
+    return parseXmlDocument(bytes);
 }
 
-QDomNode firstTopLevelNode(const QDomDocument &doc)
+QDomElement documentRoot(const QDomDocument &doc)
 {
-    return doc.firstChild();
+    return doc.documentElement();
 }
 
 QByteArray serializeXmlDocument(const QDomDocument &doc)
@@ -49,23 +59,32 @@ QByteArray serializeXmlDocument(const QDomDocument &doc)
 
 bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    auto fail = [error](const QString &reason) {
         if (error)
-            *error = f.errorString();
+            *error = reason;
         return false;
+    };
+    const QFileInfo target(path);
+    const bool link = isLink(path);
+    if (!link && target.isDir())
+        return fail(QStringLiteral("a folder of that name is in the way"));
+    if (!link && target.exists() && !target.isWritable())
+        return fail(QStringLiteral("the file is read-only"));
+
+    const QString folder = target.absolutePath();
+    const QString temp = QDir(folder).filePath(uniqueName(QLatin1Char('.') + target.fileName()) + QStringLiteral(".tmp"));
+    QString reason;
+    bool diskFull = false;
+    if (!writeNewFile(temp, bytes, true, &reason, &diskFull))
+        return fail(diskFull ? Str(760) : reason);
+    if (!link && target.exists())
+        QFile::setPermissions(temp, target.permissions());
+    faultPoint("save-written");
+    if (!renameOver(temp, path, &reason)) {
+        QFile::remove(temp);
+        return fail(reason);
     }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
+    syncFolder(folder);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "UAbout.h"
 
+#include "ULanguage.h"
+
 #include "Controls.h"
 #include "PictureButton.h"
 #include "UComon.h"
@@ -83,9 +85,6 @@ TFAbout::TFAbout(QWidget *parent)
     L_Doc->setObjectName(QStringLiteral("L_Doc"));
 
     Label1->setText(QStringLiteral("Software Quiltor "));
-    Label3->setText(QStringLiteral("Software Code : "));
-    Label5->setText(QStringLiteral("Version :"));
-    Label6->setText(QStringLiteral("Document Code :"));
 
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -98,6 +97,15 @@ TFAbout::TFAbout(QWidget *parent)
     connect(Label4, &QLabel::linkActivated, this, [this] { Label4Click(); });
 
     setFixedSize(406, 148);
+    Set_Lang();
+}
+
+void TFAbout::Set_Lang()
+{
+    LbButton1->setText(Str(28));
+    Label3->setText(Str(707));
+    Label5->setText(Str(708));
+    Label6->setText(Str(709));
     FormShow();
 }
 
@@ -124,8 +132,12 @@ void TFAbout::FormShow()
     const int valueX = Label3->x() + qMax(Label3->width(), qMax(Label5->width(), Label6->width())) + 8;
     for (QLabel *l : {L_Code, L_Version, L_Doc})
         l->move(valueX, l->y());
+    // Wider only when a translated caption needs it.
+    int w = 406;
+    for (QLabel *l : {Label1, Label2, L_Code, L_Version, L_Doc})
+        w = qMax(w, l->x() + l->width() + 8);
+    setFixedSize(w, 148);
     Label4->move(width() - 12 - Label4->width(), height() - 12 - Label4->height());
-    setFixedSize(406, 148);
 }
 
 bool TFAbout::eventFilter(QObject *watched, QEvent *event)

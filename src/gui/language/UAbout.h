@@ -26,6 +26,8 @@ public:
     QLabel *Label4 = nullptr;       // the web address
 
     void Label4Click();
+    // The captions from the string table (the product's name and codes are not table texts).
+    void Set_Lang();
 
     // The logo, drawn in code.
     static QPixmap logo();

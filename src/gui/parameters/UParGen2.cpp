@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -32,6 +34,11 @@ constexpr int kEditHeight = 21;
 constexpr int kComboHeight = 22;
 constexpr int kCheckHeight = 17;
 constexpr int kCheckWidth = kValueX + kValueWidth - kCaptionX;
+constexpr int kCommunicationX = 252;
+constexpr int kGatewayCheckWidth = 175;
+constexpr int kIndentX = 34;
+constexpr int kFormWidth = 460;
+constexpr int kFormHeight = 600;
 
 QIcon eyeGlyph()
 {
@@ -58,12 +65,13 @@ struct TFParGen2::Row
 {
     QList<QPair<QWidget *, QPoint>> items;
     int top = 0;
+    int shift = 0;  // how far the value column moved right for longer captions
     void add(QWidget *w, int x, int dy) { items.append({w, QPoint(x, dy)}); }
     void place(int y)
     {
         top = y;
         for (const auto &it : std::as_const(items))
-            it.first->move(it.second.x(), y + it.second.y());
+            it.first->move(it.second.x() + (it.second.x() >= kValueX ? shift : 0), y + it.second.y());
     }
     void setShown(bool shown)
     {
@@ -90,7 +98,10 @@ TFParGen2::~TFParGen2()
 void TFParGen2::FormCreate()
 {
     L_SW_Code->setText(SoftwareCode);
-    setClientSize(460, 600, true);
+    setClientSize(kFormWidth, kFormHeight, false);
+    // The user may make it larger; 460 x 600 (or the width longer texts need) is its smallest size.
+    setWindowFlags(windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint);
+    setMinimumSize(kFormWidth, kFormHeight);
 
     Btn_OK = addBandButton(QString(), Glyphs::ok());
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
@@ -111,6 +122,73 @@ void TFParGen2::FormCreate()
     Order_TAB_Panels();
     Move_GroupBoxs();
     Set_Lang();
+}
+
+void TFParGen2::resizeEvent(QResizeEvent *event)
+{
+    TDialogFrame::resizeEvent(event);
+    if (CPG)
+        CPG->setGeometry(P_Content->rect());
+}
+
+void TFParGen2::fitTexts()
+{
+    // The caption column widens for the longest caption, the value column moves right with it, and
+    // check boxes take the width their text needs; the window widens by as much as the widest row grew.
+    // In English everything stands where it always stood.
+    auto textWidth = [](const QWidget *w, const QString &text) {
+        return QFontMetrics(w->font()).horizontalAdvance(text);
+    };
+    int shift = 0;
+    QList<QLabel *> captions {L_Select_Device_New, L_OperationMode_OperationMode};
+    for (const auto &pair : std::as_const(m_captionLabels))
+        if (pair.first != L_Modbus_Master_Communication)
+            captions << pair.first;
+    for (QLabel *l : std::as_const(captions))
+        shift = qMax(shift, textWidth(l, l->text()) + 6 - (kValueX - kCaptionX));
+    // The idle time's box starts further right to leave room for its longer caption.
+    shift = qMax(shift, textWidth(L_Modbus_Master_Communication, L_Modbus_Master_Communication->text()) + 6
+                            - (kCommunicationX - kCaptionX));
+    // A Gateway check box stands beside its address boxes.
+    for (QCheckBox *c : {CB_ModbusTCPSlave_GAT, CB_WiFi2_IP1_En_GAT, CB_WiFi2_IP2_En_GAT})
+        shift = qMax(shift, c->sizeHint().width() - kGatewayCheckWidth);
+    m_valueShift = qMax(0, shift);
+
+    int extra = m_valueShift;
+    for (QWidget *w : m_control) {
+        auto *c = qobject_cast<QCheckBox *>(w);
+        if (!c || c == CB_ModbusTCPSlave_GAT || c == CB_WiFi2_IP1_En_GAT || c == CB_WiFi2_IP2_En_GAT)
+            continue;
+        const int indent = c == CB_ModbusTCPSlave_CancTwoByte ? kIndentX - kCaptionX : 0;
+        extra = qMax(extra, c->sizeHint().width() + indent - kCheckWidth);
+    }
+    const int captionWidth = kValueX + m_valueShift - kCaptionX - 4;
+    for (QLabel *l : std::as_const(captions))
+        l->resize(captionWidth, l->height());
+    L_Modbus_Master_Communication->resize(kCommunicationX + m_valueShift - kCaptionX - 4,
+                                          L_Modbus_Master_Communication->height());
+    for (QLabel *heading : {L_WiFi2_IP1, L_WiFi2_IP2})
+        heading->resize(kCheckWidth + extra, heading->height());
+    for (QWidget *w : m_control) {
+        auto *c = qobject_cast<QCheckBox *>(w);
+        if (!c)
+            continue;
+        if (c == CB_ModbusTCPSlave_GAT || c == CB_WiFi2_IP1_En_GAT || c == CB_WiFi2_IP2_En_GAT)
+            c->resize(kGatewayCheckWidth + m_valueShift, c->height());
+        else
+            c->resize(kCheckWidth + extra - (c == CB_ModbusTCPSlave_CancTwoByte ? kIndentX - kCaptionX : 0),
+                      c->height());
+    }
+    for (Row *row : std::as_const(m_rows)) {
+        row->shift = m_valueShift;
+        row->place(row->top);
+    }
+    const int width = kFormWidth + extra;
+    setMinimumSize(width, kFormHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (this->width() < width || m_extraWidth != extra)
+        resize(width, qMax(height(), kFormHeight));
+    m_extraWidth = extra;
 }
 
 void TFParGen2::createControls()
@@ -260,7 +338,7 @@ void TFParGen2::createControls()
     L_Modbus_Master_TimeOut = captionLabel(TIME_OUT, QStringLiteral("L_Modbus_Master_TimeOut"));
     E_Modbus_Master_TimeOut = edit(TIME_OUT);
     L_Modbus_Master_Communication = captionLabel(Delay_From_Last_Byte, QStringLiteral("L_Modbus_Master_Communication"));
-    L_Modbus_Master_Communication->resize(252 - kCaptionX - 4, 17);
+    L_Modbus_Master_Communication->resize(kCommunicationX - kCaptionX - 4, 17);
     E_Modbus_Master_Communication = edit(Delay_From_Last_Byte, 177);
     L_Modbus_Master_Time_Between_Byte = captionLabel(Time_Between_Byte, QStringLiteral("L_Modbus_Master_Time_Between_Byte"));
     E_Modbus_Master_Time_Between_Byte = edit(Time_Between_Byte);
@@ -275,7 +353,7 @@ void TFParGen2::createControls()
     r = labelRow(L_ModbusTCPSlave_SM, nullptr, 40);
     octets(TCP_SUB1, E_ModbusTCPSlave_SM, r);
     r->place(40);
-    CB_ModbusTCPSlave_GAT = check(EN_Gateway, 175);
+    CB_ModbusTCPSlave_GAT = check(EN_Gateway, kGatewayCheckWidth);
     r = newRow();
     r->add(CB_ModbusTCPSlave_GAT, kCaptionX, 0);
     octets(TCP_GAT1, E_ModbusTCPSlave_GAT, r);
@@ -285,7 +363,7 @@ void TFParGen2::createControls()
     labelRow(L_ModbusTCPSlave_Port, E_ModbusTCPSlave_Port, 96);
     CB_ModbusTCPSlave_EnUDP = check(UDP_Port);
     CB_ModbusTCPSlave_EnSpecialCmd = check(Enable_AA55);
-    CB_ModbusTCPSlave_CancTwoByte = check(Cancel_AA55, kCheckWidth - 20);
+    CB_ModbusTCPSlave_CancTwoByte = check(Cancel_AA55, kCheckWidth - (kIndentX - kCaptionX));
     CB_ModbusTCPSlave_NoTCPFrame = check(NoFrame_RTU_Timeout);
 
     // 6. Wi-Fi: rows are placed by the Wi-Fi layout.
@@ -303,7 +381,7 @@ void TFParGen2::createControls()
         smLabel = captionLabel(smFirst, QStringLiteral("L_WiFi2_%1_SM").arg(p));
         rows[1] = labelRow(smLabel, nullptr, 0);
         octets(smFirst, sm, rows[1]);
-        gatCheck = check(gatFlag, 175);
+        gatCheck = check(gatFlag, kGatewayCheckWidth);
         rows[2] = newRow();
         rows[2]->add(gatCheck, kCaptionX, 0);
         octets(gatFirst, gat, rows[2]);
@@ -375,13 +453,18 @@ void TFParGen2::Order_TAB_Panels()
                                          CP_Modbus_Master,     CP_Modbus_TCP_Slave,    CP_WiFi2};
     for (TCategoryPanel *p : order)
         p->setVisible(true);
+    setSectionCaptions();
+    CPG->setPanelOrder(order);
+}
+
+void TFParGen2::setSectionCaptions()
+{
     CP_Select_Device_New->setCaption(QStringLiteral("1. ") + Str(252));
-    CP_Ethernet_Connection->setCaption(QStringLiteral("2. Ethernet Connection"));
+    CP_Ethernet_Connection->setCaption(QStringLiteral("2. ") + Str(360));
     CP_Operation_Mode_893->setCaption(QStringLiteral("3. ") + Str(91));
     CP_Modbus_Master->setCaption(QStringLiteral("4. ") + Str(108));
     CP_Modbus_TCP_Slave->setCaption(QStringLiteral("5. ") + Str(98));
     CP_WiFi2->setCaption(QStringLiteral("6. ") + Str(355));
-    CPG->setPanelOrder(order);
 }
 
 void TFParGen2::Set_Lang()
@@ -391,8 +474,9 @@ void TFParGen2::Set_Lang()
     Btn_OK->setText(Str(225));
     Btn_Cancel->setText(Str(226));
 
-    L_Select_Device_New->setText(QStringLiteral("Select Device"));
-    L_OperationMode_OperationMode->setText(QStringLiteral("Operation Mode"));
+    setSectionCaptions();
+    L_Select_Device_New->setText(Str(252));
+    L_OperationMode_OperationMode->setText(Str(91));
     L_WiFi2_IP1->setText(Str(384));
     L_WiFi2_IP2->setText(Str(401));
     for (const auto &[label, id] : std::as_const(m_captionLabels))
@@ -404,20 +488,42 @@ void TFParGen2::Set_Lang()
         QWidget *w = m_control[i];
         if (!w)
             continue;
-        if (e.hint)
-            w->setToolTip(Str(e.hint));
+        w->setToolTip(fieldToolTip(Id(i)));
         if (auto *box = qobject_cast<QCheckBox *>(w); box && e.caption)
             box->setText(Str(e.caption));
         if (auto *list = qobject_cast<QComboBox *>(w); list && e.list.firstString) {
             QStringList entries;
             for (int k = 0; k < e.list.size; ++k)
                 entries << Str(e.list.firstString + k);
+            // Relabelling keeps the chosen entry and is no edit of the user's.
+            const QSignalBlocker quiet(list);
+            const int chosen = list->currentIndex();
             list->clear();
             list->addItems(entries);
-            list->setCurrentIndex(0);
+            list->setCurrentIndex(chosen >= 0 && chosen < entries.size() ? chosen : 0);
         }
     }
+    Move_GroupBoxs();
+    fitTexts();
     showWarningMarks();
+}
+
+QString TFParGen2::fieldToolTip(Par::Id id) const
+{
+    const Element &e = element(id);
+    QStringList lines;
+    if (e.hint && !Str(e.hint).trimmed().isEmpty())
+        lines << Str(e.hint);
+    ValueRange range;
+    if (qobject_cast<QLineEdit *>(m_control[id]) && allowedRange(id, &range)) {
+        switch (range.unit) {
+        case Unit::Characters: lines << Str(715).arg(range.high); break;
+        case Unit::Milliseconds: lines << Str(713).arg(range.low).arg(range.high); break;
+        case Unit::Seconds: lines << Str(714).arg(range.low).arg(range.high); break;
+        case Unit::None: lines << Str(712).arg(range.low).arg(range.high); break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TFParGen2::fitSection(TCategoryPanel *section, QWidget *lowest)
@@ -462,7 +568,7 @@ void TFParGen2::RePosition_Object_Modbus_Master()
         label->move(kCaptionX, y);
         label->show();
         // The idle time's caption is longer: its box starts further right.
-        value->move(value == E_Modbus_Master_Communication ? 252 : kValueX, y - 3);
+        value->move((value == E_Modbus_Master_Communication ? kCommunicationX : kValueX) + m_valueShift, y - 3);
         value->show();
         y += kRowStep;
     }
@@ -475,12 +581,13 @@ void TFParGen2::RePosition_Object_Modbus_TCP_Slave()
 {
     CB_ModbusTCPSlave_EnUDP->move(kCaptionX, 124);
     CB_ModbusTCPSlave_EnSpecialCmd->move(kCaptionX, 152);
-    CB_ModbusTCPSlave_CancTwoByte->move(34, 172);
+    CB_ModbusTCPSlave_CancTwoByte->move(kIndentX, 172);
     CB_ModbusTCPSlave_NoTCPFrame->move(kCaptionX, 200);
     for (QCheckBox *c : {CB_ModbusTCPSlave_EnUDP, CB_ModbusTCPSlave_EnSpecialCmd, CB_ModbusTCPSlave_CancTwoByte,
                          CB_ModbusTCPSlave_NoTCPFrame})
         c->show();
     fitSection(CP_Modbus_TCP_Slave, CB_ModbusTCPSlave_NoTCPFrame);
+    updateDependentChecks();
 }
 
 void TFParGen2::RePosition_Object_WiFi2()
@@ -524,7 +631,7 @@ void TFParGen2::RePosition_Object_WiFi2()
     const WiFiIpRoles roles = Get_WiFi_IP_Roles();
     const bool enabled = !CB_EthConn_En_DHCP_WiFi->isChecked();
     if (roles.count == 2) {
-        L_WiFi2_IP1->setText(QStringLiteral("IP Address 1 - ") + roles.firstRole);
+        L_WiFi2_IP1->setText(Str(384) + QStringLiteral(" - ") + roles.firstRole);
         L_WiFi2_IP1->move(kCaptionX, next());
         L_WiFi2_IP1->show();
     } else {
@@ -534,7 +641,7 @@ void TFParGen2::RePosition_Object_WiFi2()
         showRow(row, true);
     setFirstAddressEnabled(enabled);
     if (roles.count == 2) {
-        L_WiFi2_IP2->setText(QStringLiteral("IP Address 2 - ") + roles.secondRole);
+        L_WiFi2_IP2->setText(Str(401) + QStringLiteral(" - ") + roles.secondRole);
         L_WiFi2_IP2->move(kCaptionX, next());
         L_WiFi2_IP2->show();
         for (Row *row : m_wifiIp2Row) {
@@ -554,6 +661,13 @@ void TFParGen2::RePosition_Object_WiFi2()
                      m_wifiMaxClientRow, m_wifiChannelRow})
         row->setShown(false);
     fitSection(CP_WiFi2, E_WiFi2_Password);
+}
+
+void TFParGen2::updateDependentChecks()
+{
+    // Cancelling the two bytes is part of the special command: without it the tick has no effect
+    // and is kept as it is.
+    CB_ModbusTCPSlave_CancTwoByte->setEnabled(CB_ModbusTCPSlave_EnSpecialCmd->isChecked());
 }
 
 void TFParGen2::applyDeviceVariant()
@@ -582,6 +696,8 @@ void TFParGen2::On_Change(QObject *sender)
 void TFParGen2::On_Click(QObject *sender)
 {
     Is_Change = true;
+    if (sender == CB_ModbusTCPSlave_EnSpecialCmd)
+        updateDependentChecks();
     if (sender == CB_WiFi2_En_DHCP || sender == CB_EthConn_En_DHCP_WiFi)
         Move_GroupBoxs();
     showWarningMarks();
@@ -590,6 +706,20 @@ void TFParGen2::On_Click(QObject *sender)
 void TFParGen2::showWarningMarks()
 {
     QHash<int, QString> reasons;
+    // A number the OK check would refuse is marked as soon as it is typed, with what OK would
+    // answer; the message on OK stays as it is.
+    QSet<int> refused;
+    for (int i = 0; i < kElementCount; ++i) {
+        const Element &e = element(Id(i));
+        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
+        if (!box || !e.message || (e.kind != Kind::Number && e.kind != Kind::Octet))
+            continue;
+        const qint64 n = checkedNumber(box->text());
+        if (n < e.low || n > e.high) {
+            refused.insert(i);
+            reasons[i] = Str(716) + QLatin1Char(' ') + Str(e.message);
+        }
+    }
     for (const ParameterFinding &f : lintParameters(values(), layoutState())) {
         // An address is marked on all four of its boxes.
         const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;
@@ -604,19 +734,21 @@ void TFParGen2::showWarningMarks()
             continue;
         const QString reason = reasons.value(i);
         const bool marked = !reason.isEmpty();
-        if (box->property("warningMark").toBool() == marked && box->toolTip().endsWith(reason))
+        const QString base = fieldToolTip(Id(i));
+        const QString tip = marked ? (base.isEmpty() ? reason : base + QStringLiteral("\n") + reason) : base;
+        const QColor tint = refused.contains(i) ? refusedColor() : warningColor();
+        if (box->property("warningMark").toBool() == marked && box->toolTip() == tip
+            && (!marked || box->palette().color(QPalette::Base) == tint))
             continue;
         box->setProperty("warningMark", marked);
         if (marked) {
             QPalette tinted = box->palette();
-            tinted.setColor(QPalette::Base, warningColor());
+            tinted.setColor(QPalette::Base, tint);
             box->setPalette(tinted);
         } else {
             box->setPalette(QPalette());
         }
-        const int hint = element(Id(i)).hint;
-        const QString hintText = hint ? Str(hint) : QString();
-        box->setToolTip(marked ? (hintText.isEmpty() ? reason : hintText + QStringLiteral("\n") + reason) : hintText);
+        box->setToolTip(tip);
     }
 }
 
@@ -671,9 +803,7 @@ void TFParGen2::FormShow()
     Move_GroupBoxs();
     showWarningMarks();
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
-        const QString text = QStringLiteral("The file \"%1\" cannot be read (%2).\n"
-                                            "The default values are shown; OK replaces the file.")
-                                 .arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
+        const QString text = Str(701).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
         QTimer::singleShot(0, this, [this, text] { showErrorMessage(this, text); });
     }
 }
@@ -693,8 +823,7 @@ void TFParGen2::Btn_OKClick()
         return;
     QString error;
     if (!saveParameterFile(values(), m_workspace.ParGenFile, &error)) {
-        showErrorMessage(this, QStringLiteral("Cannot write the file \"%1\": %2")
-                                   .arg(QDir::toNativeSeparators(m_workspace.ParGenFile), error));
+        showErrorMessage(this, Str(702).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), error));
         return;
     }
     accept();

@@ -25,7 +25,8 @@ public:
     explicit TFParGen2(const Workspace &workspace, QWidget *parent = nullptr);
     ~TFParGen2() override;
 
-    // Captions, hints and list entries from the string table. Called at creation only.
+    // Captions, hints and list entries from the string table: at creation and after a change of
+    // language. The chosen list entries and every value stay as they are.
     void Set_Lang();
 
     // Load the document, forget the changes, re-lay. Runs on each showing.
@@ -49,6 +50,8 @@ public:
     // the reason to their hint. Never stands in the way of OK.
     void showWarningMarks();
     static QColor warningColor() { return QColor(255, 228, 150); }
+    // The tint of a value that OK would refuse.
+    static QColor refusedColor() { return QColor(255, 200, 190); }
 
     bool Is_Change = false;
 
@@ -149,6 +152,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -166,6 +170,13 @@ private:
     void On_Click(QObject *sender);
     bool dotKey(QLineEdit *box);
     void fitSection(TCategoryPanel *section, QWidget *lowest);
+    void setSectionCaptions();
+    void updateDependentChecks();
+    void fitTexts();
+    // The hint of a field followed by its allowed range and unit.
+    QString fieldToolTip(Par::Id id) const;
+    int m_valueShift = 0;
+    int m_extraWidth = 0;
 
     const Workspace &m_workspace;
     QWidget *m_control[Par::kElementCount] = {};

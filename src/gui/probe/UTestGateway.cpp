@@ -201,9 +201,7 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     sgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgResults->setTextElideMode(Qt::ElideRight);
     sgResults->setWordWrap(false);
-    const int widths[ColumnCount] = {40, 110, 80, 80, 55, 130, 270, 65, 200};
-    for (int c = 0; c < ColumnCount; ++c)
-        sgResults->setColumnWidth(c, widths[c]);
+    sgResults->setBaseColumnWidths({40, 110, 80, 80, 55, 130, 270, 65, 200});
     sgResults->horizontalHeader()->setStretchLastSection(true);   // the values take what is left
     M_Log = new QPlainTextEdit(splitter);
     M_Log->setObjectName(QStringLiteral("M_Log"));
@@ -292,6 +290,7 @@ void TFTestGateway::Set_Lang()
         {Str(168), Str(169), Str(170), Str(171), Str(174), Str(175), Str(986), Str(988), Str(987)});
     for (int c = 0; c < ColumnCount; ++c)
         Results->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sgResults->fitColumnsToHeaders();
     layoutBands();
 }
 

@@ -1,5 +1,6 @@
 #include "UNew_Project.h"
 
+#include "ConfigurationNames.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "UComon.h"
@@ -7,19 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-bool isAcceptableConfigName(const QString &name)
-{
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return false;
-        if (QStringLiteral("<>:\"|?*").contains(c))
-            return false;
-    }
-    return true;
-}
 
 TFNew_Project::TFNew_Project(Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
@@ -72,20 +60,12 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
-    if (name.isEmpty()) {
-        showErrorMessage(this, Str(32));
-        return;
-    }
-    // A name must stay one folder below "PROJECTS" and be a folder name on every system.
-    if (!isAcceptableConfigName(name)) {
-        showErrorMessage(this, Str(30));
+    // The rule Duplicate, Rename and Import share: one folder directly under "PROJECTS" on every system.
+    if (const int message = checkNewConfigurationName(m_workspace.ProjectsFolder, name)) {
+        showErrorMessage(this, Str(message));
         return;
     }
     const QString folder = joinPath(m_workspace.ProjectsFolder, name);
-    if (QFileInfo::exists(folder)) {
-        showErrorMessage(this, Str(31));
-        return;
-    }
     if (!QDir().mkdir(folder)) {
         showErrorMessage(this, Str(30));
         return;

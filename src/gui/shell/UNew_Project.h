@@ -30,7 +30,3 @@ private:
     void FormShow();
     Workspace &m_workspace;
 };
-
-// Whether a typed configuration name may become a folder under "PROJECTS":
-// no path separator, not "." or "..", nothing a Windows folder name cannot hold.
-bool isAcceptableConfigName(const QString &name);

@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "OtherModelWindows.h"
 #include "PictureButton.h"
+#include "QtTranslations.h"
 #include "UAbout.h"
 #include "UBootSer.h"
 #include "UBootTCP.h"
@@ -23,6 +24,7 @@
 #include "USoftOptions.h"
 #include "UTranslateTable_893.h"
 #include "VersionCheck.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCloseEvent>
@@ -169,7 +171,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     ws.Init_Folders(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 
     // 4. Remembered settings.
-    ws.Read_Setting();
+    QString settingsProblem;
+    ws.Read_Setting(&settingsProblem);
 
     // 5. Timer.
     Apply_Timer_State();
@@ -183,8 +186,16 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->setText(QStringLiteral("<a href=\"home\" style=\"color: rgb(0,0,200);\">%1</a>").arg(makerSite()));
     L_Zentiq->adjustSize();
 
-    // 7. Texts.
-    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage);
+    // 7. Texts, and Qt's own in the same language.
+    QString languageProblem;
+    ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage, &languageProblem);
+    // Files that are there but could not be read are reported once the window shows.
+    if (!settingsProblem.isEmpty())
+        m_startProblems << Str(772).arg(QDir::toNativeSeparators(ws.settingsFilePath()), settingsProblem)
+                               + QLatin1Char('\n') + Str(774);
+    if (!languageProblem.isEmpty())
+        m_startProblems << languageProblem;
+    applyQtTranslation(ws.SelectedLanguage, ws.ProgramFolder);
 
     // 8. Remembered configuration, when its folder still exists.
     if (!ws.ActiveConfigName.isEmpty() && QFileInfo(joinPath(ws.ProjectsFolder, ws.ActiveConfigName)).isDir())
@@ -206,21 +217,24 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 void TFQuiltoreFirmWare::createWindows()
 {
     Workspace &ws = m_workspace;
-    FNew_Project = new TFNew_Project(ws, this);
-    FOpenConf = new TFOpenConf(ws, this);
-    FSoftOptions = new TFSoftOptions(ws, *this, this);
-    FSoftOptions->VersionCheckBaseUrl = VersionCheckBaseUrl;
-    FAbout = new TFAbout(this);
-    FParGen = new TFParGen(this);
-    FTranslateTable_893 = new TFTranslateTable_893(ws, this);
-    FTranslateTable_896 = new TFTranslateTable_896(this);
-    FRouting_Slave_Address = new TFRouting_Slave_Address(this);
-    FBootSer = new TFBootSer(ws, *this, this);
-    FBootTCP = new TFBootTCP(ws, *this, this);
-    FBootUSB = new TFBootUSB(ws, *this, this);
-    FParGen2 = new TFParGen2(ws, this);
-    FEnableFunctions = new TFEnableFunctions(ws, this);
-    FHistory = new TFHistory(ws, this);
+    FNew_Project.setFactory([this, &ws] { return new TFNew_Project(ws, this); });
+    FOpenConf.setFactory([this, &ws] { return new TFOpenConf(ws, this); });
+    FSoftOptions.setFactory([this, &ws] {
+        auto *w = new TFSoftOptions(ws, *this, this);
+        w->VersionCheckBaseUrl = VersionCheckBaseUrl;
+        return w;
+    });
+    FAbout.setFactory([this] { return new TFAbout(this); });
+    FParGen.setFactory([this] { return new TFParGen(this); });
+    FTranslateTable_893.setFactory([this, &ws] { return new TFTranslateTable_893(ws, this); });
+    FTranslateTable_896.setFactory([this] { return new TFTranslateTable_896(this); });
+    FRouting_Slave_Address.setFactory([this] { return new TFRouting_Slave_Address(this); });
+    FBootSer.setFactory([this, &ws] { return new TFBootSer(ws, *this, this); });
+    FBootTCP.setFactory([this, &ws] { return new TFBootTCP(ws, *this, this); });
+    FBootUSB.setFactory([this, &ws] { return new TFBootUSB(ws, *this, this); });
+    FParGen2.setFactory([this, &ws] { return new TFParGen2(ws, this); });
+    FEnableFunctions.setFactory([this, &ws] { return new TFEnableFunctions(ws, this); });
+    FHistory.setFactory([this, &ws] { return new TFHistory(ws, this); });
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -235,7 +249,13 @@ void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
 void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+    Update_Step_States();
+    if (!m_startProblems.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            for (const QString &problem : std::exchange(m_startProblems, {}))
+                showErrorMessage(this, problem);
+        });
+    }
 }
 
 void TFQuiltoreFirmWare::closeEvent(QCloseEvent *event)
@@ -258,8 +278,7 @@ void TFQuiltoreFirmWare::saveSettingsOrWarn()
 {
     QString error;
     if (!m_workspace.Save_Setting(&error))
-        showErrorMessage(this, QStringLiteral("The settings could not be saved to \"%1\":\n%2")
-                                   .arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
+        showErrorMessage(this, Str(703).arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
 }
 
 void TFQuiltoreFirmWare::Apply_Timer_State()
@@ -307,23 +326,47 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_TestGateway->setText(Str(970));
     Btn_History->setText(Str(852));
     Update_Active_Config_Text();
+    Update_Step_States();
+}
+
+void TFQuiltoreFirmWare::Update_Step_States()
+{
+    // Steps that work on a configuration wait for one, and say so; the translate table also
+    // says which operation mode it belongs to.
+    const bool open = !m_workspace.ConfigFolder.isEmpty();
+    for (TLbButton *b : {Btn_Prm_Gen, Btn_Enable_Functions, Btn_CreateBin_UDP, Btn_CreateBin_Serial,
+                         Btn_CreateBin_USB, Btn_TestGateway, Btn_History}) {
+        b->setEnabled(open);
+        b->setToolTip(open ? QString() : Str(710));
+    }
+    const bool table = open && m_workspace.TranslateTableEnabled;
+    Btn_TranslateTable->setEnabled(table);
+    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(710) : Str(711).arg(Str(93), Str(91), Str(20)));
 }
 
 void TFQuiltoreFirmWare::Change_Language()
 {
+    applyQtTranslation(loadedLanguage(), m_workspace.ProgramFolder);
     Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FParGen->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FBootSer->Set_Lang();
-    FBootTCP->Set_Lang();
-    FBootUSB->Set_Lang();
-    FTranslateTable_893->Set_Lang();
-    FTranslateTable_896->Set_Lang();
-    FRouting_Slave_Address->Set_Lang();
-    FEnableFunctions->Set_Lang();
-    FHistory->Set_Lang();
+    // A window not made yet takes the language when it is made.
+    auto relabel = [](auto &window) {
+        if (auto *w = window.ifCreated())
+            w->Set_Lang();
+    };
+    relabel(FNew_Project);
+    relabel(FOpenConf);
+    relabel(FParGen);
+    relabel(FSoftOptions);
+    relabel(FBootSer);
+    relabel(FBootTCP);
+    relabel(FBootUSB);
+    relabel(FTranslateTable_893);
+    relabel(FTranslateTable_896);
+    relabel(FRouting_Slave_Address);
+    relabel(FEnableFunctions);
+    relabel(FParGen2);
+    relabel(FAbout);
+    relabel(FHistory);
 }
 
 void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
@@ -360,7 +403,7 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     if (button == Btn_Prm_Gen) {
         FParGen2->exec();
         Check_Conf_En_Translate_Table();
-        Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+        Update_Step_States();
     } else if (button == Btn_TranslateTable) {
         FTranslateTable_893->exec();
     } else if (button == Btn_Enable_Functions) {
@@ -379,7 +422,7 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
         // A restore may have brought back another mode or device.
         if (FHistory->restored()) {
             Check_Conf_En_Translate_Table();
-            Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+            Update_Step_States();
         }
     }
 }
@@ -390,18 +433,22 @@ void TFQuiltoreFirmWare::Create_New_Project()
         return;
     Update_Active_Config_Text();
     m_workspace.TranslateTableEnabled = false;
-    Btn_TranslateTable->setEnabled(false);
+    Update_Step_States();
     Version_893Wifi = 0;
 }
 
 void TFQuiltoreFirmWare::Open_Project()
 {
-    if (FOpenConf->exec() != QDialog::Accepted)
+    const QString folderBefore = m_workspace.ConfigFolder;
+    const bool accepted = FOpenConf->exec() == QDialog::Accepted;
+    if (accepted)
+        m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
+    // Renaming or deleting the active configuration in the dialog changes it even when the dialog is cancelled.
+    if (!accepted && m_workspace.ConfigFolder == folderBefore)
         return;
-    m_workspace.Set_Active_Config(FOpenConf->Name_Conf);
     Update_Active_Config_Text();
     Check_Conf_En_Translate_Table();
-    Btn_TranslateTable->setEnabled(m_workspace.TranslateTableEnabled);
+    Update_Step_States();
 }
 
 void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
@@ -423,6 +470,14 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
     QString error;
+    // The configuration stays locked from the build until what it built has been sent.
+    bool busy = false;
+    const std::shared_ptr<WorkspaceLock> bankLock = WorkspaceLock::acquire(
+        WorkspaceLock::Kind::Configuration, m_workspace.ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!bankLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
     const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
     if (!images) {
         showErrorMessage(this, error);
@@ -434,8 +489,10 @@ void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
     }
     switch (TypeUpdate) {
     case 1:
-        FBootTCP->Version_893Wifi = Version_893Wifi;
+        FBootTCP->DeviceVariant = images->DeviceVariant;
+        FBootTCP->BankLock = bankLock;
         FBootTCP->exec();
+        FBootTCP->BankLock.reset();
         break;
     case 2:
         FBootSer->exec();
@@ -482,17 +539,17 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
 // Returns at once: a modal "updater running" window holds every other window's input
 // back until the updater ends or the limit passes, and they keep painting meanwhile.
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                       const QString &outputFile, const UpdaterDone &done)
+                                       const LaunchHooks &hooks, const UpdaterDone &done)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Parameter, tipo, outputFile, done);
+    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks, done);
 }
 
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
-                                       const QString &outputFile, const UpdaterDone &done)
+                                       const LaunchHooks &hooks, const UpdaterDone &done)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Arguments, tipo, outputFile, done);
+    m_updater->Start_Program(NomeSW, Arguments, tipo, hooks, done);
 }
 
 bool TFQuiltoreFirmWare::updaterRunning() const

@@ -2,10 +2,12 @@
 // The main window: the active configuration and the numbered workflow steps.
 
 #include "LanguageRelabelling.h"
+#include "LazyWindow.h"
 #include "UpdaterLauncher.h"
 
 #include <QDomDocument>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -70,21 +72,21 @@ public:
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
-    // Every other window, created once after the main window.
-    TFNew_Project *FNew_Project = nullptr;
-    TFOpenConf *FOpenConf = nullptr;
-    TFSoftOptions *FSoftOptions = nullptr;
-    TFAbout *FAbout = nullptr;
-    TFParGen *FParGen = nullptr;
-    TFTranslateTable_893 *FTranslateTable_893 = nullptr;
-    TFTranslateTable_896 *FTranslateTable_896 = nullptr;
-    TFRouting_Slave_Address *FRouting_Slave_Address = nullptr;
-    TFBootSer *FBootSer = nullptr;
-    TFBootTCP *FBootTCP = nullptr;
-    TFBootUSB *FBootUSB = nullptr;
-    TFParGen2 *FParGen2 = nullptr;
-    TFEnableFunctions *FEnableFunctions = nullptr;
-    TFHistory *FHistory = nullptr;
+    // Every other window, each made the first time it is used.
+    LazyWindow<TFNew_Project> FNew_Project;
+    LazyWindow<TFOpenConf> FOpenConf;
+    LazyWindow<TFSoftOptions> FSoftOptions;
+    LazyWindow<TFAbout> FAbout;
+    LazyWindow<TFParGen> FParGen;
+    LazyWindow<TFTranslateTable_893> FTranslateTable_893;
+    LazyWindow<TFTranslateTable_896> FTranslateTable_896;
+    LazyWindow<TFRouting_Slave_Address> FRouting_Slave_Address;
+    LazyWindow<TFBootSer> FBootSer;
+    LazyWindow<TFBootTCP> FBootTCP;
+    LazyWindow<TFBootUSB> FBootUSB;
+    LazyWindow<TFParGen2> FParGen2;
+    LazyWindow<TFEnableFunctions> FEnableFunctions;
+    LazyWindow<TFHistory> FHistory;
 
     void Btn_Click(TLbButton *button);
     void Create_New_Project();
@@ -92,16 +94,20 @@ public:
     void Check_Conf_En_Translate_Table();
     void Update_Device(int TypeUpdate);
     void Set_Lang();
+    // Enables the steps that need an open configuration (and the translate table step by the
+    // operation mode), each disabled one with a tooltip that says why.
+    void Update_Step_States();
     void Change_Language() override;
     // Sends the version question; the link and the next interval follow its answer.
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
     // Starts an updater program and waits until it ends or the limit passes; `done` hears the result.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const QString &outputFile,
+    // `hooks` run as the process starts and name the file that takes its output (Launcher.h).
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
                        const UpdaterDone &done) override;
     // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const QString &outputFile,
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
                        const UpdaterDone &done) override;
     int waitLimitMs() const override { return StartProgramLimitMs; }
     // An updater started by Start_Program has not yet ended and the limit has not passed.
@@ -130,6 +136,8 @@ private:
     TLbButton *makeStepButton(int x, int y, const QIcon &glyph);
 
     void Version_Checked(bool newer);
+
+    QStringList m_startProblems;   // settings or language file that could not be read
 
     Workspace &m_workspace;
     TUpdaterLauncher *m_updater = nullptr;

@@ -1,16 +1,50 @@
+#include "MessageBoxes.h"
+#include "ProgramFolder.h"
 #include "UComon.h"
 #include "UQuiltoreFirmWare.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltor"));
+    QApplication::setApplicationVersion(SoftwareVersion);
+    // Desktop shells match the window to the installed desktop entry and its scalable icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zentiq.quiltor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quiltor.ico")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configurator of the VU42893 Modbus TCP gateways."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption programFolder(
+        QStringLiteral("program-folder"),
+        QStringLiteral("Keep configurations, firmware, languages and settings in DIR (also: the variable %1).")
+            .arg(QLatin1String(kProgramFolderVariable)),
+        QStringLiteral("DIR"));
+    parser.addOption(programFolder);
+    parser.process(app);
+
+    const ProgramFolderStatus folder = setUpProgramFolder(parser.value(programFolder));
+
     // The workspace of the run; the main window fills it and hands it to every other window.
     Workspace workspace;
     // The main window creates every other window; it is the one on the task bar.
-    TFQuiltoreFirmWare window(workspace);
+    TFQuiltoreFirmWare window(workspace, folder.choice.folder);
     window.show();
+    if (!folder.ready()) {
+        // Said at once, not at close when the settings fail to save; the window has loaded the
+        // user's language by now. The terminal and the logs get it too.
+        const QString text = folder.problemText();
+        std::fprintf(stderr, "quiltor: %s\n", qUtf8Printable(text));
+        std::fflush(stderr);
+        QTimer::singleShot(0, &window, [&window, text] { showErrorMessage(&window, text); });
+    }
     return QApplication::exec();
 }

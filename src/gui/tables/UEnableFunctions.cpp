@@ -135,9 +135,7 @@ TFEnableFunctions::TFEnableFunctions(const Workspace &workspace, QWidget *parent
     sga->setModel(Model);
     sga->verticalHeader()->hide();
     sga->setItemDelegateForColumn(1, new TCheckColumnDelegate(sga));
-    sga->setColumnWidth(0, 280);
-    sga->setColumnWidth(1, 45);
-    sga->setColumnWidth(2, 280);
+    sga->setBaseColumnWidths({280, 45, 280});
     sga->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sga->horizontalHeader()->setStretchLastSection(false);
 
@@ -168,6 +166,7 @@ void TFEnableFunctions::Set_Lang()
     for (int r = 1; r <= EnabledFunctions::kCount; ++r)
         captions << Str(EnabledFunctions::captionString(r));
     Model->setTexts({Str(504), Str(505), Str(506)}, captions);
+    sga->fitColumnsToHeaders();
     layoutBands();
 }
 

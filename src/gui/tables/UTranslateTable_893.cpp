@@ -3,6 +3,7 @@
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
+#include "ReadLimits.h"
 #include "TableCsv.h"
 #include "TableLint.h"
 #include "UComon.h"
@@ -80,6 +81,14 @@ QIcon toolGlyph(int which)
 }
 
 } // namespace
+
+// An editor still open commits its text while the window's children go: by then this
+// window is no longer one to tell.
+TFTranslateTable_893::~TFTranslateTable_893()
+{
+    if (Model)
+        Model->disconnect(this);
+}
 
 TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *parent)
     : TDialogFrame(parent)
@@ -286,6 +295,17 @@ void TFTranslateTable_893::layoutControls()
         b->setGeometry(x, y, w, kButtonHeight);
         x += w + 8;
     }
+    // Longer captions in another language: the window widens rather than letting the tools run
+    // under the dialog's buttons, which keep to the right edge.
+    int bandLeft = width();
+    for (TLbButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow})
+        if (!b->isHidden())
+            bandLeft = std::min(bandLeft, b->x());
+    const int required = std::max(kMinimumWidth, x + (width() - bandLeft));
+    if (minimumWidth() != required)
+        setMinimumWidth(required);
+    if (width() < required)
+        resize(required, height());
 }
 
 void TFTranslateTable_893::FormShow()
@@ -592,12 +612,13 @@ void TFTranslateTable_893::Btn_ExportClick()
 bool TFTranslateTable_893::importCsvFile(const QString &path)
 {
     Grid->commitEdit();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), f.errorString()));
+    QByteArray bytes;
+    QString reason;
+    if (!readImportFile(path, &bytes, &reason)) {
+        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
-    const TranslateCsvImport import = readTranslateCsv(f.readAll());
+    const TranslateCsvImport import = readTranslateCsv(bytes);
     if (!import.ok()) {
         showErrorMessage(this, csvImportErrorMessage(import, path));
         return false;

@@ -37,6 +37,7 @@ class TFTranslateTable_893 : public TDialogFrame
 public:
     // Edits the translate table of the active configuration of `workspace`.
     explicit TFTranslateTable_893(const Workspace &workspace, QWidget *parent = nullptr);
+    ~TFTranslateTable_893() override;
 
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumHeight = 337;

@@ -153,7 +153,7 @@ void TFBootPort::Btn_UpdateClick()
     // The updater takes the bank files of the configuration's device from the folder it is given.
     QStringList banks;
     if (CB_Conf->isChecked()) {
-        for (const QString &name : bankFileNames(readVersion893Wifi(m_workspace.ParGenFile))) {
+        for (const QString &name : bankFileNames(ReadDeviceVariant(m_workspace.ParGenFile))) {
             if (name != QLatin1String("bank_A.bin"))
                 banks << joinPath(bankFolder(ConfigFolder), name);
         }
@@ -165,10 +165,12 @@ void TFBootPort::Btn_UpdateClick()
             recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
         showSendOutcome(this, *recorder, recorded, recordError);
     };
+    LaunchHooks hooks;
+    hooks.outputFile = recorder->outputFile();
 #ifdef Q_OS_WIN
-    m_launcher.Start_Program(program, line, false, recorder->outputFile(), done);
+    m_launcher.Start_Program(program, line, false, hooks, done);
 #else
     const QStringList args = serialCommandArguments(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    m_launcher.Start_Program(program, args, false, recorder->outputFile(), done);
+    m_launcher.Start_Program(program, args, false, hooks, done);
 #endif
 }

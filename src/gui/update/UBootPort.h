@@ -65,8 +65,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+public:
+    // Page 1: the device; page 2: what to send.
     void showPage(int page);
+
+private:
     BootPortTexts m_texts;
     int m_page = 1;
     const Workspace &m_workspace;

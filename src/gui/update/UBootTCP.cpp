@@ -11,6 +11,7 @@
 #include "UpdaterDocument.h"
 #include "UpdaterLauncher.h"
 #include "UpdateOptionsPage.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCloseEvent>
@@ -275,16 +276,23 @@ void TFBootTCP::LbButton4Click()
         return;
     }
     const QString &ProgramFolder = m_workspace.ProgramFolder;
-    const UpdaterForm form = updaterFormFor(Version_893Wifi);
+    const UpdaterForm form = updaterFormForVariant(DeviceVariant);
     // Every file the updater is told to write must be there before it starts.
-    UpdaterInputs in = updaterInputs();
-    const QStringList files = updaterDocumentFiles(buildUpdaterDocument(form, in));
+    const QStringList files = updaterDocumentFiles(buildUpdaterDocument(form, updaterInputs()));
     const QStringList missing = missingFiles(files);
     if (!missing.isEmpty()) {
         showErrorMessage(this, missingFilesMessage(missing, m_workspace.MasterFolder));
         return;
     }
     QString error;
+    // One updater document per program folder at a time: another run's updater may be reading it.
+    bool busy = false;
+    std::shared_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, ProgramFolder, kWindowLockWaitMs, &error, {}, &busy);
+    if (!updaterLock) {
+        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
+        return;
+    }
     const bool written = form == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
                                                    : Compile_XML_Parameter_893(&error);
     if (!written) {
@@ -304,13 +312,23 @@ void TFBootTCP::LbButton4Click()
     }
     recorder->snapshot(banks);
     const QString program = networkUpdaterPath(ProgramFolder);
-    m_launcher.Start_Program(program, QString(), false, recorder->outputFile(),
-                             [this, recorder, program](const LaunchResult &result) {
-                                 QString recordError;
-                                 const bool recorded = recorder->finish(result, program, m_launcher.waitLimitMs(),
-                                                                        kDefaultSendRecordsKept, &recordError);
-                                 showSendOutcome(this, *recorder, recorded, recordError);
-                             });
+    // The document and the bank files it names stay locked until the updater has ended,
+    // also when it is left running after the wait: the child names itself beside both
+    // locks before it runs, and the holds live on until it has started.
+    LaunchHooks hooks;
+    hooks.inChild = WorkspaceLock::namingInChild({updaterLock.get(), BankLock.get()}, program);
+    hooks.started = [updaterLock, bankLock = BankLock](qint64 pid) {
+        updaterLock->holdWhileRunning(pid);
+        if (bankLock)
+            bankLock->holdWhileRunning(pid);
+    };
+    hooks.outputFile = recorder->outputFile();
+    m_launcher.Start_Program(program, QString(), false, hooks, [this, recorder, program](const LaunchResult &result) {
+        QString recordError;
+        const bool recorded
+            = recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
+        showSendOutcome(this, *recorder, recorded, recordError);
+    });
 }
 
 void TFBootTCP::reject()

@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+
 class TLbButton;
 class UpdaterLauncher;
+class WorkspaceLock;
 struct Workspace;
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
@@ -39,14 +42,16 @@ public:
     QLabel *LPing = nullptr;
     QDomDocument XML1;
 
-    // Device variant of the active configuration, handed over by the main window
-    // when it opens the dialog: chooses the form of the updater's document.
-    int Version_893Wifi = 0;
-
     // Outcome of the latest echo request: 0 none yet, 1 answered with data, 2 not.
     int ping_ = 0;
     // The latest connection check found the device.
     bool Esegui_Ping = false;
+
+    // Device variant of the bank files just built (ConfigurationImages::DeviceVariant): it
+    // decides the form of the updater's document. Set by the main window before showing.
+    int DeviceVariant = 0;
+    // The configuration's lock, taken for the build; kept until the updater has ended.
+    std::shared_ptr<WorkspaceLock> BankLock;
 
     // Echo client of the check; null: the system's ICMP client. Tests inject their own.
     Pinger *Ping = nullptr;
@@ -76,8 +81,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+public:
+    // Page 1: the device; page 2: what to send.
     void showPage(int page);
+
+private:
     void showCheckResult(const ConnectionCheckResult &result);
     void addressEdited();
     UpdaterInputs updaterInputs() const;

@@ -33,6 +33,10 @@ UpdateOptionsControls createUpdateOptionsPage(TDialogFrame *frame)
     c.CB_Read_Conf->move(56, 165 - band);
     for (QCheckBox *cb : {c.CB_Firmware, c.CB_Read_Firm, c.CB_Conf, c.CB_Read_Conf})
         cb->setChecked(true);
+    // Reading the firmware back only means something when firmware is sent; the tick is kept.
+    QCheckBox *readFirmware = c.CB_Read_Firm;
+    QObject::connect(c.CB_Firmware, &QCheckBox::toggled, readFirmware,
+                     [readFirmware](bool firmware) { readFirmware->setEnabled(firmware); });
 
     c.Btn_Back = frame->addBandButton(QString(), Glyphs::previous());
     c.Btn_Back->setObjectName(QStringLiteral("Btn_Back"));

@@ -17,13 +17,13 @@ public:
     virtual ~UpdaterLauncher() = default;
     // Starts `NomeSW` with the command line `Parameter` (`tipo`: window hidden) and
     // waits until it ends or the time limit passes; the program is left running then.
-    // `outputFile` takes what it prints (empty: it prints where we do). `done` hears
-    // the result.
-    virtual void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const QString &outputFile,
+    // `hooks` run as the process starts and name the file that takes what it prints
+    // (Launcher.h). `done` hears the result.
+    virtual void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
                                const UpdaterDone &done) = 0;
     // The same with the parameters already split into arguments (no command line to parse).
     virtual void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
-                               const QString &outputFile, const UpdaterDone &done) = 0;
+                               const LaunchHooks &hooks, const UpdaterDone &done) = 0;
     // How long the wait lasts, for the words that tell its end.
     virtual int waitLimitMs() const = 0;
 };

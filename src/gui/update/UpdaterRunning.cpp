@@ -85,21 +85,21 @@ void TUpdaterLauncher::showIndicator(const QString &program)
 }
 
 void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                     const QString &outputFile, const UpdaterDone &done)
+                                     const LaunchHooks &hooks, const UpdaterDone &done)
 {
     if (m_run->isRunning())
         return;
     m_done = done;
-    m_run->start(NomeSW, Parameter, tipo, LimitMs, outputFile);
+    m_run->start(NomeSW, Parameter, tipo, LimitMs, hooks);
     showIndicator(NomeSW);
 }
 
 void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
-                                     const QString &outputFile, const UpdaterDone &done)
+                                     const LaunchHooks &hooks, const UpdaterDone &done)
 {
     if (m_run->isRunning())
         return;
     m_done = done;
-    m_run->start(NomeSW, Arguments, tipo, LimitMs, outputFile);
+    m_run->start(NomeSW, Arguments, tipo, LimitMs, hooks);
     showIndicator(NomeSW);
 }

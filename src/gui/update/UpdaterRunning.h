@@ -44,9 +44,9 @@ public:
 
     // `done` is told when the updater has ended or the limit has passed. A start while
     // one runs is ignored (the indicator holds the windows' input back meanwhile).
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const QString &outputFile,
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
                        const UpdaterDone &done) override;
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const QString &outputFile,
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
                        const UpdaterDone &done) override;
     int waitLimitMs() const override { return LimitMs; }
     bool isRunning() const { return m_run->isRunning(); }

@@ -1,5 +1,6 @@
 #include "DialogFrame.h"
 
+#include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "UComon.h"
 
@@ -49,6 +50,11 @@ TDialogFrame::TDialogFrame(QWidget *parent)
 
 void TDialogFrame::setClientSize(int width, int height, bool fixed)
 {
+    // The first size given is the dialog's own; a later call with the current width re-applies it,
+    // one with another width (a dialog whose buttons change per page) gives a new own width.
+    if (m_baseWidth == 0 || width != this->width())
+        m_baseWidth = width;
+    m_fixedSize = fixed;
     if (fixed)
         setFixedSize(width, height);
     else
@@ -100,6 +106,32 @@ void TDialogFrame::layoutBands()
         b->setGeometry(x, y, bw, m_bandButtonHeight);
         x -= 8;
     }
+    fitWidthToTexts();
+}
+
+void TDialogFrame::fitWidthToTexts()
+{
+    // A translated title or description widens the dialog rather than being cut; back in a
+    // language with shorter texts the dialog returns to its own width.
+    if (m_baseWidth <= 0)
+        return;
+    int need = messageBoxTitleWidth(windowTitle());
+    if (!P_Title->isHidden())
+        need = qMax(need, L_SW_Desc->x() + L_SW_Desc->width() + 16);
+    if (m_fixedSize) {
+        const int target = qMax(m_baseWidth, need);
+        if (minimumWidth() != target || maximumWidth() != target)
+            setFixedWidth(target);
+    } else if (width() < need) {
+        resize(need, height());
+    }
+}
+
+void TDialogFrame::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        layoutBands();
 }
 
 void TDialogFrame::setBandButtonMetrics(int minWidth, int height, int rightMargin)

@@ -40,11 +40,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // Places the bands and their buttons again (after a caption changed, say).
     void layoutBands();
 
 private:
+    void fitWidthToTexts();
     QList<TLbButton *> m_bandButtons;
+    int m_baseWidth = 0;
+    bool m_fixedSize = false;
     int m_bandButtonMinWidth = 90;
     int m_bandButtonHeight = 26;
     int m_bandRightMargin = 8;

@@ -60,6 +60,24 @@ void TGridView::commitEdit()
     }
 }
 
+void TGridView::setBaseColumnWidths(const QList<int> &widths)
+{
+    m_baseWidths = widths;
+    fitColumnsToHeaders();
+}
+
+void TGridView::fitColumnsToHeaders()
+{
+    if (!model())
+        return;
+    const QFontMetrics fm(horizontalHeader()->font());
+    for (int c = 0; c < m_baseWidths.size() && c < model()->columnCount(); ++c) {
+        const QString text = model()->headerData(c, Qt::Horizontal).toString();
+        // 2 px of padding each side and the section line.
+        setColumnWidth(c, qMax(m_baseWidths.at(c), fm.horizontalAdvance(text) + 6));
+    }
+}
+
 int TGridView::currentRowNumber() const
 {
     const QModelIndex current = currentIndex();

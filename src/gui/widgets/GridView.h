@@ -32,6 +32,14 @@ public:
 
     // Grid row (1-based) of the current cell; 1 when there is none.
     int currentRowNumber() const;
+
+    // Each column keeps the width given here, or more when its header text needs it; call
+    // again after the headers changed (a change of language).
+    void setBaseColumnWidths(const QList<int> &widths);
+    void fitColumnsToHeaders();
+
+private:
+    QList<int> m_baseWidths;
 };
 
 // A column edited with a drop-down list of fixed items. An item matches the cell's

@@ -13,6 +13,8 @@ void showErrorMessage(QWidget *parent, const QString &text, const QString &detai
 void showInformationMessage(QWidget *parent, const QString &text);
 // True for Yes.
 bool askYesNo(QWidget *parent, const QString &text);
+// The width a message box needs to show `title` whole in its frame.
+int messageBoxTitleWidth(const QString &title);
 // A question whose two or three answers carry the caller's captions; returns the index of
 // the answer chosen (0 for the first). They sit on the Yes, No and Cancel buttons, in this
 // order, so Escape gives the last answer.

@@ -57,6 +57,14 @@ void TLbButton::leaveEvent(QEvent *event)
     QPushButton::leaveEvent(event);
 }
 
+QSize TLbButton::sizeHint() const
+{
+    const QSize base = QPushButton::sizeHint();
+    const int glyph = icon().isNull() ? 0 : iconSize().width() + (text().isEmpty() ? 0 : 6);
+    const int caption = text().isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(text());
+    return QSize(qMax(base.width(), glyph + caption + 16), base.height());
+}
+
 void TLbButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -25,6 +25,9 @@ public:
     // The colour the button is currently drawn with.
     QColor currentColor() const;
 
+    // Room for the glyph and the whole caption, so that a layout never cuts it short.
+    QSize sizeHint() const override;
+
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

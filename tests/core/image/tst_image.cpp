@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -211,10 +212,11 @@ private slots:
     void readDeviceVariant_data();
     void readDeviceVariant();
     void deviceSelectTwoWritesOnlyWiFiFiles();
-    void rootRulesDiffer();
+    void rootIsTheDocumentElement();
     void nonElementRow();
     void malformedDocument_data();
     void malformedDocument();
+    void malformedLateInLargeTable();
     void unwritableBin();
     void failedWriteKeepsOldFiles();
     void checksumIsPlainByteSum();
@@ -719,31 +721,30 @@ void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
     QCOMPARE(bankFileNames(-1).size(), 6);
 }
 
-void TestImage::rootRulesDiffer()
+void TestImage::rootIsTheDocumentElement()
 {
-    // A comment or a declaration before the root: the plain loaders still find
-    // General_Parameter, the Wi-Fi loader takes that node as its root and uses every fallback.
+    // A comment or a declaration before the root: every loader reads the document element,
+    // so the files are those of the same documents without it.
     for (const QByteArray &prefix : {QByteArray("<!--SW_VERSION = 2.711-->\n"), QByteArray("<?xml version=\"1.0\"?>\n")})
     for (const bool wifi : {false, true}) {
+        const QString bare = folder(QStringLiteral("rootrules-bare"));
         const QString f = folder(QStringLiteral("rootrules"));
+        QDir(bare).removeRecursively();
         QDir(f).removeRecursively();
+        copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), bare);
         copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
-        const QString path = QDir(f).filePath(QStringLiteral("ParGen.xml"));
-        writeFile(path, prefix + readFile(path));
+        for (const char *name : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+            const QString path = QDir(f).filePath(QLatin1String(name));
+            writeFile(path, prefix + readFile(path));
+        }
         QString error;
+        QVERIFY2(buildAndWrite(bare, &error), qPrintable(error));
         QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
         const auto files = readBin(f);
-        if (wifi) {
-            QCOMPARE(files.size(), 2);
-            QCOMPARE(fieldAt(files["bank1.bin"], 0x028, 4), 0xCD02A8C0u);   // 192.168.2.205, not 192.168.1.50
-            QCOMPARE(fieldAt(files["bank1.bin"], 0x190, 4), 115200u);
-            QCOMPARE(fieldAt(files["bank1.bin"], 0x4F8, 1), 10u);
-            QCOMPARE(fieldAt(files["bank1.bin"], 0x47C, 4), 0u);
-        } else {
-            QCOMPARE(files.size(), 6);
-            QCOMPARE(fieldAt(files["bank1.bin"], 0x028, 4), 0x0302010Au);
-            QCOMPARE(fieldAt(files["bank_A.bin"], 15012, 2), 5020u);
-        }
+        QCOMPARE(files.size(), wifi ? 2 : 6);
+        QCOMPARE(files, readBin(bare));
+        if (wifi)
+            QCOMPARE(fieldAt(files["bank1.bin"], 0x028, 4), 0x3201A8C0u);   // 192.168.1.50, not the default
     }
 }
 
@@ -821,6 +822,33 @@ void TestImage::malformedDocument()
     }
 }
 
+// The documents are read as a stream: a fault far past the start of a large table still
+// gets the reader's exact line and column, and nothing is built from the rows before it.
+void TestImage::malformedLateInLargeTable()
+{
+    const QString f = makeConfig(QStringLiteral("late"), QString::fromLatin1(kStrictBankA), false, 0);
+    QByteArray var = varXml(3000);
+    const qsizetype at = var.indexOf("TCP_ADDRESS=\"2800\"");
+    QVERIFY(at > 0);
+    var.insert(at, "TCP_ADDRESS=\"1\" ");   // an attribute given twice
+    const QString path = QDir(f).filePath(QStringLiteral("var.xml"));
+    writeFile(path, var);
+
+    QXmlStreamReader reader(var);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY(reader.hasError());
+    const QString expected = QStringLiteral("Cannot read \"%1\": line %2, column %3: %4")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(reader.lineNumber())
+                                 .arg(reader.columnNumber())
+                                 .arg(reader.errorString());
+    QString error;
+    QVERIFY(!BuildConfigurationImages(f, &error));
+    QCOMPARE(error, expected);
+    QVERIFY(reader.lineNumber() > 2000);
+}
+
 void TestImage::unwritableBin()
 {
     // "bin" is a file: nothing can be written, and the user is told where.
@@ -848,7 +876,7 @@ void TestImage::unwritableBin()
             const std::optional<ConfigurationImages> changed = BuildConfigurationImages(g, &error);
             QVERIFY(changed);
             QVERIFY(!WriteBankFiles(*changed, g, &error));
-            QVERIFY2(error.contains(QStringLiteral("bank1.bin")), qPrintable(error));
+            QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(g).filePath(QStringLiteral("bin")))), qPrintable(error));
             QCOMPARE(readBin(g), before);
         } else {
             qWarning("cannot make a folder read-only here: that case is not checked");

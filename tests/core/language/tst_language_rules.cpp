@@ -27,6 +27,8 @@ private slots:
     void templateReadsBack();
     void cliJsonMatchesTable();
     void cliErrors();
+    void cliOutputReadsBack_data();
+    void cliOutputReadsBack();
     void hugeAndHostileFiles();
 };
 
@@ -79,6 +81,9 @@ void TestLanguageRules::lineRules_data()
     QTest::newRow("pilcrows keep blanks") << "STR55 = " + p + " zu " + p << 55 << " zu ";
     QTest::newRow("leading pilcrow only") << "STR9 = " + p + "  Keine" << 9 << "  Keine";
     QTest::newRow("pilcrow inside cuts") << "STR9 = ab" + p + "cd" << 9 << "ab";
+    // Texts of our own may break lines; the first table's entries have no escape.
+    QTest::newRow("line break in an own text") << "STR820 = a\\nb" << 820 << "a\nb";
+    QTest::newRow("no escape below 701") << "STR50 = a\\nb" << 50 << "a\\nb";
     QTest::newRow("no blank before equals") << "STR12=x" << 1 << "x";
     QTest::newRow("single digit no blank") << "STR5=x" << -1 << "";
     QTest::newRow("nothing before equals") << "STR = x" << -1 << "";
@@ -182,6 +187,7 @@ void TestLanguageRules::templateReadsBack()
     QStringList table = defaultStringTable();
     table[3] = QStringLiteral("  two leading");
     table[4] = QStringLiteral("a = b");
+    table[820] = QStringLiteral("first line\nsecond line");
     const QString text = languageFileText(table);
     QStringList back(kStringCount, QStringLiteral("x"));
     QCOMPARE(applyLanguageText(back, text), kStringCount);
@@ -221,14 +227,41 @@ void TestLanguageRules::cliErrors()
     cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings"), QStringLiteral("--bogus")});
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), 2);
+}
 
-    // The template reads back to the defaults.
-    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("strings")});
-    QVERIFY(cli.waitForFinished(20000));
-    QCOMPARE(cli.exitCode(), 0);
-    QStringList back(kStringCount, QString());
-    applyLanguageText(back, QString::fromUtf8(cli.readAllStandardOutput()));
-    QCOMPARE(back, defaultStringTable());
+void TestLanguageRules::cliOutputReadsBack_data()
+{
+    QTest::addColumn<QString>("language");   // a shipped language file; empty: the English template
+    QTest::newRow("English template") << QString();
+    for (const char *name : {"Français", "Deutsch", "Italiano", "Español"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+// What "strings" prints, saved as a language file, is read by the program as the table it printed.
+void TestLanguageRules::cliOutputReadsBack()
+{
+    QFETCH(QString, language);
+    QStringList args {QStringLiteral("strings")};
+    if (!language.isEmpty())
+        args << QStringLiteral("--language") << QStringLiteral(QUILTOR_FIXTURES "/../../languages/") + language + ".lng";
+    const CliRun printed = runProgram(cliPath(), args);
+    QCOMPARE(printed.exitCode, 0);
+    const CliRun json = runProgram(cliPath(), args + QStringList {QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    QStringList expected;
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.out.toUtf8()).array())
+        expected << v.toString();
+    QCOMPARE(expected.size(), kStringCount);
+
+    QTemporaryDir dir;
+    Workspace ws;
+    ws.Init_Folders(dir.path());
+    QVERIFY(writeFile(joinPath(ws.LanguageFolder, QStringLiteral("Saved.lng")), printed.rawOut));
+    QString problem;
+    QCOMPARE(Init_Lang(ws.LanguageFolder, QStringLiteral("Saved"), &problem), QStringLiteral("Saved"));
+    QCOMPARE(problem, QString());
+    for (int i = 0; i < kStringCount; ++i)
+        QCOMPARE(Str(i), expected.at(i));
 }
 
 void TestLanguageRules::hugeAndHostileFiles()

@@ -71,8 +71,8 @@ private slots:
     void readRules();
     void delayRule_data();
     void delayRule();
-    void firstNodeIsRoot_data();
-    void firstNodeIsRoot();
+    void rootIsTheDocumentElement_data();
+    void rootIsTheDocumentElement();
     void unknownElementsDropped();
     void roundTrip();
     void fileStates();
@@ -242,7 +242,7 @@ void TestParGenDocument::delayRule()
     QCOMPARE(root.firstChildElement(QStringLiteral("Enable_Delay_From_Last_Byte")).text(), enable);
 }
 
-void TestParGenDocument::firstNodeIsRoot_data()
+void TestParGenDocument::rootIsTheDocumentElement_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("port");
@@ -250,15 +250,15 @@ void TestParGenDocument::firstNodeIsRoot_data()
     QTest::newRow("declaration before the root")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<General_Parameter><TCP_PORT>600</TCP_PORT>"
                       "</General_Parameter>")
-        << "502";
+        << "600";
     QTest::newRow("comment before the root")
-        << QByteArray("<!-- saved --><General_Parameter><TCP_PORT>600</TCP_PORT></General_Parameter>") << "502";
+        << QByteArray("<!-- saved --><General_Parameter><TCP_PORT>600</TCP_PORT></General_Parameter>") << "600";
     QTest::newRow("root of another name is read")
         << QByteArray("<Params><TCP_PORT>600</TCP_PORT></Params><!--SW_VERSION = 2.711-->") << "600";
 }
 
-// The first top-level node is taken as the root, whatever it is.
-void TestParGenDocument::firstNodeIsRoot()
+// The document element is the root, whatever its name and whatever comes before it.
+void TestParGenDocument::rootIsTheDocumentElement()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, port);

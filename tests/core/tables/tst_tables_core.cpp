@@ -258,10 +258,6 @@ void TestTablesCore::readBrokenDocuments_data()
                                         << 2;
     QTest::newRow("cdata in root") << QByteArray("<TCP_TO_RTU><![CDATA[ ]]><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
     QTest::newRow("text after root") << QByteArray("<TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>junk") << 0;
-    // The first top-level node is the root: a declaration or comment before the
-    // table element leaves no rows, and says so.
-    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
-    QTest::newRow("comment first") << QByteArray("<!-- x --><TCP_TO_RTU><row TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 0;
     QTest::newRow("text in root") << QByteArray("<TCP_TO_RTU>text<row DATA_TYPE=\"1\" TCP_ADD_DEV=\"4\"/></TCP_TO_RTU>") << 1;
 }
 
@@ -532,9 +528,10 @@ void TestTablesCore::enabledFunctionsRead_data()
                                     << "YYYYYYYYYYY" << m1 << false;
     QTest::newRow("not well-formed") << QByteArray("<EnabledFunctions><row FunNum=\"1\" Enabled=\"N\">") << "YYYYYYYYYYY"
                                      << none << true;
+    // The root is the document element, whatever comes before it.
     QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><EnabledFunctions><row FunNum=\"2\" "
                                                      "Enabled=\"N\"/></EnabledFunctions>")
-                                       << "YYYYYYYYYYY" << none << true;
+                                       << "YNYYYYYYYYY" << none << false;
     // What can be read is shown; the comment is skipped and reported.
     QTest::newRow("comment in root") << QByteArray("<EnabledFunctions><!-- c --><row FunNum=\"2\" Enabled=\"N\"/>"
                                                    "</EnabledFunctions>")

@@ -387,7 +387,7 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QElapsedTimer clock;
     clock.start();
     LaunchResult ended;
-    main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
@@ -402,7 +402,7 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QFile::remove(program + QStringLiteral(".pid"));
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
-    main.Start_Program(program, QString(), false, QString(), [&](const LaunchResult &r) { ended = r; });
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
     QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
     // The limit (which includes the start allowance) plus the start itself.
@@ -426,7 +426,9 @@ void TestLauncher::outputGoesToTheFile()
     QVERIFY(writeScript(program, "echo out-1\necho err-1 >&2\necho out-2\nsleep 2\necho late"));
     const QString output = m_dir->filePath(QStringLiteral("output.txt"));
     QVERIFY(writeFile(output, "before\n"));
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000, {}, output);
+    LaunchHooks hooks;
+    hooks.outputFile = output;
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000, {}, hooks);
     QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
     QCOMPARE(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\n"));
     QTRY_COMPARE_WITH_TIMEOUT(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\nlate\n"), 5000);

@@ -232,30 +232,28 @@ void TestUpdateRules::version893Wifi_data()
 {
     QTest::addColumn<QByteArray>("document");   // empty: no file
     QTest::addColumn<int>("expected");
-    QTest::addColumn<int>("form");
-    QTest::newRow("no document") << QByteArray() << 0 << 0;
-    QTest::newRow("plain") << QByteArray("<P><Device_Select>0</Device_Select></P>") << 0 << 0;
-    QTest::newRow("wifi") << QByteArray("<P><MODE>1</MODE><Device_Select>1</Device_Select></P>") << 1 << 1;
-    QTest::newRow("two gets the wifi form") << QByteArray("<P><Device_Select>2</Device_Select></P>") << 2 << 1;
-    QTest::newRow("three") << QByteArray("<P><Device_Select>3</Device_Select></P>") << 0 << 0;
-    QTest::newRow("blank before") << QByteArray("<P><Device_Select> 1</Device_Select></P>") << 0 << 0;
-    QTest::newRow("word") << QByteArray("<P><Device_Select>one</Device_Select></P>") << 0 << 0;
-    QTest::newRow("no element") << QByteArray("<P><MODE>1</MODE></P>") << 0 << 0;
-    QTest::newRow("malformed") << QByteArray("<P><Device_Select>1</Device_Select>") << 0 << 0;
+    QTest::newRow("no document") << QByteArray() << 0;
+    QTest::newRow("plain") << QByteArray("<P><Device_Select>0</Device_Select></P>") << 0;
+    QTest::newRow("wifi") << QByteArray("<P><MODE>1</MODE><Device_Select>1</Device_Select></P>") << 1;
+    QTest::newRow("two") << QByteArray("<P><Device_Select>2</Device_Select></P>") << 2;
+    QTest::newRow("three") << QByteArray("<P><Device_Select>3</Device_Select></P>") << 0;
+    QTest::newRow("blank before") << QByteArray("<P><Device_Select> 1</Device_Select></P>") << 0;
+    QTest::newRow("word") << QByteArray("<P><Device_Select>one</Device_Select></P>") << 0;
+    QTest::newRow("no element") << QByteArray("<P><MODE>1</MODE></P>") << 0;
+    QTest::newRow("malformed") << QByteArray("<P><Device_Select>1</Device_Select>") << 0;
 }
 
+// The main window's Version_893Wifi of a parameter document. (The updater's document no
+// longer follows it: its form comes from the bank files just built.)
 void TestUpdateRules::version893Wifi()
 {
     QFETCH(QByteArray, document);
     QFETCH(int, expected);
-    QFETCH(int, form);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     if (!document.isEmpty())
         QVERIFY(writeFile(path, document));
-    const int v = readVersion893Wifi(path);
-    QCOMPARE(v, expected);
-    QCOMPARE(updaterFormFor(v), form ? UpdaterForm::WiFi : UpdaterForm::Plain);
+    QCOMPARE(readConfigurationFlags(path).version893Wifi, expected);
 }
 
 void TestUpdateRules::serialCommandLine_data()

@@ -129,11 +129,12 @@ void TestWorkspace::hostileSettingsDocuments_data()
     QTest::newRow("binary") << binary << "";
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("50 MB not well-formed") << QByteArray("<Conf_Settings><lastproj><projectname>") + QByteArray(50 * 1024 * 1024, 'A') << "";
-    QByteArray many("<Conf_Settings>");
-    for (int i = 0; i < 100000; ++i)
-        many += "<lastproj><projectname>P" + QByteArray::number(i) + "</projectname></lastproj>";
-    many += "</Conf_Settings>";
-    QTest::newRow("100000 groups: the first wins") << many << "P0";
+    QByteArray groups;
+    for (int i = 0; i < 50000; ++i)
+        groups += "<lastproj><projectname>P" + QByteArray::number(i) + "</projectname></lastproj>";
+    QTest::newRow("50000 groups: the first wins") << "<Conf_Settings>" + groups + "</Conf_Settings>" << "P0";
+    // Beyond the size any settings document may have: not read, the defaults.
+    QTest::newRow("100000 groups: too large") << "<Conf_Settings>" + groups + groups + "</Conf_Settings>" << "";
     QTest::newRow("outside Latin-1") << QStringLiteral("<Conf_Settings><lastproj><projectname>Линия 3 — 東</projectname></lastproj></Conf_Settings>").toUtf8()
                                      << QStringLiteral("Линия 3 — 東");
     QTest::newRow("NUL inside") << QByteArray("<Conf_Settings><lastproj><projectname>A\0B</projectname></lastproj></Conf_Settings>", 80) << "";

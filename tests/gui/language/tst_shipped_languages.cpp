@@ -5,6 +5,7 @@
 #include "UQuiltoreFirmWare.h"
 #include "USoftOptions.h"
 #include "UParGen2.h"
+#include "DefaultStrings.h"
 #include "DialogFrame.h"
 
 #include <QCheckBox>
@@ -66,7 +67,7 @@ void TstShippedLanguages::englishIsWhatTheCliPrints()
     QCOMPARE(cli.exitCode(), 0);
     const QByteArray printed = cli.readAllStandardOutput();
     const QByteArray file = readFile(kShipped + "/English.lng");
-    QCOMPARE(file, kBom + printed);
+    QCOMPARE(file, printed);
     QCOMPARE(file, kBom + languageFileText(defaultStringTable()).toUtf8());
 }
 
@@ -121,6 +122,25 @@ void TstShippedLanguages::everyFileLoadsWhole()
             QVERIFY2(t.back() == QLatin1Char(' '), qPrintable(QStringLiteral("%1 %2: \"%3\"").arg(language).arg(i).arg(t)));
     }
     QCOMPARE(texts, 528);
+
+    // Texts of our own, from 701 on: every one translated, with the same placeholders to fill.
+    const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    auto placeholders = [&](const QString &t) {
+        QStringList found;
+        for (auto it = placeholder.globalMatch(t); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        return found;
+    };
+    for (int i = kFirstOwnString + 1; i < defaults.size(); ++i) {
+        if (defaults.at(i).trimmed().isEmpty())
+            continue;
+        const QString &t = table.at(i);
+        QVERIFY2(t != QStringLiteral("\x01") && !t.trimmed().isEmpty(),
+                 qPrintable(QStringLiteral("%1: entry %2 not translated: \"%3\"").arg(language).arg(i).arg(defaults.at(i))));
+        QVERIFY2(placeholders(t) == placeholders(defaults.at(i)),
+                 qPrintable(QStringLiteral("%1 %2: placeholders differ: \"%3\"").arg(language).arg(i).arg(t)));
+    }
     if (language == QLatin1String("English"))
         QCOMPARE(table, defaults);
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -59,6 +60,9 @@ private slots:
     void noFastStartUpBox();
     void wheelScrollsSections();
     void messagesFollowTheLanguage();
+    void rangeHintsAndRefusedValues_data();
+    void rangeHintsAndRefusedValues();
+    void cancelTwoBytesNeedsSpecialCommand();
     void mainWindowFollowsMode();
     void screenshots();
 
@@ -511,12 +515,13 @@ void TestParGenEditor::warningMarks()
                  QStringLiteral("Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
              qPrintable(e->E_ModbusTCPSlave_SM[2]->toolTip()));
 
-    // Mended as typed: the mark and its reason go (the address boxes have no hint of their own).
+    // Mended as typed: the mark and its reason go (the address boxes have no hint of their own,
+    // only their range).
     e->E_ModbusTCPSlave_IP[0]->setFocus();
     e->E_ModbusTCPSlave_IP[0]->selectAll();
     QTest::keyClicks(e->E_ModbusTCPSlave_IP[0], QStringLiteral("10"));
     QVERIFY(!marked(e->E_ModbusTCPSlave_IP[3]));
-    QCOMPARE(e->E_ModbusTCPSlave_IP[0]->toolTip(), QString());
+    QCOMPARE(e->E_ModbusTCPSlave_IP[0]->toolTip(), QStringLiteral("Allowed: 0 to 255"));
     QVERIFY(marked(e->E_ModbusTCPSlave_SM[0]));
 
     // A Wi-Fi station needs its network name; the mark follows the role, and the
@@ -653,7 +658,7 @@ void TestParGenEditor::wheelScrollsSections()
     QApplication::setWheelScrollLines(savedLines);
 }
 
-// Captions stay as created; messages are taken when shown.
+// Without a relabelling the captions stay; messages are taken when shown.
 void TestParGenEditor::messagesFollowTheLanguage()
 {
     open();
@@ -665,6 +670,62 @@ void TestParGenEditor::messagesFollowTheLanguage()
     QTRY_COMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.at(0), QStringLiteral("Porta fuori campo"));
     QCOMPARE(m_editor->L_ModbusTCPSlave_Port->text(), QStringLiteral("Port"));
+}
+
+void TestParGenEditor::rangeHintsAndRefusedValues_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("range");     // the line the tooltip adds
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("port in range") << int(TCP_PORT) << "502" << "Allowed: 0 to 65535" << false;
+    QTest::newRow("port too high") << int(TCP_PORT) << "65536" << "Allowed: 0 to 65535" << true;
+    QTest::newRow("port not a number") << int(TCP_PORT) << "5o2" << "Allowed: 0 to 65535" << true;
+    QTest::newRow("time-out in ms") << int(TIME_OUT) << "100000001" << "Allowed: 0 to 100000000 ms" << true;
+    QTest::newRow("lease time zero") << int(WiFi_Lease_Time) << "0" << "Allowed: 1 to 99999999 seconds" << true;
+    QTest::newRow("octet") << int(TCP_IP1) << "256" << "Allowed: 0 to 255" << true;
+    QTest::newRow("empty octet") << int(TCP_IP1) << "" << "Allowed: 0 to 255" << true;
+    QTest::newRow("host name") << int(Eth_Conn_Device_Name) << "plant-7" << "At most 31 characters" << false;
+}
+
+// Each field tells its range and unit; a value OK would refuse is marked as it is typed and says
+// what OK would answer, and the mark goes when the value is mended.
+void TestParGenEditor::rangeHintsAndRefusedValues()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, range);
+    QFETCH(bool, refused);
+    open();
+    m_editor->CB_Select_Device_New->setCurrentIndex(1);   // every section can be typed into
+    auto *box = qobject_cast<QLineEdit *>(m_editor->control(Id(field)));
+    QVERIFY(box);
+    const QColor normal = box->palette().color(QPalette::Base);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    if (text.isEmpty())
+        box->clear();
+    QVERIFY2(box->toolTip().contains(range), qPrintable(box->toolTip()));
+    const int message = element(Id(field)).message;
+    QCOMPARE(message != 0 && box->toolTip().contains(Str(message)), refused);
+    QCOMPARE(box->palette().color(QPalette::Base) != normal, refused);
+    if (refused) {
+        box->setText(QString::fromLatin1(element(Id(field)).defaultText));
+        QCOMPARE(box->palette().color(QPalette::Base), normal);
+        QVERIFY(!box->toolTip().contains(Str(message)));
+    }
+}
+
+void TestParGenEditor::cancelTwoBytesNeedsSpecialCommand()
+{
+    open("<Enable_AA55>0</Enable_AA55><Cancel_AA55>1</Cancel_AA55>");
+    QVERIFY(!m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
+    QVERIFY(m_editor->CB_ModbusTCPSlave_CancTwoByte->isChecked());   // kept, and still saved
+    m_editor->CB_ModbusTCPSlave_EnSpecialCmd->click();
+    QVERIFY(m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
+    m_editor->CB_ModbusTCPSlave_EnSpecialCmd->click();
+    QVERIFY(!m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
+    QVERIFY(m_editor->values().checked(Cancel_AA55));
 }
 
 void TestParGenEditor::mainWindowFollowsMode()
@@ -693,6 +754,9 @@ void TestParGenEditor::mainWindowFollowsMode()
     QVERIFY(main.Btn_TranslateTable->isEnabled());
     runEditor(0, 0, true);
     QVERIFY(!main.Btn_TranslateTable->isEnabled());
+    // The disabled step says which mode enables it.
+    QVERIFY(main.Btn_TranslateTable->toolTip().contains(QStringLiteral("NAT Mode")));
+    QVERIFY(main.Btn_Prm_Gen->toolTip().isEmpty());
     QCOMPARE(main.Version_893Wifi, 0);
 }
 

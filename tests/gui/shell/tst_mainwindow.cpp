@@ -1,3 +1,4 @@
+#include "ConfigNameCases.h"
 #include "PictureButton.h"
 #include "TestSupport.h"
 #include "UComon.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,9 @@ private slots:
     void modeEnablesTranslateTable();
     void layout();
     void settingsNotWritable();
+    void settingsOnAFullDisk();
+    void unreadableSettingsAndLanguageAreReported_data();
+    void unreadableSettingsAndLanguageAreReported();
 };
 
 void TestMainWindow::firstStart()
@@ -60,14 +66,21 @@ void TestMainWindow::firstStart()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
             QVERIFY(QFileInfo(dir.filePath(QLatin1String(f))).isDir());
-        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("No Configuration Opened"));
         QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
         QVERIFY(!w.Timer_Update->isActive());
 
+        // The steps that need a configuration wait for one and say why.
+        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP,
+                             w.Btn_TestGateway, w.Btn_History}) {
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->toolTip(), Str(710));
+        }
+        // A step that still gets through is refused as before.
         BoxAnswerer boxes;
         for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway,
                              w.Btn_History})
-            QTest::mouseClick(b, Qt::LeftButton);
+            w.Btn_Click(b);
         QCOMPARE(boxes.texts, QStringList(5, QStringLiteral("Error! Project not Valid")));
         QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
         saveScreenshot(&w, QStringLiteral("main-window"));
@@ -109,31 +122,21 @@ void TestMainWindow::rememberedConfiguration()
     } else {
         QVERIFY(ws.ActiveConfigName.isEmpty());
         QVERIFY(ws.ConfigFolder.isEmpty());
-        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("No Configuration Opened"));
     }
     w.close();
 }
 
 void TestMainWindow::newConfiguration_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("error");   // empty: created
-
-    QTest::newRow("empty") << "" << "Error! Name Project is not valid";
-    QTest::newRow("existing") << "Pump Station" << "Error! Name project is not valid because directory already exists";
-    QTest::newRow("separator") << "a/b" << "Error! Name project is not valid";
-    QTest::newRow("backslash") << "..\\evil" << "Error! Name project is not valid";
-    QTest::newRow("dot dot") << ".." << "Error! Name project is not valid";
-    QTest::newRow("colon") << "Line:3" << "Error! Name project is not valid";
-    QTest::newRow("question mark") << "Line?" << "Error! Name project is not valid";
-    QTest::newRow("valid") << "Line 3 (north)" << "";
-    QTest::newRow("valid, blanks kept") << " Kiln " << "";
+    addConfigNameCases();   // the same table as Duplicate, Rename and Import
 }
 
 void TestMainWindow::newConfiguration()
 {
     QFETCH(QString, name);
-    QFETCH(QString, error);
+    QFETCH(int, message);
+    const QString error = message ? Str(message) : QString();
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Pump Station/bin"))));
     Workspace ws;
@@ -145,7 +148,12 @@ void TestMainWindow::newConfiguration()
     drive("TFNew_Project", [&] { QTest::mouseClick(w.Btn_New, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFNew_Project *>(d);
         QVERIFY(dlg->E_New_Proj->text().isEmpty());
-        QTest::keyClicks(dlg->E_New_Proj, name);
+        // Pasted when it holds more than printable ASCII: a tab typed would move the focus, and the test's
+        // key table knows ASCII only.
+        if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
+            dlg->E_New_Proj->insert(name);
+        else
+            QTest::keyClicks(dlg->E_New_Proj, name);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
         if (dlg->isVisible()) {
             QCOMPARE(dlg->E_New_Proj->text(), name);   // the typed name stays
@@ -223,8 +231,7 @@ void TestMainWindow::openPreselection()
     drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFOpenConf *>(d);
         QCOMPARE(dlg->SL, folders);
-        QCOMPARE(dlg->ListBox1->currentRow(), selected);
-        saveScreenshot(dlg, QStringLiteral("open-configuration"));
+        QCOMPARE(dlg->currentRow(), selected);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     QCOMPARE(ws.ActiveConfigName, opened);
@@ -271,7 +278,7 @@ void TestMainWindow::modeEnablesTranslateTable()
 
     drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
         auto *dlg = static_cast<TFOpenConf *>(d);
-        dlg->ListBox1->setCurrentRow(1);
+        dlg->setCurrentRow(1);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
     QCOMPARE(ws.ActiveConfigName, QStringLiteral("B"));
@@ -330,6 +337,70 @@ void TestMainWindow::settingsNotWritable()
     QVERIFY(!w->isVisible());
     delete w;
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Quiltor.xml"))));
+}
+
+// Closing with the program folder on a full disk: the message says so, and the settings
+// saved before stay whole.
+void TestMainWindow::settingsOnAFullDisk()
+{
+    SmallFileSystem fs(SmallFileSystem::Kind::Tmpfs, 512);
+    if (!fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    {
+        Workspace ws;
+        TFQuiltoreFirmWare w(ws, fs.path());
+        w.show();
+        QVERIFY(w.close());
+    }
+    const QByteArray saved = readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml")));
+    QVERIFY(saved.contains("<language>English</language>"));
+
+    Workspace ws;
+    auto *w = new TFQuiltoreFirmWare(ws, fs.path());
+    w->show();
+    ws.LastIpAddress = QStringLiteral("127.0.0.7");
+    QVERIFY(fs.fill());
+    BoxAnswerer boxes;
+    QVERIFY(w->close());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")) && boxes.texts.at(0).contains(Str(760)),
+             qPrintable(boxes.texts.at(0)));
+    delete w;
+    QCOMPARE(readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml"))), saved);
+}
+
+void TestMainWindow::unreadableSettingsAndLanguageAreReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("settings nested 500000 deep")
+        << "Quiltor.xml" << (QByteArray("<a>").repeated(500000) + QByteArray("</a>").repeated(500000))
+        << Str(762).arg(32).section(QLatin1Char('('), 0, 0);
+    QTest::newRow("settings not well-formed") << "Quiltor.xml" << QByteArray("<Conf_Settings><lastproj>") << "line ";
+    QTest::newRow("language file too large")
+        << "LANGUAGE/English.lng" << QByteArray(3 * 1024 * 1024, ';') << Str(761).arg(3 * 1024 * 1024).arg(2 * 1024 * 1024);
+}
+
+// A settings document or language file that is there but cannot be read: the window
+// appears at once with the defaults and says which file and why.
+void TestMainWindow::unreadableSettingsAndLanguageAreReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(file), bytes));
+    BoxAnswerer boxes;
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(dir.filePath(file))) && boxes.texts.at(0).contains(says),
+             qPrintable(boxes.texts.at(0)));
+    QCOMPARE(w.L_Name_Conf->text(), Str(9));
+    QCOMPARE(Str(0), QStringLiteral("Begin"));
+    w.close();
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -314,7 +314,7 @@ void TestTablesEditors::translateDeleteAsksAndShifts()
     f.Btn_DelRow->click();
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[1]);
     f.Btn_DelRow->click();
-    QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Are you sure to delete the Row number 2")));
+    QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Are you sure you want to delete row number 2")));
     QCOMPARE(boxes.icons.value(0), QMessageBox::Question);
     QCOMPARE(rowCells(f.Model, 1), kDemoRows[0]);
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[2]);

@@ -9,10 +9,12 @@
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
 #include "UpdateTestSupport.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -92,6 +94,17 @@ BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot =
     return seen;
 }
 
+// Checks the address the dialog shows with `pinger` (which finds the device) and goes on to page 2.
+void passCheck(TFBootTCP *dlg, FakePinger &pinger)
+{
+    dlg->Ping = &pinger;
+    dlg->PingTiming.budgetMs = 300;
+    dlg->Btn_Ping->click();
+    if (!QTest::qWaitFor([dlg] { return !dlg->checkRunning(); }, 5000))
+        qWarning("the connection check did not end");
+    dlg->Btn_Next->click();
+}
+
 } // namespace
 
 class TestUpdateDialogs : public QObject
@@ -101,8 +114,9 @@ private slots:
     void init();
     void cleanup();
     void networkDialogWalkThrough();
-    void networkDialogFormByDeviceSelect_data();
-    void networkDialogFormByDeviceSelect();
+    void updaterDocumentNamesWhatWasBuilt_data();
+    void updaterDocumentNamesWhatWasBuilt();
+    void busyConfigurationIsRefusedWithItsHolder();
     void portDialogWalkThrough_data();
     void portDialogWalkThrough();
     void mainWindowDispatch();
@@ -313,33 +327,128 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QCOMPARE(dlg->E_IP1->text(), QStringLiteral("192"));
     QCOMPARE(dlg->E_IP4->text(), QStringLiteral("205"));
     QVERIFY(!dlg->CB_Firmware->isChecked() && dlg->CB_Read_Firm->isChecked());
+    // Reading the firmware back waits for firmware to send; its tick is kept.
+    QVERIFY(!dlg->CB_Read_Firm->isEnabled());
+    dlg->CB_Firmware->click();
+    QVERIFY(dlg->CB_Read_Firm->isEnabled() && dlg->CB_Read_Firm->isChecked());
     dlg->hide();
 }
 
-void TestUpdateDialogs::networkDialogFormByDeviceSelect_data()
+void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt_data()
 {
-    QTest::addColumn<int>("version");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << 0 << QStringLiteral(" - VA42893 Ethernet Update");
-    QTest::newRow("wifi") << 1 << QStringLiteral(" - VA42893 Wi-Fi Ethernet Update");
-    QTest::newRow("two: wifi bank files, so the wifi form") << 2 << QStringLiteral(" - VA42893 Wi-Fi Ethernet Update");
+    QTest::addColumn<QByteArray>("parGen");   // empty: no parameter document
+    QTest::addColumn<bool>("wifi");
+    auto select = [](const QByteArray &value) {
+        return "<General_Parameter><Device_Select>" + value + "</Device_Select></General_Parameter>";
+    };
+    QTest::newRow("no parameter document") << QByteArray() << false;
+    QTest::newRow("0") << select("0") << false;
+    QTest::newRow("1") << select("1") << true;
+    QTest::newRow("2") << select("2") << true;
+    QTest::newRow("3") << select("3") << true;
+    QTest::newRow("-1") << select("-1") << false;
+    QTest::newRow("root of another name") << QByteArray("<Params><Device_Select>1</Device_Select></Params>") << false;
+    QTest::newRow("declaration before the root") << "<?xml version=\"1.0\"?>\n" + select("1") << true;
+    QTest::newRow("comment inside the value") << select("1<!--c-->") << false;
 }
 
-void TestUpdateDialogs::networkDialogFormByDeviceSelect()
+// "Update via UDP" from the main window: the updater's document names exactly the bank
+// files the build just wrote (bank_A.bin, which no updater operation takes, aside), in
+// the form of the device they were built for.
+void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
 {
-    QFETCH(int, version);
-    QFETCH(QString, title);
-    FakePinger pinger;
-    TFBootTCP *dlg = networkDialogOnPage2(pinger);
-    dlg->Version_893Wifi = version;
+    QFETCH(QByteArray, parGen);
+    QFETCH(bool, wifi);
+    if (!parGen.isEmpty())
+        QVERIFY(writeFile(m_ws.ParGenFile, parGen));
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
-    answerNextBox([&] { dlg->LbButton4Click(); });
+    // Only what this build writes is in "bin".
+    QVERIFY(QDir(m_ws.ConfigFolder + QStringLiteral("/bin")).removeRecursively());
+    FakePinger pinger;
+    m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
+    BoxAnswerer boxes;
+    bool shown = false;
+    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
+        auto *dlg = static_cast<TFBootTCP *>(w);
+        shown = true;
+        passCheck(dlg, pinger);
+        dlg->LbButton4Click();
+        dlg->reject();
+    });
+    m_main->Update_Device(1);
+    QVERIFY(shown);
+
+    waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.icons.value(0), QMessageBox::Information);
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
-    QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("Title")).text(), makerSite() + title);
-    QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), version != 0);
+    const QString bin = QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/"));
+    QStringList named;
+    for (const QString &line : flattenDocument(seen.doc).filter(QStringLiteral("/Ope_FileName=") + bin))
+        named << line.section(QLatin1Char('='), 1).mid(bin.size());
+    named.sort();
+    QStringList written = QDir(m_ws.ConfigFolder + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
+    written.removeAll(QStringLiteral("bank_A.bin"));
+    QCOMPARE(named, written);
+    QCOMPARE(seen.doc.documentElement().firstChildElement(QStringLiteral("ESP32")).isNull(), wifi);
+}
+
+// While quiltor-cli sends this configuration from this program folder, the window's update
+// step and update button refuse, naming the process; afterwards they work again.
+void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
+{
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    const QString started = m_dir->filePath(QStringLiteral("started"));
+    QVERIFY(writeScript(updater, "touch \"" + started.toUtf8() + "\"\nsleep 10"));
+    QProcess cli;
+    cli.start(cliPath(), {QStringLiteral("update"), m_ws.ConfigFolder, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), m_program});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+    auto holder = [&](int text, const QString &folder) {
+        return Str(text).arg(QDir::toNativeSeparators(folder), QStringLiteral("quiltor-cli")).arg(cli.processId())
+            .arg(QSysInfo::machineHostName());
+    };
+
+    BoxAnswerer boxes;
+    bool shown = false;
+    onNextModal("TFBootTCP", [&shown](QWidget *w) {
+        shown = true;
+        static_cast<QDialog *>(w)->reject();
+    }, 500);
+    m_main->Update_Device(1);
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).contains(holder(765, m_ws.ConfigFolder)), qPrintable(boxes.texts.at(0)));
+    QVERIFY(boxes.texts.at(0).contains(Str(767)));
+    QTest::qWait(700);   // the watch for a dialog that must not come runs out
+    QVERIFY(!shown);
+
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    dlg->LbButton4Click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY2(boxes.texts.at(1).contains(holder(766, m_program)), qPrintable(boxes.texts.at(1)));
     dlg->hide();
+
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(writeRecordingUpdater(updater));
+    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
+        auto *dlg = static_cast<TFBootTCP *>(w);
+        shown = true;
+        passCheck(dlg, pinger);
+        dlg->LbButton4Click();
+        dlg->reject();
+    });
+    m_main->Update_Device(1);
+    QVERIFY(shown);
+    waitForUpdater();
+    bool ran = false;
+    recordedArguments(updater, &ran);
+    QVERIFY2(ran, qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+    QTRY_COMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts.last(), Str(825));   // the outcome of the send
 }
 
 void TestUpdateDialogs::portDialogWalkThrough_data()
@@ -481,14 +590,9 @@ void TestUpdateDialogs::mainWindowDispatch()
 TFBootTCP *TestUpdateDialogs::networkDialogOnPage2(FakePinger &pinger)
 {
     TFBootTCP *dlg = m_main->FBootTCP;
-    dlg->Ping = &pinger;
-    dlg->PingTiming.budgetMs = 300;
     m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
     dlg->show();
-    dlg->Btn_Ping->click();
-    if (!QTest::qWaitFor([dlg] { return !dlg->checkRunning(); }, 5000))
-        qWarning("the connection check did not end");
-    dlg->Btn_Next->click();
+    passCheck(dlg, pinger);
     return dlg;
 }
 

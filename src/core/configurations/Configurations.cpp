@@ -1,0 +1,548 @@
+#include "Configurations.h"
+
+#include "ConfigurationNames.h"
+#include "LaunchReport.h"
+#include "SendRecord.h"
+#include "Trash.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "WholeNumber.h"
+#include "XmlDocs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+QStringList copiedDocumentNames()
+{
+    return {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml"),
+            QStringLiteral("Routing.xml")};
+}
+
+QStringList listConfigurations(const QString &projectsFolder)
+{
+    if (projectsFolder.isEmpty())
+        return {};
+    // Unsorted listing and one case fold per name: the folder's own order costs a status call per entry and
+    // a locale-aware comparison per pair, which at ten thousand configurations is most of the dialog's time.
+    struct Entry
+    {
+        QString key;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    QDirIterator it(projectsFolder, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        QString name = it.fileName();
+        if (name.startsWith(QLatin1String(kStagingPrefix)))
+            continue;
+        entries.push_back({name.toCaseFolded(), std::move(name)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (Entry &e : entries)
+        names.append(std::move(e.name));
+    return names;
+}
+
+QString configurationFolder(const QString &projectsFolder, const QString &name)
+{
+    if (name.isEmpty() || !isAcceptableConfigName(name) || projectsFolder.isEmpty())
+        return {};
+    const QString folder = joinPath(projectsFolder, name);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Summaries
+
+namespace {
+
+// Size and modification time of one file: what decides whether a kept summary still holds.
+struct Stamp
+{
+    bool exists = false;
+    bool regular = false;
+    qint64 size = -1;
+    qint64 modified = 0;   // ms since the epoch
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const QString &path)
+{
+    Stamp s;
+#ifdef Q_OS_LINUX
+    // One status call and no time-zone conversion: this runs for every document of every row shown.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.regular = S_ISREG(st.st_mode);
+    s.size = qint64(st.st_size);
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+#else
+    const QFileInfo info(path);
+    s.exists = info.exists();
+    if (!s.exists)
+        return s;
+    s.regular = info.isFile();
+    s.size = info.size();
+    s.modified = info.lastModified().toMSecsSinceEpoch();
+#endif
+    return s;
+}
+
+// The text of the element the reader stands on, when it holds text only; the reader ends on its end tag.
+bool plainElementText(QXmlStreamReader &xml, QString *text)
+{
+    bool plain = true;
+    text->clear();
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            return plain;
+        if (xml.isCharacters())
+            text->append(xml.text());
+        else if (xml.isStartElement()) {
+            plain = false;
+            xml.skipCurrentElement();
+        }
+    }
+    return false;
+}
+
+struct ParGenColumns
+{
+    int variant = 0;
+    int mode = 0;
+};
+
+// "Device_Select" and "MODE" from the parameter document, read only as far as they stand. The variant is
+// decided as the bank build decides it (1 or more is the Wi-Fi gateway); "MODE" 1 is NAT Mode.
+ParGenColumns readParGenColumns(const QString &path, const Stamp &stamp)
+{
+    if (!stamp.exists)
+        return {};
+    if (!stamp.regular || stamp.size > kMaxConfigurationDocumentBytes)
+        return {-1, -1};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement())
+        return {-1, -1};
+    ParGenColumns out;
+    if (xml.name() != QLatin1String("General_Parameter"))
+        return out;
+    bool haveVariant = false;
+    bool haveMode = false;
+    while (!(haveVariant && haveMode) && xml.readNextStartElement()) {
+        const bool isVariant = !haveVariant && xml.name() == QLatin1String("Device_Select");
+        const bool isMode = !haveMode && xml.name() == QLatin1String("MODE");
+        if (!isVariant && !isMode) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        QString text;
+        int v = 0;
+        const bool number = plainElementText(xml, &text) && parseWholeNumber(text, &v);
+        if (isVariant) {
+            haveVariant = true;
+            out.variant = number && v >= 1 ? 1 : 0;
+        } else {
+            haveMode = true;
+            out.mode = number && v == 1 ? 1 : 0;
+        }
+    }
+    if (xml.hasError())
+        return {-1, -1};
+    return out;
+}
+
+// Number of "row" elements under the translate table's root.
+int readTableRows(const QString &path, const Stamp &stamp)
+{
+    if (!stamp.exists)
+        return 0;
+    if (!stamp.regular || stamp.size > kMaxConfigurationDocumentBytes)
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader xml(&file);
+    if (!xml.readNextStartElement())
+        return -1;
+    int rows = 0;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("row"))
+            ++rows;
+        xml.skipCurrentElement();
+    }
+    // What follows the root (the version comment) is read too: a broken document shows as unreadable.
+    while (!xml.atEnd())
+        xml.readNext();
+    return xml.hasError() ? -1 : rows;
+}
+
+struct SummaryCache
+{
+    struct ParGenEntry
+    {
+        Stamp stamp;
+        ParGenColumns columns;
+    };
+    struct RowsEntry
+    {
+        Stamp stamp;
+        int rows = 0;
+    };
+    struct HistoryEntry
+    {
+        Stamp stamp;
+        bool sent = false;
+        SendRecordSummary last;
+    };
+    QMutex mutex;
+    QHash<QString, ParGenEntry> parGen;
+    QHash<QString, RowsEntry> rows;
+    QHash<QString, HistoryEntry> history;
+};
+
+SummaryCache &summaryCache()
+{
+    static SummaryCache cache;
+    return cache;
+}
+
+} // namespace
+
+void clearConfigurationSummaryCache()
+{
+    SummaryCache &cache = summaryCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.parGen.clear();
+    cache.rows.clear();
+    cache.history.clear();
+}
+
+ConfigurationSummary readConfigurationSummary(const QString &projectsFolder, const QString &name)
+{
+    ConfigurationSummary s;
+    s.name = name;
+    const QString folder = joinPath(projectsFolder, name);
+    const QString parGen = joinPath(folder, QStringLiteral("ParGen.xml"));
+    const QString var = joinPath(folder, QStringLiteral("var.xml"));
+    const Stamp parGenStamp = stampOf(parGen);
+    const Stamp varStamp = stampOf(var);
+    const Stamp functionsStamp = stampOf(joinPath(folder, QStringLiteral("EnableFunctions.xml")));
+    const Stamp routingStamp = stampOf(joinPath(folder, QStringLiteral("Routing.xml")));
+    const QString history = joinPath(folder, QStringLiteral("history"));
+    const Stamp historyStamp = stampOf(history);
+
+    qint64 newest = 0;
+    for (const Stamp *st : {&parGenStamp, &varStamp, &functionsStamp, &routingStamp})
+        if (st->exists)
+            newest = std::max(newest, st->modified);
+    if (newest > 0)
+        s.lastChange = QDateTime::fromMSecsSinceEpoch(newest, Qt::UTC);
+
+    SummaryCache &cache = summaryCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto p = cache.parGen.constFind(parGen);
+        if (p != cache.parGen.cend() && p->stamp == parGenStamp) {
+            s.deviceVariant = p->columns.variant;
+            s.mode = p->columns.mode;
+        } else {
+            lock.unlock();
+            const ParGenColumns c = readParGenColumns(parGen, parGenStamp);
+            s.deviceVariant = c.variant;
+            s.mode = c.mode;
+            lock.relock();
+            cache.parGen.insert(parGen, {parGenStamp, c});
+        }
+    }
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto r = cache.rows.constFind(var);
+        if (r != cache.rows.cend() && r->stamp == varStamp) {
+            s.tableRows = r->rows;
+        } else {
+            lock.unlock();
+            s.tableRows = readTableRows(var, varStamp);
+            lock.relock();
+            cache.rows.insert(var, {varStamp, s.tableRows});
+        }
+    }
+    if (historyStamp.exists && !historyStamp.regular) {
+        // A new record changes the history folder's modification time.
+        QMutexLocker lock(&cache.mutex);
+        const auto h = cache.history.constFind(history);
+        bool sent = false;
+        SendRecordSummary last;
+        if (h != cache.history.cend() && h->stamp == historyStamp) {
+            sent = h->sent;
+            last = h->last;
+        } else {
+            lock.unlock();
+            sent = readLastSend(folder, &last);
+            lock.relock();
+            cache.history.insert(history, {historyStamp, sent, last});
+        }
+        if (sent) {
+            s.lastSend = last.time.toUTC();
+            s.lastSendOutcome = sendOutcomeKey(last.outcome);
+            s.lastSendMessage = last.message;
+        }
+    }
+    return s;
+}
+
+QString deviceVariantText(int deviceVariant)
+{
+    // The product labels are fixed texts, not table entries.
+    switch (deviceVariant) {
+    case 0:
+        return QStringLiteral("VU42893 ");
+    case 1:
+        return QStringLiteral("VU42893 Wi-Fi");
+    default:
+        return Str(1068);
+    }
+}
+
+QString modeText(int mode)
+{
+    switch (mode) {
+    case 0:
+        return Str(92);
+    case 1:
+        return Str(93);
+    default:
+        return Str(1068);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Files
+
+namespace ConfigurationFiles {
+
+QString makeStagingFolder(const QString &projectsFolder, QString *reason)
+{
+    if (!QFileInfo(projectsFolder).isDir()) {
+        *reason = QStringLiteral("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(projectsFolder));
+        return {};
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QLatin1String(kStagingPrefix)
+                             + QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString path = joinPath(projectsFolder, name);
+        // mkdir fails when anything of that name exists, a link included.
+        if (QDir().mkdir(path))
+            return path;
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            break;
+    }
+    *reason = QStringLiteral("no folder can be made in \"%1\"").arg(QDir::toNativeSeparators(projectsFolder));
+    return {};
+}
+
+bool completeStaging(const QString &staging, const QList<QPair<QString, QByteArray>> &documents,
+                     const QString &projectsFolder, const QString &name, QString *reason)
+{
+    auto fail = [&](const QString &why) {
+        QDir(staging).removeRecursively();
+        *reason = why;
+        return false;
+    };
+    for (const auto &[document, bytes] : documents) {
+        QString error;
+        if (!saveFileAtomically(joinPath(staging, document), bytes, &error))
+            return fail(QStringLiteral("%1: %2").arg(document, error));
+    }
+    if (!QDir().mkdir(joinPath(staging, QStringLiteral("bin"))))
+        return fail(QStringLiteral("the folder \"bin\" could not be made"));
+    const QString target = joinPath(projectsFolder, name);
+    // Renaming never replaces: a folder that appeared under the name in the meantime stays as it is.
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink() || !QDir().rename(staging, target))
+        return fail(QFileInfo(target).exists() ? Str(31)
+                                               : QStringLiteral("the folder \"%1\" could not be made")
+                                                     .arg(QDir::toNativeSeparators(target)));
+    return true;
+}
+
+bool readDocuments(const QString &folder, QList<QPair<QString, QByteArray>> *documents, QString *message)
+{
+    documents->clear();
+    for (const QString &document : copiedDocumentNames()) {
+        const QString path = joinPath(folder, document);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        // A link could carry a file from anywhere into the copy.
+        if (info.isSymLink() || !info.isFile()) {
+            *message = Str(1065).arg(document);
+            return false;
+        }
+        if (info.size() > kMaxConfigurationDocumentBytes) {
+            *message = Str(1066).arg(document, QString::number(kMaxConfigurationDocumentBytes));
+            return false;
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *message = QStringLiteral("%1: %2").arg(document, f.errorString());
+            return false;
+        }
+        const QByteArray bytes = f.read(kMaxConfigurationDocumentBytes + 1);
+        if (bytes.size() > kMaxConfigurationDocumentBytes) {
+            *message = Str(1066).arg(document, QString::number(kMaxConfigurationDocumentBytes));
+            return false;
+        }
+        documents->append({document, bytes});
+    }
+    return true;
+}
+
+} // namespace ConfigurationFiles
+
+// ---------------------------------------------------------------------------------------------------------
+// Operations
+
+namespace {
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+ConfigurationResult duplicateConfiguration(const QString &projectsFolder, const QString &name, const QString &newName)
+{
+    ConfigurationResult r;
+    const QString source = configurationFolder(projectsFolder, name);
+    if (source.isEmpty()) {
+        r.message = Str(1051).arg(name);
+        return r;
+    }
+    if (const int code = checkNewConfigurationName(projectsFolder, newName)) {
+        r.message = Str(code);
+        return r;
+    }
+    QList<QPair<QString, QByteArray>> documents;
+    QString why;
+    if (!ConfigurationFiles::readDocuments(source, &documents, &why)) {
+        r.message = Str(1053).arg(name, why);
+        return r;
+    }
+    const QString staging = ConfigurationFiles::makeStagingFolder(projectsFolder, &why);
+    if (staging.isEmpty() || !ConfigurationFiles::completeStaging(staging, documents, projectsFolder, newName, &why)) {
+        r.message = Str(1053).arg(name, why);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+ConfigurationResult renameConfiguration(Workspace &workspace, const QString &name, const QString &newName)
+{
+    ConfigurationResult r;
+    const QString &projects = workspace.ProjectsFolder;
+    const QString source = configurationFolder(projects, name);
+    if (source.isEmpty()) {
+        r.message = Str(1051).arg(name);
+        return r;
+    }
+    if (newName == name) {
+        r.ok = true;
+        return r;
+    }
+    const QString target = joinPath(projects, newName);
+    int code = checkNewConfigurationName(projects, newName);
+    // On a file system that ignores letter case the new name finds the folder itself.
+    const bool caseOnly = code == 31 && newName.compare(name, Qt::CaseInsensitive) == 0 && sameFolder(source, target);
+    if (code != 0 && !caseOnly) {
+        r.message = Str(code);
+        return r;
+    }
+
+    // Who follows is decided while the old folder still exists.
+    const bool activeFollows = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, source);
+    const QString settingsPath = workspace.settingsFilePath();
+    Settings settings;
+    bool rememberedFollows = false;
+    if (QFileInfo(settingsPath).isFile()) {
+        settings = readSettingsFile(settingsPath);
+        rememberedFollows = !settings.projectName.isEmpty()
+                            && sameFolder(joinPath(projects, settings.projectName), source);
+    }
+
+    bool renamed = false;
+    if (caseOnly) {
+        // Through a staging name: some systems take a rename that only changes case as a no-op.
+        QString why;
+        const QString staging = ConfigurationFiles::makeStagingFolder(projects, &why);
+        if (!staging.isEmpty() && QDir().rmdir(staging) && QDir().rename(source, staging)) {
+            renamed = QDir().rename(staging, target);
+            if (!renamed)
+                QDir().rename(staging, source);
+        }
+    } else {
+        renamed = QDir().rename(source, target);
+    }
+    if (!renamed) {
+        r.message = Str(1054).arg(name, QFileInfo(target).exists() ? Str(31)
+                                                                   : QStringLiteral("the file system refused"));
+        return r;
+    }
+    r.ok = true;
+    if (activeFollows)
+        workspace.Set_Active_Config(newName);
+    if (rememberedFollows) {
+        settings.projectName = newName;
+        QString error;
+        if (!writeSettingsFile(settingsPath, settings, &error))
+            r.message = Str(1069).arg(QDir::toNativeSeparators(settingsPath), error);
+    }
+    return r;
+}
+
+ConfigurationResult moveConfigurationToTrash(Workspace &workspace, const QString &name, const TrashFunction &trash)
+{
+    ConfigurationResult r;
+    const QString folder = configurationFolder(workspace.ProjectsFolder, name);
+    if (folder.isEmpty()) {
+        r.message = Str(1051).arg(name);
+        return r;
+    }
+    const bool wasActive = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, folder);
+    QString reason;
+    const bool moved = trash ? trash(folder, &reason) : moveToTrash(folder, &reason);
+    if (!moved || QFileInfo(folder).exists()) {
+        r.message = Str(1052).arg(name, reason);
+        return r;
+    }
+    r.ok = true;
+    if (wasActive)
+        workspace.Set_Active_Config(QString());
+    return r;
+}

@@ -1,0 +1,212 @@
+#include "ProgramFolder.h"
+
+#include "ULanguage.h"
+#include "UComon.h"
+#include "XmlDocs.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString cleanFolder(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+// The bin folder of an installed copy has the program's data beside it in ../share/quiltor; there a
+// writable bin folder (root's /usr/bin) must not fill up with MASTER, PROJECTS and LANGUAGE.
+bool installedBinFolder(const QString &executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/quiltor/LANGUAGE"))).isDir();
+}
+
+const QString kRecordName = QStringLiteral(".shipped");
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+// The record: "<sha-256> <name>" per line, the hash of the copy as it was written.
+QMap<QString, QByteArray> readRecord(const QString &path)
+{
+    QMap<QString, QByteArray> record;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return record;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space == 64)
+            record.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+    }
+    return record;
+}
+
+} // namespace
+
+ProgramFolderChoice chooseProgramFolder(const ProgramFolderInputs &in)
+{
+    if (!in.option.isEmpty())
+        return {cleanFolder(in.option), ProgramFolderSource::Option};
+    if (!in.environment.isEmpty())
+        return {cleanFolder(in.environment), ProgramFolderSource::Environment};
+    const QDir exe(in.executableFolder);
+    if (QFileInfo::exists(exe.filePath(QStringLiteral("Quiltor.xml")))
+        || QFileInfo::exists(exe.filePath(QLatin1String(kPortableMarker)))
+        || (!installedBinFolder(in.executableFolder) && folderWritable(in.executableFolder)))
+        return {cleanFolder(in.executableFolder), ProgramFolderSource::Executable};
+    return {cleanFolder(in.perUserFolder), ProgramFolderSource::PerUser};
+}
+
+QString perUserProgramFolder()
+{
+    // The GUI and quiltor-cli share one folder, whatever the running program is called.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Quiltor"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setApplicationName(name);
+    return folder;
+}
+
+ProgramFolderInputs processProgramFolderInputs(const QString &option)
+{
+    ProgramFolderInputs in;
+    in.option = option;
+    in.environment = qEnvironmentVariable(kProgramFolderVariable);
+    in.executableFolder = QCoreApplication::applicationDirPath();
+    in.perUserFolder = perUserProgramFolder();
+    return in;
+}
+
+QString shippedLanguageFolder(const QString &executableFolder)
+{
+    const QDir exe(executableFolder);
+    for (const QString &candidate : {QStringLiteral("../share/quiltor/LANGUAGE"), QStringLiteral("LANGUAGE")}) {
+        const QFileInfo info(exe.filePath(candidate));
+        if (info.isDir())
+            return cleanFolder(info.absoluteFilePath());
+    }
+    return QString();
+}
+
+bool folderWritable(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".quiltor-write-check-XXXXXX")));
+    return probe.open();
+}
+
+bool copyShippedLanguages(const QString &shipped, const QString &languageFolder, QString *error)
+{
+    const QDir from(shipped);
+    const QDir to(languageFolder);
+    if (QFileInfo(from.absolutePath()).canonicalFilePath() == QFileInfo(to.absolutePath()).canonicalFilePath())
+        return true;
+    const QString recordPath = to.filePath(kRecordName);
+    QMap<QString, QByteArray> record = readRecord(recordPath);
+    bool changed = false;
+    const QStringList names = from.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files,
+                                             QDir::Name);
+    for (const QString &name : names) {
+        const QString target = to.filePath(name);
+        const QByteArray shippedHash = fileHash(from.filePath(name));
+        if (QFileInfo::exists(target)) {
+            const QByteArray present = fileHash(target);
+            // Ours and unchanged since, and the shipped one is newer: replace. Anything else is the user's.
+            if (present == shippedHash && record.value(name) != shippedHash) {
+                record.insert(name, shippedHash);   // the same as ours: later versions may replace it
+                changed = true;
+            }
+            if (present.isEmpty() || present != record.value(name) || present == shippedHash)
+                continue;
+        }
+        QFile source(from.filePath(name));
+        if (!source.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.fileName()), source.errorString());
+            return false;
+        }
+        QString reason;
+        if (!saveFileAtomically(target, source.readAll(), &reason)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), reason);
+            return false;
+        }
+        record.insert(name, shippedHash);
+        changed = true;
+    }
+    if (!changed)
+        return true;
+    QByteArray text;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        text += it.value() + ' ' + it.key().toUtf8() + '\n';
+    QString reason;
+    if (!saveFileAtomically(recordPath, text, &reason)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(recordPath), reason);
+        return false;
+    }
+    return true;
+}
+
+ProgramFolderStatus prepareProgramFolder(const ProgramFolderChoice &choice, const QString &shippedLanguages)
+{
+    ProgramFolderStatus status;
+    status.choice = choice;
+    const QString &folder = choice.folder;
+    auto fail = [&](int reason, const QString &detail = QString()) {
+        status.reason = reason;
+        status.detail = detail;
+        return status;
+    };
+    if (!QFileInfo(folder).isDir()) {
+        // Only the per-user folder is ours to make; a folder the user named must exist (a typing
+        // mistake must not start a second, empty workspace).
+        if (choice.source != ProgramFolderSource::PerUser)
+            return fail(1081);
+        if (!QDir().mkpath(folder))
+            return fail(1082);
+    }
+    if (!folderWritable(folder))
+        return fail(1083);
+    Workspace ws;
+    ws.Init_Folders(folder);
+    for (const QString &sub : {ws.MasterFolder, ws.ProjectsFolder, ws.LanguageFolder}) {
+        if (!QFileInfo(sub).isDir())
+            return fail(1084, QFileInfo(sub).fileName());
+    }
+    QString error;
+    if (!shippedLanguages.isEmpty() && !copyShippedLanguages(shippedLanguages, ws.LanguageFolder, &error))
+        return fail(1085, error);
+    return status;
+}
+
+QString ProgramFolderStatus::problemText() const
+{
+    if (ready())
+        return QString();
+    QString why = Str(reason);
+    if (!detail.isEmpty())
+        why = why.arg(detail);
+    // Two entries: a language file holds one line per text.
+    return Str(1080).arg(choice.folder, why) + QStringLiteral("\n\n") + Str(1086);
+}
+
+ProgramFolderStatus setUpProgramFolder(const QString &option)
+{
+    const ProgramFolderInputs in = processProgramFolderInputs(option);
+    return prepareProgramFolder(chooseProgramFolder(in), shippedLanguageFolder(in.executableFolder));
+}

@@ -1,0 +1,359 @@
+#include "WorkspaceLock.h"
+
+#include "ReadLimits.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "XmlDocs.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QThread>
+
+#include <map>
+
+#include <array>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct Held
+{
+    std::unique_ptr<QLockFile> file;
+    int holds = 0;
+};
+
+// The locks this process holds, by path.
+std::map<QString, Held> &heldLocks()
+{
+    static std::map<QString, Held> held;
+    return held;
+}
+
+// The file beside a lock that names a process the lock is held for.
+QString runnerPath(const QString &lockPath)
+{
+    return lockPath + QStringLiteral(".process");
+}
+
+// A process as the runner file names it: its id, when it started (so that an id used
+// again by another process is not mistaken for it) and its program's name.
+struct Runner
+{
+    qint64 pid = 0;
+    QByteArray started;
+    QString program;
+};
+
+#ifdef Q_OS_LINUX
+// The start time of a process in clock ticks since boot (field 22 of /proc/PID/stat).
+QByteArray startTimeOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+QString programOf(qint64 pid)
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+}
+#elif defined(Q_OS_WIN)
+QByteArray startTimeOf(qint64 pid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return {};
+    FILETIME created, exited, kernel, user;
+    QByteArray out;
+    if (GetProcessTimes(h, &created, &exited, &kernel, &user))
+        out = QByteArray::number((quint64(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+    CloseHandle(h);
+    return out;
+}
+
+QString programOf(qint64)
+{
+    return QString();
+}
+#else
+QByteArray startTimeOf(qint64)
+{
+    return {};
+}
+
+QString programOf(qint64)
+{
+    return QString();
+}
+#endif
+
+bool isRunning(const Runner &r)
+{
+    if (r.pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(r.pid));
+    if (!h)
+        return false;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    if (!running)
+        return false;
+#else
+    if (::kill(pid_t(r.pid), 0) != 0 && errno != EPERM)
+        return false;
+#endif
+    const QByteArray now = startTimeOf(r.pid);
+    return r.started.isEmpty() || now.isEmpty() || now == r.started;
+}
+
+// The process the lock at `lockPath` is held for beyond its taker, when it still runs.
+bool runnerStillRunning(const QString &lockPath, Runner *out)
+{
+    QByteArray bytes;
+    if (readRegularFile(runnerPath(lockPath), 4096, &bytes, nullptr) != FileRead::Ok)
+        return false;
+    const QList<QByteArray> lines = bytes.split('\n');
+    Runner r;
+    r.pid = lines.value(0).toLongLong();
+    r.started = lines.value(1);
+    r.program = QString::fromUtf8(lines.value(2));
+    if (!isRunning(r))
+        return false;
+    *out = r;
+    return true;
+}
+
+QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QString &program, qint64 pid,
+                   const QString &host)
+{
+    const int text = kind == WorkspaceLock::Kind::Configuration ? 765 : 766;
+    return Str(text).arg(QDir::toNativeSeparators(folder), program).arg(pid).arg(host);
+}
+
+QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app))
+        app = QStringLiteral("?");
+    return holderText(kind, folder, QFileInfo(app).fileName(), pid, host);
+}
+
+// A lock file that names no process: its taker was killed between creating it and
+// writing into it. No process will ever be found dead to free it, so once it is older
+// than that moment can last it is removed (one remover at a time, as QLockFile does
+// for stale locks). True when it was removed.
+bool removeNamelessLock(const QString &path)
+{
+    constexpr qint64 kWritingMs = 5000;
+    auto nameless = [&path] {
+        QLockFile probe(path);
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        if (probe.getLockInfo(&pid, &host, &app))
+            return false;
+        const QFileInfo info(path);
+        return info.exists() && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > kWritingMs;
+    };
+    if (!nameless())
+        return false;
+    QLockFile remover(path + QStringLiteral(".rmlock"));
+    return remover.tryLock(0) && nameless() && QFile::remove(path);
+}
+
+} // namespace
+
+QString configurationLockPath(const QString &configFolder)
+{
+    return joinPath(configFolder, QStringLiteral("bin.lock"));
+}
+
+QString updaterLockPath(const QString &programFolder)
+{
+    return joinPath(programFolder, QStringLiteral("Ethernet_Update.lock"));
+}
+
+WorkspaceLock::WorkspaceLock(const QString &path)
+    : m_path(path)
+{
+}
+
+WorkspaceLock::~WorkspaceLock()
+{
+    auto &held = heldLocks();
+    const auto it = held.find(m_path);
+    if (it == held.end() || --it->second.holds > 0)
+        return;
+    Runner runner;
+    if (!runnerStillRunning(m_path, &runner))
+        QFile::remove(runnerPath(m_path));
+    held.erase(it);   // the QLockFile removes its file
+}
+
+void WorkspaceLock::holdWhileRunning(qint64 pid)
+{
+    const QByteArray text = QByteArray::number(pid) + '\n' + startTimeOf(pid) + '\n' + programOf(pid).toUtf8() + '\n';
+    saveFileAtomically(runnerPath(m_path), text, nullptr);
+}
+
+std::function<void()> WorkspaceLock::namingInChild(std::initializer_list<const WorkspaceLock *> locks,
+                                                   const QString &program)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(locks);
+    Q_UNUSED(program);
+    return {};
+#else
+    // Everything the child needs is laid out here, in the parent: the child only copies
+    // bytes and calls open, read, write, rename and close.
+    struct Naming
+    {
+        std::array<std::array<char, 4096>, 2> paths {};
+        int count = 0;
+        std::array<char, 256> program {};
+    };
+    Naming n;
+    for (const WorkspaceLock *lock : locks) {
+        if (!lock || n.count == int(n.paths.size()))
+            continue;
+        const QByteArray path = QFile::encodeName(runnerPath(lock->path()));
+        if (path.size() + 24 >= qsizetype(n.paths[0].size()))
+            continue;
+        std::memcpy(n.paths[n.count++].data(), path.constData(), size_t(path.size()));
+    }
+    const QByteArray name = QFileInfo(program).fileName().toUtf8().left(int(n.program.size()) - 1);
+    std::memcpy(n.program.data(), name.constData(), size_t(name.size()));
+    return [n] {
+        auto appendNumber = [](char *out, size_t at, long long v) {
+            char digits[24];
+            int d = 0;
+            do {
+                digits[d++] = char('0' + v % 10);
+                v /= 10;
+            } while (v > 0 && d < 24);
+            while (d > 0)
+                out[at++] = digits[--d];
+            return at;
+        };
+        char text[512];
+        size_t len = appendNumber(text, 0, ::getpid());
+        text[len++] = '\n';
+        // The start time: field 22 of /proc/self/stat, the 20th after the name in parentheses.
+        char stat[1024];
+        const int statFd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+        const ssize_t statLen = statFd >= 0 ? ::read(statFd, stat, sizeof stat - 1) : -1;
+        if (statFd >= 0)
+            ::close(statFd);
+        if (statLen > 0) {
+            stat[statLen] = '\0';
+            const char *p = std::strrchr(stat, ')');
+            for (int field = 0; p && field < 20; ++field)
+                p = std::strchr(p + 1, ' ');
+            if (p) {
+                ++p;
+                while (*p && *p != ' ' && len < 100)
+                    text[len++] = *p++;
+            }
+        }
+        text[len++] = '\n';
+        for (size_t i = 0; n.program[i] && len < sizeof text - 2; ++i)
+            text[len++] = n.program[i];
+        text[len++] = '\n';
+        for (int i = 0; i < n.count; ++i) {
+            char temp[4096 + 32];
+            const size_t pathLen = std::strlen(n.paths[i].data());
+            std::memcpy(temp, n.paths[i].data(), pathLen);
+            temp[pathLen] = '.';
+            const size_t end = appendNumber(temp, pathLen + 1, ::getpid());
+            temp[end] = '\0';
+            const int fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                continue;
+            const bool whole = ::write(fd, text, len) == ssize_t(len);
+            if (::close(fd) == 0 && whole)
+                ::rename(temp, n.paths[i].data());
+            else
+                ::unlink(temp);
+        }
+    };
+#endif
+}
+
+std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &folder, int waitMs, QString *reason,
+                                                      const std::function<void(const QString &)> &waiting, bool *busy)
+{
+    if (busy)
+        *busy = false;
+    const QString path = QFileInfo(kind == Kind::Configuration ? configurationLockPath(folder)
+                                                               : updaterLockPath(folder))
+                             .absoluteFilePath();
+    auto &held = heldLocks();
+    if (const auto it = held.find(path); it != held.end()) {
+        ++it->second.holds;
+        return std::unique_ptr<WorkspaceLock>(new WorkspaceLock(path));
+    }
+
+    auto file = std::make_unique<QLockFile>(path);
+    // Only a holder that has ended leaves a stale lock; an update may hold one for minutes.
+    file->setStaleLockTime(0);
+    const QDeadlineTimer deadline(waitMs);
+    QString holder;
+    bool announced = false;
+    for (;;) {
+        if (file->tryLock(0)) {
+            Runner runner;
+            if (!runnerStillRunning(path, &runner)) {
+                QFile::remove(runnerPath(path));
+                break;
+            }
+            // Free, but an updater started under it still runs.
+            file->unlock();
+            holder = holderText(kind, folder, runner.program.isEmpty() ? QStringLiteral("?") : runner.program,
+                                runner.pid, QSysInfo::machineHostName());
+        } else if (file->error() == QLockFile::LockFailedError) {
+            if (removeNamelessLock(path))
+                continue;
+            holder = holderText(kind, folder, *file);
+        } else {
+            if (reason)
+                *reason = Str(770).arg(QDir::toNativeSeparators(path));
+            return nullptr;
+        }
+        if (deadline.hasExpired()) {
+            if (reason)
+                *reason = holder + QLatin1Char(' ') + Str(769).arg((waitMs + 999) / 1000);
+            if (busy)
+                *busy = true;
+            return nullptr;
+        }
+        if (waiting && !announced) {
+            waiting(holder);
+            announced = true;
+        }
+        QThread::msleep(quint64(qBound(qint64(1), deadline.remainingTime(), qint64(100))));
+    }
+    held.emplace(path, Held {std::move(file), 1});
+    return std::unique_ptr<WorkspaceLock>(new WorkspaceLock(path));
+}

@@ -1,0 +1,200 @@
+#include "ProgramFolder.h"
+#include "TestSupport.h"
+#include "ULanguage.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestProgramFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void choice_data();
+    void choice();
+    void firstStartOfPerUserFolder();
+    void shippedLanguagesNeverOverwriteTheUsers();
+    void problems_data();
+    void problems();
+};
+
+void TestProgramFolder::initTestCase()
+{
+    Load_Default_Strings();
+}
+
+void TestProgramFolder::choice_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("variable");
+    QTest::addColumn<QString>("plant");       // file planted beside the executable
+    QTest::addColumn<bool>("installed");      // ../share/quiltor/LANGUAGE beside the executable's folder
+    QTest::addColumn<bool>("readOnly");       // the executable's folder cannot be written
+    QTest::addColumn<int>("expected");
+
+    using S = ProgramFolderSource;
+    QTest::newRow("option before variable") << true << true << "" << false << false << int(S::Option);
+    QTest::newRow("variable before executable") << false << true << "" << false << false << int(S::Environment);
+    QTest::newRow("writable executable folder") << false << false << "" << false << false << int(S::Executable);
+    QTest::newRow("read-only, holds Quiltor.xml") << false << false << "Quiltor.xml" << false << true << int(S::Executable);
+    QTest::newRow("read-only, portable marker") << false << false << "portable" << false << true << int(S::Executable);
+    QTest::newRow("read-only, nothing") << false << false << "" << false << true << int(S::PerUser);
+    QTest::newRow("installed, read-only") << false << false << "" << true << true << int(S::PerUser);
+    // Root can write /usr/bin: that must not make it the program folder.
+    QTest::newRow("installed, writable bin") << false << false << "" << true << false << int(S::PerUser);
+    QTest::newRow("installed, made portable") << false << false << "portable" << true << false << int(S::Executable);
+}
+
+void TestProgramFolder::choice()
+{
+    QFETCH(bool, option);
+    QFETCH(bool, variable);
+    QFETCH(QString, plant);
+    QFETCH(bool, installed);
+    QFETCH(bool, readOnly);
+    QFETCH(int, expected);
+
+    QTemporaryDir root;
+    const QString bin = root.filePath(QStringLiteral("prefix/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    if (installed)
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("prefix/share/quiltor/LANGUAGE"))));
+    if (!plant.isEmpty())
+        QVERIFY(writeFile(QDir(bin).filePath(plant), QByteArray()));
+    std::unique_ptr<ReadOnlyGuard> guard;
+    if (readOnly) {
+        guard = std::make_unique<ReadOnlyGuard>(bin);
+        if (!guard->active())
+            QSKIP("a read-only folder cannot be made here");
+    }
+
+    ProgramFolderInputs in;
+    in.option = option ? root.filePath(QStringLiteral("chosen/./work")) : QString();
+    in.environment = variable ? root.filePath(QStringLiteral("from-variable")) : QString();
+    in.executableFolder = bin;
+    in.perUserFolder = root.filePath(QStringLiteral("home/.local/share/Quiltor"));
+    const ProgramFolderChoice c = chooseProgramFolder(in);
+
+    QCOMPARE(int(c.source), expected);
+    const QString expectedFolder = expected == int(ProgramFolderSource::Option)        ? root.filePath("chosen/work")
+                                   : expected == int(ProgramFolderSource::Environment) ? root.filePath("from-variable")
+                                   : expected == int(ProgramFolderSource::Executable)  ? bin
+                                                                                       : in.perUserFolder;
+    QCOMPARE(c.folder, QDir::toNativeSeparators(expectedFolder));
+    // Deciding writes nothing beside the executable.
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             plant.isEmpty() ? QStringList() : QStringList {plant});
+}
+
+void TestProgramFolder::firstStartOfPerUserFolder()
+{
+    QTemporaryDir root;
+    const QString shipped = root.filePath(QStringLiteral("share/quiltor/LANGUAGE"));
+    QVERIFY(writeFile(QDir(shipped).filePath(QStringLiteral("English.lng")), "1=Hello\n"));
+    QVERIFY(writeFile(QDir(shipped).filePath(QStringLiteral("Français.lng")), "1=Bonjour\n"));
+    QVERIFY(writeFile(QDir(shipped).filePath(QStringLiteral("Français.bmp")), QByteArray("BM\0\1", 4)));
+    QVERIFY(writeFile(QDir(shipped).filePath(QStringLiteral("notes.txt")), "not a language"));
+
+    const QString folder = root.filePath(QStringLiteral("home/.local/share/Quiltor"));
+    const ProgramFolderStatus status =
+        prepareProgramFolder({QDir::toNativeSeparators(folder), ProgramFolderSource::PerUser}, shipped);
+    QVERIFY2(status.ready(), qPrintable(status.problemText()));
+    QVERIFY(status.problemText().isEmpty());
+    for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY2(QFileInfo(QDir(folder).filePath(QLatin1String(sub))).isDir(), sub);
+    const QDir language(QDir(folder).filePath(QStringLiteral("LANGUAGE")));
+    QCOMPARE(language.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files, QDir::Name),
+             (QStringList {"English.lng", "Français.bmp", "Français.lng"}));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Français.bmp"))), QByteArray("BM\0\1", 4));
+    QVERIFY(!language.exists(QStringLiteral("notes.txt")));
+}
+
+void TestProgramFolder::shippedLanguagesNeverOverwriteTheUsers()
+{
+    QTemporaryDir root;
+    const QDir shipped(root.filePath(QStringLiteral("shipped")));
+    const QDir language(root.filePath(QStringLiteral("user/LANGUAGE")));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Italiano.lng")), "1=Ciao\n"));
+    // The user's own Italian before the first copy, and a language of their own.
+    QVERIFY(writeFile(language.filePath(QStringLiteral("Italiano.lng")), "1=Ciao, mondo\n"));
+    QVERIFY(writeFile(language.filePath(QStringLiteral("Mine.lng")), "1=Howdy\n"));
+
+    QString error;
+    QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("English.lng"))), QByteArray("1=Hello\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Italiano.lng"))), QByteArray("1=Ciao, mondo\n"));
+
+    // The user edits the German copy; a new version ships new texts for all three and a new language.
+    QVERIFY(writeFile(language.filePath(QStringLiteral("Deutsch.lng")), "1=Servus\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n2=New text\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n2=Neuer Text\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Italiano.lng")), "1=Ciao\n2=Testo nuovo\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Polski.lng")), "1=Cześć\n"));
+    QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
+
+    QCOMPARE(readFile(language.filePath(QStringLiteral("English.lng"))), QByteArray("1=Hello\n2=New text\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Deutsch.lng"))), QByteArray("1=Servus\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Italiano.lng"))), QByteArray("1=Ciao, mondo\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Mine.lng"))), QByteArray("1=Howdy\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Polski.lng"))), QString("1=Cześć\n").toUtf8());
+
+    // The copy lying in the shipped folder itself (a portable copy) is left as it is.
+    QVERIFY(copyShippedLanguages(shipped.path(), shipped.path(), &error));
+    QVERIFY(!shipped.exists(QStringLiteral(".shipped")));
+}
+
+void TestProgramFolder::problems_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("named folder missing") << "missing" << int(ProgramFolderSource::Option) << Str(1081);
+    QTest::newRow("per-user folder under a read-only one")
+        << "read-only parent" << int(ProgramFolderSource::PerUser) << Str(1082);
+    QTest::newRow("named folder read-only") << "read-only" << int(ProgramFolderSource::Environment) << Str(1083);
+    QTest::newRow("read-only executable folder with Quiltor.xml")
+        << "read-only" << int(ProgramFolderSource::Executable) << Str(1083);
+    QTest::newRow("LANGUAGE is a file") << "language file" << int(ProgramFolderSource::PerUser)
+                                        << Str(1084).arg(QStringLiteral("LANGUAGE"));
+}
+
+void TestProgramFolder::problems()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, source);
+    QFETCH(QString, reason);
+
+    QTemporaryDir root;
+    QString folder = root.filePath(QStringLiteral("work"));
+    std::unique_ptr<ReadOnlyGuard> guard;
+    if (setup == QLatin1String("read-only parent")) {
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("home"))));
+        guard = std::make_unique<ReadOnlyGuard>(root.filePath(QStringLiteral("home")));
+        folder = root.filePath(QStringLiteral("home/.local/share/Quiltor"));
+    } else if (setup == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(folder));
+        guard = std::make_unique<ReadOnlyGuard>(folder);
+    } else if (setup == QLatin1String("language file")) {
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("LANGUAGE")), "not a folder"));
+    }
+    if (guard && !guard->active())
+        QSKIP("a read-only folder cannot be made here");
+
+    const QString native = QDir::toNativeSeparators(folder);
+    const ProgramFolderStatus status = prepareProgramFolder({native, ProgramFolderSource(source)}, QString());
+    QVERIFY(!status.ready());
+    // The message names the folder and the reason, and tells how to choose another.
+    const QString text = status.problemText();
+    QVERIFY2(text.contains(QLatin1Char('"') + native + QLatin1Char('"')), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("--program-folder")), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(TestProgramFolder)
+#include "tst_programfolder.moc"
