@@ -1,3 +1,4 @@
+#include "LaunchReport.h"
 #include "Launcher.h"
 #include "TestSupport.h"
 #include "UComon.h"
@@ -79,6 +80,7 @@ private slots:
     void eventLoopRun_data();
     void eventLoopRun();
     void mainWindowShowsModalIndicator();
+    void outputGoesToTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -246,6 +248,8 @@ void TestLauncher::windowsProgramOffWindows()
         }
         QVERIFY(Str(1100).contains(QLatin1String("Windows program")));
         QVERIFY(Str(1100).contains(QLatin1String("install Wine")));
+        // The outcome the windows show and quiltor-cli prints carries it.
+        QVERIFY(describeLaunch(byLine, updater, 5000).contains(Str(1100).arg(QStringLiteral("Ser_42893_Update.exe"))));
     } else {
         QCOMPARE(byList.outcome, LaunchResult::Outcome::Finished);
         QCOMPARE(byList.exitCode, 4);
@@ -372,10 +376,12 @@ void TestLauncher::mainWindowShowsModalIndicator()
     probe.start();
     QElapsedTimer clock;
     clock.start();
-    main.Start_Program(program, QString(), false);
+    LaunchResult ended;
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::Finished);
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
     QVERIFY(seenVisible);
@@ -386,8 +392,9 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QFile::remove(program + QStringLiteral(".pid"));
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
-    main.Start_Program(program, QString(), false);
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
     // The limit (which includes the start allowance) plus the start itself.
     QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
              qPrintable(QString::number(clock.elapsed())));
@@ -396,6 +403,23 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(processRunning(pid));
     endProcess(pid);
     QTRY_VERIFY(!processRunning(pid));
+}
+
+void TestLauncher::outputGoesToTheFile()
+{
+    // Both streams, in the order written, appended to what the file held; and still
+    // written after the wait ended, since no pipe of ours ends with us.
+    const QString program = m_dir->filePath(QStringLiteral("talks.exe"));
+    QVERIFY(writeStandInUpdater(program, "out out-1\nerr err-1\nout out-2\nsleep " + QByteArray::number(2000 + kStartMs)
+                                             + "\nout late"));
+    const QString output = m_dir->filePath(QStringLiteral("output.txt"));
+    QVERIFY(writeFile(output, "before\n"));
+    LaunchHooks hooks;
+    hooks.outputFile = output;
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000 + kStartMs, {}, hooks);
+    QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
+    QCOMPARE(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\nlate\n"), 5000 + kStartMs);
 }
 
 QTEST_MAIN(TestLauncher)
