@@ -2,6 +2,7 @@
 
 #include "BankSet.h"
 #include "UComon.h"
+#include "ULanguage.h"
 #include "WorkspaceLock.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ bool WriteBankFiles(const ConfigurationImages &images, const QString &configFold
         written->clear();
     if (configFolder.isEmpty()) {
         if (error)
-            *error = QStringLiteral("No configuration is active.");
+            *error = Str(754);
         return false;
     }
     // Only "bin" is created: a configuration folder that vanished is not made up again.
