@@ -1,5 +1,5 @@
 #include "Trash.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "BankFiles.h"
 
 #include "BankSet.h"
+#include "StringTable.h"
 #include "UComon.h"
-#include "ULanguage.h"
 #include "WorkspaceLock.h"
 
 #include <QFileInfo>

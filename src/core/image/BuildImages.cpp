@@ -1,7 +1,7 @@
 #include "BuildImages.h"
 
 #include "ImageLoaders.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 using namespace Offsets;
 

@@ -3,8 +3,8 @@
 
 #include "ImageRecords.h"
 #include "ReadLimits.h"
+#include "StringTable.h"
 #include "UComon.h"
-#include "ULanguage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ImageLoaders.h"
 
 #include "ImageXml.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <algorithm>

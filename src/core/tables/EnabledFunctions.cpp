@@ -1,7 +1,7 @@
 #include "EnabledFunctions.h"
 
 #include "RowsDocument.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QDomElement>

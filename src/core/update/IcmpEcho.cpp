@@ -1,6 +1,6 @@
 #include "IcmpEcho.h"
 
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
