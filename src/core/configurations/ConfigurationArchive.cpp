@@ -157,7 +157,7 @@ ConfigurationResult exportConfiguration(const QString &projectsFolder, const QSt
     }
     const QByteArray bytes = configurationArchiveBytes(name, documents);
     if (bytes.isEmpty()) {
-        r.message = Str(1055).arg(name, QStringLiteral("the archive could not be made"));
+        r.message = Str(1055).arg(name, Str(743));
         return r;
     }
     if (!saveFileAtomically(zipPath, bytes, &why)) {
@@ -175,7 +175,7 @@ ConfigurationResult readConfigurationArchive(const QString &zipPath, Configurati
     const QFileInfo info(zipPath);
     // Only a regular file: a pipe or a device would be read without end.
     if (!info.isFile()) {
-        r.message = Str(1058).arg(shown, QStringLiteral("not a file"));
+        r.message = Str(1058).arg(shown, Str(744));
         return r;
     }
     if (info.size() > kMaxConfigurationArchiveBytes) {

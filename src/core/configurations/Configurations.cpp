@@ -348,7 +348,7 @@ namespace ConfigurationFiles {
 QString makeStagingFolder(const QString &projectsFolder, QString *reason)
 {
     if (!QFileInfo(projectsFolder).isDir()) {
-        *reason = QStringLiteral("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(projectsFolder));
+        *reason = Str(735).arg(QDir::toNativeSeparators(projectsFolder));
         return {};
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -361,7 +361,7 @@ QString makeStagingFolder(const QString &projectsFolder, QString *reason)
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
             break;
     }
-    *reason = QStringLiteral("no folder can be made in \"%1\"").arg(QDir::toNativeSeparators(projectsFolder));
+    *reason = Str(736).arg(QDir::toNativeSeparators(projectsFolder));
     return {};
 }
 
@@ -379,13 +379,12 @@ bool completeStaging(const QString &staging, const QList<QPair<QString, QByteArr
             return fail(QStringLiteral("%1: %2").arg(document, error));
     }
     if (!QDir().mkdir(joinPath(staging, QStringLiteral("bin"))))
-        return fail(QStringLiteral("the folder \"bin\" could not be made"));
+        return fail(Str(737).arg(QStringLiteral("bin")));
     const QString target = joinPath(projectsFolder, name);
     // Renaming never replaces: a folder that appeared under the name in the meantime stays as it is.
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink() || !QDir().rename(staging, target))
         return fail(QFileInfo(target).exists() ? Str(31)
-                                               : QStringLiteral("the folder \"%1\" could not be made")
-                                                     .arg(QDir::toNativeSeparators(target)));
+                                               : Str(737).arg(QDir::toNativeSeparators(target)));
     return true;
 }
 
@@ -517,7 +516,7 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
     }
     if (!renamed) {
         r.message = Str(1054).arg(name, QFileInfo(target).exists() ? Str(31)
-                                                                   : QStringLiteral("the file system refused"));
+                                                                   : Str(738));
         return r;
     }
     r.ok = true;

@@ -1,4 +1,5 @@
 #include "Trash.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,9 +126,9 @@ bool moveToTrash(const QString &path, QString *reason)
     ok = SUCCEEDED(hr) && !aborted && !sink->refused && SUCCEEDED(sink->result) && !QFileInfo::exists(path);
     if (!ok && reason) {
         if (sink->refused)
-            *reason = QStringLiteral("its volume has no recycle bin, or the item is too large for it");
+            *reason = Str(739);
         else
-            *reason = QStringLiteral("the recycle bin refused it (%1)").arg(hresultText(FAILED(hr) ? hr : sink->result));
+            *reason = Str(740).arg(hresultText(FAILED(hr) ? hr : sink->result));
     }
     if (item)
         item->Release();
@@ -193,13 +194,13 @@ bool moveToTrash(const QString &path, QString *reason)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!trashReachable(absolute)) {
         if (reason)
-            *reason = QStringLiteral("there is no trash folder on this system");
+            *reason = Str(741);
         return false;
     }
     QFile file(absolute);
     if (!file.moveToTrash()) {
         if (reason)
-            *reason = file.errorString().isEmpty() ? QStringLiteral("the trash refused it") : file.errorString();
+            *reason = file.errorString().isEmpty() ? Str(742) : file.errorString();
         return false;
     }
     // After the move the file object names the item in the trash.
@@ -218,7 +219,7 @@ bool moveToTrash(const QString &path, QString *reason)
     trashDir.rmdir(QStringLiteral("info"));
     trashDir.rmdir(QStringLiteral("files"));
     if (reason)
-        *reason = QStringLiteral("there is no trash folder on this system");
+        *reason = Str(741);
     return false;
 }
 

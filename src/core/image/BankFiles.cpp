@@ -1,6 +1,7 @@
 #include "BankFiles.h"
 
 #include "BankSet.h"
+#include "StringTable.h"
 #include "UComon.h"
 #include "WorkspaceLock.h"
 
@@ -44,7 +45,7 @@ bool WriteBankFiles(const ConfigurationImages &images, const QString &configFold
         written->clear();
     if (configFolder.isEmpty()) {
         if (error)
-            *error = QStringLiteral("No configuration is active.");
+            *error = Str(754);
         return false;
     }
     // Only "bin" is created: a configuration folder that vanished is not made up again.

@@ -20,7 +20,7 @@ const QString kAside = QStringLiteral("bin.old");      // the old set moved asid
 bool fail(QString *error, const QString &path, const QString &reason)
 {
     if (error)
-        *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+        *error = Str(745).arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
@@ -47,7 +47,7 @@ bool carryOver(const QString &from, const QString &to, const QStringList &skip, 
             if (!QDir().mkdir(target) || !carryOver(source, target, {}, failedPath, reason)) {
                 if (failedPath->isEmpty()) {
                     *failedPath = source;
-                    *reason = QStringLiteral("the folder cannot be copied");
+                    *reason = Str(746);
                 }
                 return false;
             }
@@ -88,7 +88,7 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
     const QString bin = joinPath(configFolder, kBin);
     // Only "bin" is created: a configuration folder that vanished is not made up again.
     if (configFolder.isEmpty() || !QFileInfo(configFolder).isDir())
-        return fail(error, bin, QStringLiteral("the configuration folder does not exist"));
+        return fail(error, bin, Str(747));
     recoverBankSet(configFolder);
 
     if (isLink(bin)) {
@@ -99,18 +99,18 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
     const QFileInfo binInfo(bin);
     const bool haveBin = binInfo.exists();
     if (haveBin && !binInfo.isDir())
-        return fail(error, bin, QStringLiteral("a file of that name is in the way of the folder"));
+        return fail(error, bin, Str(748));
     if (haveBin && !binInfo.isWritable())
-        return fail(error, bin, QStringLiteral("the folder is read-only"));
+        return fail(error, bin, Str(749));
     QStringList names;
     for (const BankFile &file : files) {
         const QString path = joinPath(bin, file.name);
         if (haveBin && !isLink(path)) {
             const QFileInfo target(path);
             if (target.isDir())
-                return fail(error, path, QStringLiteral("a folder of that name is in the way"));
+                return fail(error, path, Str(750));
             if (target.exists() && !target.isWritable())
-                return fail(error, path, QStringLiteral("the file is read-only"));
+                return fail(error, path, Str(751));
         }
         names << file.name;
     }
@@ -118,7 +118,7 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
     // The new set, complete, in a folder of its own.
     const QString building = joinPath(configFolder, uniqueName(kBuilding));
     if (!QDir().mkdir(building))
-        return fail(error, building, QStringLiteral("the folder cannot be created"));
+        return fail(error, building, Str(752));
     auto abandon = [&](const QString &path, const QString &reason) {
         removeTree(building);
         return fail(error, path, reason);

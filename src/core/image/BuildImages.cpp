@@ -1,6 +1,7 @@
 #include "BuildImages.h"
 
 #include "ImageLoaders.h"
+#include "StringTable.h"
 
 using namespace Offsets;
 
@@ -66,7 +67,7 @@ std::optional<ConfigurationImages> BuildConfigurationImages(const QString &confi
 {
     if (configFolder.isEmpty()) {
         if (error)
-            *error = QStringLiteral("No configuration is active.");
+            *error = Str(754);
         return std::nullopt;
     }
     std::optional<ConfigurationImages> images(std::in_place);

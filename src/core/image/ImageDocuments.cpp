@@ -3,6 +3,7 @@
 
 #include "ImageRecords.h"
 #include "ReadLimits.h"
+#include "StringTable.h"
 #include "UComon.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
     }
     if (r.hasError()) {
         d.status = LoadStatus::Malformed;
-        d.error = QStringLiteral("line %1, column %2: %3").arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
+        d.error = Str(704).arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
         return false;
     }
     d.status = LoadStatus::Ok;
@@ -190,7 +191,7 @@ bool documentUsable(const ImageDocumentState &loaded, const QString &path, QStri
     if (loaded.status == LoadStatus::Ok || loaded.status == LoadStatus::Missing)
         return true;
     if (error)
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), loaded.error);
+        *error = Str(753).arg(QDir::toNativeSeparators(path), loaded.error);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "ImageLoaders.h"
 
 #include "ImageXml.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <algorithm>
@@ -47,11 +48,8 @@ bool loadTable(std::array<TranslateEntry, N> &table, ImageDocuments &docs, bool 
             if (!strictRows)
                 continue;
             if (error)
-                *error = QStringLiteral("Cannot read \"%1\": line %2, column %3: entry %4 of the table is not an element")
-                             .arg(QDir::toNativeSeparators(docs.VarFile))
-                             .arg(row.line)
-                             .arg(row.column)
-                             .arg(i + 1);
+                *error = Str(753).arg(QDir::toNativeSeparators(docs.VarFile),
+                                      Str(704).arg(row.line).arg(row.column).arg(Str(755).arg(i + 1)));
             return false;
         }
         fillEntry(table[i], row);

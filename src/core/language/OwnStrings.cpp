@@ -8,11 +8,12 @@ namespace {
 const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     // 700-700: Reserved (the original table ends at 699).
     u" ", // 700
-    // 701-759: Captions and messages of the windows that had no entry: language, layout and first-start guidance.
+    // 701-759: Captions and messages that had no entry: language, layout, first-start guidance, and the load,
+    // save and connection messages built by the core.
     u"The file \"%1\" cannot be read (%2). The default values are shown; OK replaces the file.", // 701
     u"Cannot write the file \"%1\": %2", // 702
     u"The settings could not be saved to \"%1\": %2", // 703
-    u" ", // 704
+    u"line %1, column %2: %3", // 704
     u"The updater \"%1\" is running.", // 705
     u"Waiting for it to finish: %1:%2", // 706
     u"Software Code :", // 707
@@ -25,46 +26,46 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Allowed: %1 to %2 seconds", // 714
     u"At most %1 characters", // 715
     u"This value would be refused on OK.", // 716
-    u" ", // 717
-    u" ", // 718
-    u" ", // 719
-    u" ", // 720
-    u" ", // 721
-    u" ", // 722
-    u" ", // 723
-    u" ", // 724
-    u" ", // 725
-    u" ", // 726
-    u" ", // 727
-    u" ", // 728
-    u" ", // 729
-    u" ", // 730
-    u" ", // 731
-    u" ", // 732
-    u" ", // 733
-    u" ", // 734
-    u" ", // 735
-    u" ", // 736
-    u" ", // 737
-    u" ", // 738
-    u" ", // 739
-    u" ", // 740
-    u" ", // 741
-    u" ", // 742
-    u" ", // 743
-    u" ", // 744
-    u" ", // 745
-    u" ", // 746
-    u" ", // 747
-    u" ", // 748
-    u" ", // 749
-    u" ", // 750
-    u" ", // 751
-    u" ", // 752
-    u" ", // 753
-    u" ", // 754
-    u" ", // 755
-    u" ", // 756
+    u"no root element", // 717
+    u"The translate table \"%1\" holds %2 rows. Only the first %3 are shown; the rows after %3 will be dropped when the table is saved.", // 718
+    u"The translate table \"%1\" could not be read:\n%2\nThe table is shown empty; OK replaces the file.", // 719
+    u"The translate table \"%1\" is not a valid XML document (%2).\nThe table is shown empty; OK replaces the file.", // 720
+    u"The translate table \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 721
+    u"The translate table could not be saved to \"%1\":\n%2", // 722
+    u"The enabled functions document \"%1\" could not be read:\n%2\nEvery function is shown with its default; OK replaces the file.", // 723
+    u"The enabled functions document \"%1\" is not a valid XML document (%2).\nEvery function is shown with its default; OK replaces the file.", // 724
+    u"The enabled functions document \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 725
+    u"The enabled functions could not be saved to \"%1\":\n%2", // 726
+    u"the ICMP service could not be opened (error %1)", // 727
+    u"the echo request failed (error %1)", // 728
+    u"ICMP datagram socket: %1", // 729
+    u"raw ICMP socket: %1", // 730
+    u"the echo request could not be sent: %1", // 731
+    u"waiting for the answer failed: %1", // 732
+    u"the answer could not be read: %1", // 733
+    u"\"%1\" is not a numeric IPv4 address", // 734
+    u"the folder \"%1\" does not exist", // 735
+    u"no folder can be made in \"%1\"", // 736
+    u"the folder \"%1\" could not be made", // 737
+    u"the file system refused", // 738
+    u"its volume has no recycle bin, or the item is too large for it", // 739
+    u"the recycle bin refused it (%1)", // 740
+    u"there is no trash folder on this system", // 741
+    u"the trash refused it", // 742
+    u"the archive could not be made", // 743
+    u"not a file", // 744
+    u"Cannot write \"%1\": %2", // 745
+    u"the folder cannot be copied", // 746
+    u"the configuration folder does not exist", // 747
+    u"a file of that name is in the way of the folder", // 748
+    u"the folder is read-only", // 749
+    u"a folder of that name is in the way", // 750
+    u"the file is read-only", // 751
+    u"the folder cannot be created", // 752
+    u"Cannot read \"%1\": %2", // 753
+    u"No configuration is active.", // 754
+    u"entry %1 of the table is not an element", // 755
+    u"there is no file of that name", // 756
     u" ", // 757
     u" ", // 758
     u" ", // 759

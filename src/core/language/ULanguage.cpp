@@ -184,7 +184,7 @@ bool readLanguageFile(const QString &path, QString *text, QString *reason)
         *text = decodeLanguageFile(bytes);
         return true;
     case FileRead::Missing:
-        why = QStringLiteral("there is no file of that name");
+        why = Str(756);
         break;
     case FileRead::Refused:
         break;

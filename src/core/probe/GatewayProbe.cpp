@@ -7,6 +7,8 @@
 #include "WholeNumber.h"
 #include "IcmpEcho.h"
 
+#include <QDir>
+
 namespace {
 
 constexpr int kMbapLength = 7;   // transaction, protocol, length, unit
@@ -113,7 +115,8 @@ ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
     const QString varFile = joinPath(configFolder, QStringLiteral("var.xml"));
     const TranslateTableLoad load = loadTranslateTable(varFile);
     if (load.failed()) {
-        c.tableError = translateTableError(load, varFile);
+        // Not the editor's wording: nothing here shows the table empty or replaces the file.
+        c.tableError = Str(954).arg(QDir::toNativeSeparators(varFile), load.error);
         return c;
     }
     c.jobs = translateTableJobs(load.table);

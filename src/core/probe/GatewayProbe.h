@@ -60,7 +60,7 @@ ProbeJob singleRequestJob(int function, int unit, int address, int count);
 struct ProbeConfiguration
 {
     bool natMode = false;
-    QString tableError;      // var.xml exists but could not be read whole (the editor's wording)
+    QString tableError;      // var.xml exists but could not be read whole: which file and why
     QList<ProbeJob> jobs;    // NAT Mode: the rows up to the end of the table
     int port = 502;          // TCP_PORT; 502 when it is no port number
     QString address;         // TCP_IP1..4 as a dotted address; empty when it is none

@@ -1,6 +1,7 @@
 #include "EnabledFunctions.h"
 
 #include "RowsDocument.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QDomElement>
@@ -76,20 +77,14 @@ QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &p
 {
     switch (load.status) {
     case LoadStatus::Unreadable:
-        return QStringLiteral("The enabled functions document \"%1\" could not be read:\n%2\nEvery function is "
-                              "shown with its default; OK replaces the file.")
-            .arg(shownPath(path), load.error);
+        return Str(723).arg(shownPath(path), load.error);
     case LoadStatus::Malformed:
-        return QStringLiteral("The enabled functions document \"%1\" is not a valid XML document (%2).\nEvery "
-                              "function is shown with its default; OK replaces the file.")
-            .arg(shownPath(path), load.error);
+        return Str(724).arg(shownPath(path), load.error);
     default:
         break;
     }
     if (load.nonElementChildren)
-        return QStringLiteral("The enabled functions document \"%1\" holds entries that are not rows. They were "
-                              "skipped and OK replaces the file without them.")
-            .arg(shownPath(path));
+        return Str(725).arg(shownPath(path));
     return {};
 }
 
@@ -113,5 +108,5 @@ bool saveEnabledFunctions(const EnabledFunctions &functions, const QString &path
 
 QString enabledFunctionsSaveError(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The enabled functions could not be saved to \"%1\":\n%2").arg(shownPath(path), reason);
+    return Str(726).arg(shownPath(path), reason);
 }

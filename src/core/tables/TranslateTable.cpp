@@ -351,8 +351,8 @@ TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
         out = TranslateTableLoad();
         out.status = LoadStatus::Malformed;
         out.error = xml.hasError()
-            ? QStringLiteral("line %1, column %2: %3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
-            : QStringLiteral("line 1, column 1: no root element");
+            ? Str(704).arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
+            : Str(704).arg(1).arg(1).arg(Str(717));
         return out;
     }
     out.status = LoadStatus::Ok;
@@ -379,8 +379,7 @@ QString translateTableWarning(const TranslateTableLoad &load, const QString &var
 {
     if (load.droppedRows() == 0)
         return {};
-    return QStringLiteral("The translate table \"%1\" holds %2 rows. Only the first %3 are shown; "
-                          "the rows after %3 will be dropped when the table is saved.")
+    return Str(718)
         .arg(shownPath(varFile))
         .arg(load.documentRows)
         .arg(TranslateTable::kRows);
@@ -390,20 +389,14 @@ QString translateTableError(const TranslateTableLoad &load, const QString &varFi
 {
     switch (load.status) {
     case LoadStatus::Unreadable:
-        return QStringLiteral("The translate table \"%1\" could not be read:\n%2\nThe table is shown empty; "
-                              "OK replaces the file.")
-            .arg(shownPath(varFile), load.error);
+        return Str(719).arg(shownPath(varFile), load.error);
     case LoadStatus::Malformed:
-        return QStringLiteral("The translate table \"%1\" is not a valid XML document (%2).\nThe table is shown "
-                              "empty; OK replaces the file.")
-            .arg(shownPath(varFile), load.error);
+        return Str(720).arg(shownPath(varFile), load.error);
     default:
         break;
     }
     if (load.nonElementChildren)
-        return QStringLiteral("The translate table \"%1\" holds entries that are not rows. They were skipped "
-                              "and OK replaces the file without them.")
-            .arg(shownPath(varFile));
+        return Str(721).arg(shownPath(varFile));
     return {};
 }
 
@@ -429,7 +422,7 @@ bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QSt
 
 QString translateTableSaveError(const QString &varFile, const QString &reason)
 {
-    return QStringLiteral("The translate table could not be saved to \"%1\":\n%2").arg(shownPath(varFile), reason);
+    return Str(722).arg(shownPath(varFile), reason);
 }
 
 bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message)

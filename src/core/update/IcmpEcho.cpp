@@ -1,5 +1,7 @@
 #include "IcmpEcho.h"
 
+#include "StringTable.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -65,7 +67,8 @@ bool IcmpEchoClient::open(QString *error)
         return true;
     HANDLE h = IcmpCreateFile();
     if (h == INVALID_HANDLE_VALUE) {
-        *error = QStringLiteral("the ICMP service could not be opened (error %1)").arg(GetLastError());
+        const DWORD e = GetLastError();
+        *error = Str(727).arg(e);
         return false;
     }
     m_handle = h;
@@ -88,7 +91,7 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
             r.status = EchoResult::Status::NoAnswer;
             return r;
         }
-        r.error = QStringLiteral("the echo request failed (error %1)").arg(e);
+        r.error = Str(728).arg(e);
         return r;
     }
     const auto *echoReply = reinterpret_cast<const ICMP_ECHO_REPLY *>(reply.constData());
@@ -121,7 +124,8 @@ bool IcmpEchoClient::open(QString *error)
             m_inUse = SocketKind::Datagram;
             return true;
         }
-        reasons << QStringLiteral("ICMP datagram socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        reasons << Str(729).arg(why);
     }
     if (m_wanted != SocketKind::Datagram) {
         m_fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
@@ -129,7 +133,8 @@ bool IcmpEchoClient::open(QString *error)
             m_inUse = SocketKind::Raw;
             return true;
         }
-        reasons << QStringLiteral("raw ICMP socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        reasons << Str(730).arg(why);
     }
     *error = reasons.join(QStringLiteral("; "));
     return false;
@@ -177,8 +182,8 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
     if (::sendto(m_fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
                  sizeof to)
         < 0) {
-        r.error = QStringLiteral("the echo request could not be sent: %1")
-                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        r.error = Str(731).arg(why);
         return r;
     }
 
@@ -196,8 +201,8 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            r.error = QStringLiteral("waiting for the answer failed: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            r.error = Str(732).arg(why);
             return r;
         }
         if (ready == 0)
@@ -209,8 +214,8 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            r.error = QStringLiteral("the answer could not be read: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            r.error = Str(733).arg(why);
             return r;
         }
         if (from.sin_addr.s_addr != to.sin_addr.s_addr)
@@ -300,7 +305,7 @@ ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger, co
     ConnectionCheckSteps steps(timing);
     quint32 address = 0;
     if (!parseNumericIPv4(host, &address)) {
-        steps.result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
+        steps.result.error = Str(734).arg(host);
         return steps.result;
     }
     std::unique_ptr<IcmpEchoClient> own;
@@ -341,7 +346,7 @@ void ConnectionCheck::start(const QString &host, Pinger *pinger, const Connectio
     m_steps = std::make_unique<ConnectionCheckSteps>(timing);
     quint32 address = 0;
     if (!parseNumericIPv4(host, &address)) {
-        m_steps->result.error = QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(host);
+        m_steps->result.error = Str(734).arg(host);
         QMetaObject::invokeMethod(this, &ConnectionCheck::finish, Qt::QueuedConnection);
         return;
     }

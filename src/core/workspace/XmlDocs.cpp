@@ -22,7 +22,7 @@ LoadedDocument parseXmlDocument(const QByteArray &bytes)
     int column = 0;
     if (!out.doc.setContent(bytes, false, &msg, &line, &column)) {
         out.status = LoadStatus::Malformed;
-        out.error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(msg);
+        out.error = Str(704).arg(line).arg(column).arg(msg);
         out.doc = QDomDocument();
         return out;
     }
@@ -67,9 +67,9 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
     const QFileInfo target(path);
     const bool link = isLink(path);
     if (!link && target.isDir())
-        return fail(QStringLiteral("a folder of that name is in the way"));
+        return fail(Str(750));
     if (!link && target.exists() && !target.isWritable())
-        return fail(QStringLiteral("the file is read-only"));
+        return fail(Str(751));
 
     const QString folder = target.absolutePath();
     const QString temp = QDir(folder).filePath(uniqueName(QLatin1Char('.') + target.fileName()) + QStringLiteral(".tmp"));

@@ -1,5 +1,12 @@
+#include "BankSet.h"
+#include "BuildImages.h"
+#include "ConfigurationArchive.h"
+#include "Configurations.h"
 #include "DefaultStrings.h"
+#include "EnabledFunctions.h"
+#include "IcmpEcho.h"
 #include "TestSupport.h"
+#include "TranslateTable.h"
 #include "UComon.h"
 #include "ULanguage.h"
 
@@ -11,6 +18,12 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
+
+#include <functional>
+
+// Makes a message in the given folder.
+using MessageMaker = std::function<QString(const QString &)>;
+Q_DECLARE_METATYPE(MessageMaker)
 
 class TestLanguageRules : public QObject
 {
@@ -30,6 +43,8 @@ private slots:
     void cliOutputReadsBack_data();
     void cliOutputReadsBack();
     void hugeAndHostileFiles();
+    void coreMessagesComeFromTheTable_data();
+    void coreMessagesComeFromTheTable();
 };
 
 void TestLanguageRules::defaults()
@@ -286,6 +301,98 @@ void TestLanguageRules::hugeAndHostileFiles()
     table = defaultStringTable();
     applyLanguageText(table, decodeLanguageFile(QByteArray("\xEF\xBB\xBF") + QStringLiteral("STR3 = Шаг 3 — 步骤\n").toUtf8()));
     QCOMPARE(table.at(3), QStringLiteral("Шаг 3 — 步骤"));
+}
+
+// Messages that core functions build are read from the table like every caption: with each entry
+// replaced by a marker that keeps its placeholders, a message is nothing but markers and what was
+// filled in ("…" stands for a text of Qt's own, such as the XML parser's).
+void TestLanguageRules::coreMessagesComeFromTheTable_data()
+{
+    QTest::addColumn<MessageMaker>("make");
+    QTest::addColumn<QString>("expected");   // %D: the test's folder, native separators
+
+    auto malformed = [](const QString &path) { return writeFile(path, "<ROWS>\n<ROW"); };
+    QTest::newRow("translate table, malformed") << MessageMaker([=](const QString &d) {
+        malformed(d + "/var.xml");
+        return translateTableError(loadTranslateTable(d + "/var.xml"), d + "/var.xml");
+    }) << QStringLiteral("\u00AB720 %D/var.xml \u00AB704 2 …\u00BB\u00BB");
+    QTest::newRow("translate table, folder in the way") << MessageMaker([](const QString &d) {
+        QDir().mkpath(d + "/var.xml");
+        QString why;
+        saveTranslateTable(TranslateTable(), d + "/var.xml", &why);
+        return translateTableSaveError(d + "/var.xml", why);
+    }) << QStringLiteral("\u00AB722 %D/var.xml \u00AB750\u00BB\u00BB");
+    QTest::newRow("enabled functions, malformed") << MessageMaker([=](const QString &d) {
+        malformed(d + "/EnableFunctions.xml");
+        return enabledFunctionsError(loadEnabledFunctions(d + "/EnableFunctions.xml"), d + "/EnableFunctions.xml");
+    }) << QStringLiteral("\u00AB724 %D/EnableFunctions.xml \u00AB704 2 …\u00BB\u00BB");
+    QTest::newRow("enabled functions, folder in the way") << MessageMaker([](const QString &d) {
+        QDir().mkpath(d + "/EnableFunctions.xml");
+        QString why;
+        saveEnabledFunctions(EnabledFunctions(), d + "/EnableFunctions.xml", &why);
+        return enabledFunctionsSaveError(d + "/EnableFunctions.xml", why);
+    }) << QStringLiteral("\u00AB726 %D/EnableFunctions.xml \u00AB750\u00BB\u00BB");
+    QTest::newRow("bank files, no configuration folder") << MessageMaker([](const QString &d) {
+        QString why;
+        publishBankSet(d + "/gone", {}, &why);
+        return why;
+    }) << QStringLiteral("\u00AB745 %D/gone/bin \u00AB747\u00BB\u00BB");
+    QTest::newRow("bank files, no configuration") << MessageMaker([](const QString &) {
+        QString why;
+        BuildConfigurationImages(QString(), &why);
+        return why;
+    }) << QStringLiteral("\u00AB754\u00BB");
+    QTest::newRow("bank files, malformed parameters") << MessageMaker([=](const QString &d) {
+        malformed(d + "/ParGen.xml");
+        QString why;
+        BuildConfigurationImages(d, &why);
+        return why;
+    }) << QStringLiteral("\u00AB753 %D/ParGen.xml \u00AB704 2 …\u00BB\u00BB");
+    QTest::newRow("connection check, no address") << MessageMaker([](const QString &) {
+        return runConnectionCheck(QStringLiteral("gateway")).error;   // refused before anything is sent
+    }) << QStringLiteral("\u00AB734 gateway\u00BB");
+    QTest::newRow("new configuration, no projects folder") << MessageMaker([](const QString &d) {
+        QString why;
+        ConfigurationFiles::makeStagingFolder(d + "/PROJECTS", &why);
+        return why;
+    }) << QStringLiteral("\u00AB735 %D/PROJECTS\u00BB");
+    QTest::newRow("import, not a file") << MessageMaker([](const QString &d) {
+        ConfigurationArchive archive;
+        return readConfigurationArchive(d, &archive).message;
+    }) << QStringLiteral("\u00AB1058 %D \u00AB744\u00BB\u00BB");
+    QTest::newRow("language file, missing") << MessageMaker([](const QString &d) {
+        QString text;
+        QString why;
+        readLanguageFile(d + "/Klingon.lng", &text, &why);
+        return why;
+    }) << QStringLiteral("\u00AB756\u00BB");
+}
+
+void TestLanguageRules::coreMessagesComeFromTheTable()
+{
+    QFETCH(MessageMaker, make);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    QStringList marked = defaultStringTable();
+    for (int i = 0; i < marked.size(); ++i) {
+        QString m = QStringLiteral("\u00AB%1").arg(i);
+        for (auto it = placeholder.globalMatch(marked.at(i)); it.hasNext();)
+            m += QLatin1Char(' ') + it.next().captured();
+        marked[i] = m + QChar(0x00BB);
+    }
+    StringTable::assign(marked);
+    const QString message = make(dir.path());
+    Load_Default_Strings();
+
+    expected = QDir::toNativeSeparators(expected.replace(QStringLiteral("%D"), dir.path()));
+    QString pattern;
+    for (const QString &part : expected.split(QChar(0x2026)))
+        pattern += (pattern.isEmpty() ? QString() : QStringLiteral(".+")) + QRegularExpression::escape(part);
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(whole.match(message).hasMatch(), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageRules)
