@@ -11,12 +11,6 @@
 
 namespace {
 
-QStringList &table()
-{
-    static QStringList texts;
-    return texts;
-}
-
 const QChar kPilcrow(0x00B6);
 
 // Blanks and control characters, as the language-file layout trims them.
@@ -59,48 +53,6 @@ QStringView trimBlanks(QStringView s)
     while (e > b && isTrimmed(s.at(e - 1)))
         --e;
     return s.mid(b, e - b);
-}
-
-QStringList defaultStringTable()
-{
-    QStringList t;
-    t.reserve(kStringCount);
-    for (int i = 0; i < kStringCount; ++i)
-        t.append(QString::fromUtf16(defaultString(i)));
-    return t;
-}
-
-QString StringTable::text(int index)
-{
-    const QStringList &t = table();
-    if (index >= 0 && index < t.size())
-        return t.at(index);
-    // Core functions may report before any table was loaded (quiltor-cli build): English.
-    if (t.isEmpty() && index >= 0 && index < kStringCount)
-        return QString::fromUtf16(defaultString(index));
-    return QString();
-}
-
-QStringList StringTable::entries()
-{
-    return table();
-}
-
-void StringTable::assign(const QStringList &texts)
-{
-    table() = texts;
-}
-
-void StringTable::set(int index, const QString &text)
-{
-    QStringList &t = table();
-    if (index >= 0 && index < t.size())
-        t[index] = text;
-}
-
-void StringTable::clear()
-{
-    table().clear();
 }
 
 QString decodeLanguageFile(const QByteArray &bytes)
@@ -220,7 +172,7 @@ QString languageFileText(const QStringList &table)
 
 void Load_Default_Strings()
 {
-    table() = defaultStringTable();
+    StringTable::assign(defaultStringTable());
 }
 
 bool readLanguageFile(const QString &path, QString *text, QString *reason)
@@ -247,7 +199,9 @@ bool Load_Lang_File(const QString &path, QString *reason)
     QString text;
     if (!readLanguageFile(path, &text, reason))
         return false;
-    applyLanguageText(table(), text);
+    QStringList texts = StringTable::entries();
+    applyLanguageText(texts, text);
+    StringTable::assign(texts);
     return true;
 }
 

@@ -1,33 +1,15 @@
 #pragma once
-// The numbered string table of every user-visible text, and the language files
-// that override it entry by entry.
+// The language files that override the string table (StringTable.h) entry by entry.
+
+#include "StringTable.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The program's one table of texts. Windows and core functions read it through
-// Str(); the language loading below (and tests) change it, nothing else.
-namespace StringTable {
-QString text(int index);          // empty outside the table
-QStringList entries();            // kStringCount texts once filled (DefaultStrings.h)
-void assign(const QStringList &texts);
-void set(int index, const QString &text);
-void clear();
-} // namespace StringTable
-
 // Removes blanks and control characters (everything up to U+0020) at both ends: how
 // language-file lines and the version answer are trimmed.
 QStringView trimBlanks(QStringView text);
-
-// Text of entry `index` of the program's table.
-inline QString Str(int index)
-{
-    return StringTable::text(index);
-}
-
-// The English defaults in index order (kStringCount of them).
-QStringList defaultStringTable();
 
 // Decodes a language file: UTF-8 / UTF-16 LE / BE by byte-order mark, else the
 // workstation's 8-bit code page (Windows-1252 outside Windows).

@@ -1,6 +1,6 @@
 #include "ReadLimits.h"
 
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "FaultPoints.h"
 #include "FileSteps.h"
 #include "ReadLimits.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QFile>
