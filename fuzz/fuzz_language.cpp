@@ -1,4 +1,5 @@
 // Language files: decoding and every line rule, on arbitrary bytes.
+#include "DefaultStrings.h"
 #include "ULanguage.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList table = defaults;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     applyLanguageText(table, decodeLanguageFile(bytes));
-    if (table.size() != 700)
+    if (table.size() != kStringCount)
         abort();   // nothing in a language file may change the number of entries
     return 0;
 }
