@@ -1,13 +1,17 @@
 #include "Commands.h"
 
 #include "IcmpEcho.h"
+#include "LaunchReport.h"
 #include "Launcher.h"
 #include "ProgramFolder.h"
 #include "ULanguage.h"
 #include "USaveBincc.h"
 #include "UComon.h"
 #include "UpdaterDocument.h"
+#include "SendChecks.h"
+#include "SendRecord.h"
 #include "WorkspaceLock.h"
+#include "XmlDocs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +31,8 @@ const QCommandLineOption kNoReadFirmware(QStringLiteral("no-read-firmware"),
                                          QStringLiteral("Do not read the firmware back when finished."));
 const QCommandLineOption kNoReadConfiguration(QStringLiteral("no-read-configuration"),
                                               QStringLiteral("Do not read the configuration back when finished."));
-const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"), QStringLiteral("Skip the ICMP echo check."));
+const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"),
+                                   QStringLiteral("Skip the ICMP echo check (the address is checked all the same)."));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"),
                                   QStringLiteral("Wait at most SECONDS for the updater, and as long for another "
                                                  "build or update of CONFIG, or update from DIR, to finish first "
@@ -51,7 +56,12 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     const QString config = parser.positionalArguments().at(0);
     if (!parser.isSet(kIp))
         return cliUsageError(QStringLiteral("update"), QStringLiteral("no device address given (--ip)"), io);
-    const QString address = parser.value(kIp);
+    // The address the updater gets is the one checked, in the form every reader takes alike.
+    QString address;
+    if (!canonicalIPv4(parser.value(kIp), &address)) {
+        Load_Default_Strings();
+        return cliUsageError(QStringLiteral("update"), deviceAddressError(parser.value(kIp)), io);
+    }
     QString programFolder = parser.value(kProgramFolder);
     UpdaterInputs in;
     in.firmware = !parser.isSet(kNoFirmware);
@@ -124,57 +134,77 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         }
     }
 
-    // 3. The updater's parameter document, in the form of the device the banks were just built for.
-    const std::unique_ptr<WorkspaceLock> updaterLock
-        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, programFolder, limitMs, &error, waiting);
-    if (!updaterLock)
-        return cliFailure(QStringLiteral("update"), error, io);
+    // 3. The updater's parameter document, in the form of the device the banks were just built
+    // for; every file it names must be there before the updater starts.
     in.deviceAddress = address;
     in.masterFolder = workspace.MasterFolder;
     in.configFolder = configFolder;
     const UpdaterForm form = updaterFormForVariant(images->DeviceVariant);
+    const QDomDocument updaterDocument = buildUpdaterDocument(form, in);
+    const QStringList files = updaterDocumentFiles(updaterDocument);
+    const QStringList missing = missingFiles(files);
+    if (!missing.isEmpty()) {
+        io.err << missingFilesMessage(missing, workspace.MasterFolder) << "\n";
+        return 1;
+    }
+    const std::unique_ptr<WorkspaceLock> updaterLock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, programFolder, limitMs, &error, waiting);
+    if (!updaterLock)
+        return cliFailure(QStringLiteral("update"), error, io);
     const QString document = updaterDocumentPath(programFolder);
-    if (!writeUpdaterDocument(document, form, in, &error)) {
-        io.err << "quiltor-cli update: the updater parameters could not be written to \"" << document
-               << "\": " << error << "\n";
+    if (!saveXmlDocument(updaterDocument, document, &error)) {
+        io.err << Str(878).arg(document, error) << "\n";
         return 1;
     }
     io.out << "Updater parameters written to " << document
            << (form == UpdaterForm::WiFi ? " (Wi-Fi gateway)\n" : " (plain gateway)\n");
 
-    // 4. The updater, waited for.
+    // 4. The updater, waited for; what it prints is shown as it comes and kept in the record.
+    SendRecorder recorder(configFolder, QStringLiteral("network"), QStringLiteral("quiltor-cli"));
+    recorder.record().target = address;
+    recorder.record().updaterDocument = serializeXmlDocument(updaterDocument);
+    const QString bin = QDir::fromNativeSeparators(bankFolder(configFolder)) + QLatin1Char('/');
+    QStringList banks;
+    for (const QString &f : files) {
+        if (QDir::fromNativeSeparators(f).startsWith(bin))
+            banks << f;
+    }
+    recorder.snapshot(banks);
     const QString updater = networkUpdaterPath(programFolder);
     io.out << "Starting " << updater << "\n";
     io.out.flush();
-    qint64 lastReport = 0;
-    const LaunchResult run = startProgramAndWait(updater, QString(), false, limitMs, [&](qint64 elapsedMs) {
-        if (elapsedMs - lastReport >= 5000) {
-            lastReport = elapsedMs - elapsedMs % 5000;
-            io.out << "  the updater is running (" << lastReport / 1000 << " s)\n";
+    auto echoOutput = [&] {
+        const QByteArray more = recorder.readNewOutput();
+        if (!more.isEmpty()) {
+            io.out << QString::fromLocal8Bit(more);
             io.out.flush();
         }
-    }, updaterHooks(updater, *updaterLock, *bankLock));
-    switch (run.outcome) {
-    case LaunchResult::Outcome::NotStarted:
-        io.err << "quiltor-cli update: the updater did not start: " << run.error << "\n";
-        return 1;
-    case LaunchResult::Outcome::StillRunning:
-        io.err << "quiltor-cli update: the updater is still running after " << limitMs / 1000
-               << " s; it was left running\n";
-        return 1;
-    case LaunchResult::Outcome::Finished:
-        break;
-    }
-    if (run.crashed) {
-        io.err << "quiltor-cli update: the updater ended abnormally\n";
-        return 1;
-    }
-    if (run.exitCode != 0) {
-        io.err << "quiltor-cli update: the updater ended with exit code " << run.exitCode << "\n";
-        return 1;
-    }
-    io.out << "The updater ended successfully.\n";
-    return 0;
+    };
+    qint64 lastReport = 0;
+    LaunchHooks hooks = updaterHooks(updater, *updaterLock, *bankLock);
+    hooks.outputFile = recorder.outputFile();
+    const LaunchResult run = startProgramAndWait(
+        updater, QString(), false, limitMs,
+        [&](qint64 elapsedMs) {
+            echoOutput();
+            if (elapsedMs - lastReport >= 5000) {
+                lastReport = elapsedMs - elapsedMs % 5000;
+                io.out << "  the updater is running (" << lastReport / 1000 << " s)\n";
+                io.out.flush();
+            }
+        },
+        hooks);
+    echoOutput();
+
+    QString recordError;
+    const bool recorded = recorder.finish(run, updater, limitMs, kDefaultSendRecordsKept, &recordError);
+    const bool succeeded = recorder.record().outcome == SendOutcome::Succeeded;
+    (succeeded ? io.out : io.err) << recorder.record().message << "\n";
+    if (recorded)
+        io.out << "Record of this send: " << recorder.recordFolder() << "\n";
+    else
+        io.err << Str(875).arg(recordError) << "\n";
+    return succeeded ? 0 : 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "UComon.h"
 #include "ULanguage.h"
+#include "SendRecord.h"
 #include "UpdateTestSupport.h"
 #include "XmlDocs.h"
 
@@ -44,9 +45,12 @@ private slots:
     void documentNamesWhatTheBuildWrote();
     void parallelUpdatesEachSendTheirOwnDocument();
     void fullDiskKeepsTheDocumentAndStartsNothing();
-    void updaterFailures_data();
-    void updaterFailures();
-    void addressThatIsNotNumeric();
+    void outcomes_data();
+    void outcomes();
+    void addressIsCheckedEvenWithoutPing_data();
+    void addressIsCheckedEvenWithoutPing();
+    void canonicalAddressIsHandedOver();
+    void missingFirmwareStopsTheUpdate();
     void usageErrors_data();
     void usageErrors();
     void silentHostInOwnNetworkNamespace();
@@ -76,6 +80,7 @@ void TestCliUpdate::init()
     QVERIFY(QDir().mkpath(m_program));
     QVERIFY(QDir().mkpath(m_config + QStringLiteral("/bin")));
     QVERIFY(writeRecordingUpdater(updater()));
+    QVERIFY(writeFirmwareImages(m_program));
 }
 
 void TestCliUpdate::updatesAgainstLoopback()
@@ -127,7 +132,7 @@ void TestCliUpdate::optionsReachTheDocument()
     const LoadedDocument doc = loadXmlDocument(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml")));
     QCOMPARE(doc.status, LoadStatus::Ok);
     const QStringList flat = flattenDocument(doc.doc);
-    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev= 127.000.000.007")));
+    QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.7")));
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations") + (operations ? "/" : "=")));
     const QStringList ops = flat.filter(QRegularExpression(QStringLiteral("Operation\\[\\d\\]/$")));
     QCOMPARE(ops.size(), operations);
@@ -247,28 +252,63 @@ void TestCliUpdate::fullDiskKeepsTheDocumentAndStartsNothing()
     QVERIFY(!ran);
 }
 
-void TestCliUpdate::updaterFailures_data()
+void TestCliUpdate::outcomes_data()
 {
     QTest::addColumn<QByteArray>("script");   // empty: no updater at all
     QTest::addColumn<QStringList>("extra");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("exit code") << QByteArray("exit 3") << QStringList() << "exit code 3";
-    QTest::newRow("missing") << QByteArray() << QStringList() << "did not start";
-    QTest::newRow("still running") << QByteArray("echo $$ > \"$0.pid\"\nexec sleep 30")
-                                   << QStringList {"--timeout", "1"} << "still running after 1 s";
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("printed");     // what the updater printed, as the record keeps it
+    QTest::newRow("code 0") << QByteArray("echo written 3 banks\necho verify ok >&2\nexit 0") << QStringList() << 0
+                            << "succeeded" << "written 3 banks\nverify ok\n";
+    QTest::newRow("code 3") << QByteArray("echo device did not answer >&2\nexit 3") << QStringList() << 1
+                            << "exit-code" << "device did not answer\n";
+    QTest::newRow("crashed") << QByteArray("echo going down\nkill -9 $$") << QStringList() << 1 << "crashed"
+                             << "going down\n";
+    QTest::newRow("still running") << QByteArray("echo $$ > \"$0.pid\"\necho started\nexec sleep 30")
+                                   << QStringList {"--timeout", "1"} << 1 << "still-running" << "started\n";
+    QTest::newRow("not found") << QByteArray() << QStringList() << 1 << "not-found" << "";
+    QTest::newRow("not started") << QByteArray("not a program") << QStringList() << 1 << "not-started" << "";
 }
 
-void TestCliUpdate::updaterFailures()
+void TestCliUpdate::outcomes()
 {
     QFETCH(QByteArray, script);
     QFETCH(QStringList, extra);
-    QFETCH(QString, reason);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, printed);
     QFile::remove(updater());
-    if (!script.isEmpty())
+    if (outcome == QLatin1String("not-started"))
+        QVERIFY(writeFile(updater(), script));   // not executable
+    else if (!script.isEmpty())
         QVERIFY(writeScript(updater(), script));
     const CliRun r = runProgram(cliPath(), args(QStringList {"--ip", "127.0.0.1", "--skip-ping"} + extra));
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    QCOMPARE(r.exitCode, exitCode);
+
+    // The words of the windows, on stdout for success and stderr otherwise.
+    const QList<SendRecordSummary> records = listSendRecords(m_config);
+    QCOMPARE(records.size(), 1);
+    const SendRecordSummary &s = records.first();
+    QCOMPARE(sendOutcomeKey(s.outcome), outcome);
+    QVERIFY2((exitCode == 0 ? r.out : r.err).contains(s.message), qPrintable(r.out + r.err));
+    const QString expected = outcome == QLatin1String("succeeded")       ? Str(825)
+                           : outcome == QLatin1String("exit-code")       ? Str(822).arg(3)
+                           : outcome == QLatin1String("crashed")         ? Str(823)
+                           : outcome == QLatin1String("still-running")   ? Str(824).arg(1)
+                           : outcome == QLatin1String("not-found")       ? Str(820).arg(QDir::toNativeSeparators(updater()))
+                                                                         : Str(821).arg(QDir::toNativeSeparators(updater()), QString());
+    QVERIFY2(s.message.startsWith(expected), qPrintable(s.message));
+
+    // What the updater printed reached the terminal and the record alike.
+    QCOMPARE(QString::fromUtf8(readSendRecordOutput(s.folder)), printed);
+    for (const QString &line : printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
+    QCOMPARE(s.target, QStringLiteral("127.0.0.1"));
+    QCOMPARE(s.origin, QStringLiteral("quiltor-cli"));
+    QCOMPARE(s.documents, QStringList());   // the configuration holds no document
+    QCOMPARE(s.bankFiles.size(), 5);        // the plain device's, bank_A excepted
+
     const QString pidFile = updater() + QStringLiteral(".pid");
     if (QFileInfo::exists(pidFile)) {
         // Left running by the tool; ended here.
@@ -279,15 +319,63 @@ void TestCliUpdate::updaterFailures()
     }
 }
 
-void TestCliUpdate::addressThatIsNotNumeric()
+void TestCliUpdate::addressIsCheckedEvenWithoutPing_data()
 {
-    const CliRun r = runProgram(cliPath(), args({"--ip", "gateway.example"}));
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith(Str(71)), qPrintable(r.err));
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("skipPing");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("octet above 255") << "999.1.1.1" << true;
+    QTest::newRow("host name") << "localhost" << true;
+    QTest::newRow("newline") << "127.0.0.1\n" << true;
+    QTest::newRow("a line more") << "127.0.0.1\nrm -rf /" << true;
+    QTest::newRow("three parts") << "127.0.1" << true;
+    QTest::newRow("host name, with the check") << "gateway.example" << false;
+}
+
+void TestCliUpdate::addressIsCheckedEvenWithoutPing()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, skipPing);
+    QStringList extra {QStringLiteral("--ip"), address};
+    if (skipPing)
+        extra << QStringLiteral("--skip-ping");
+    const CliRun r = runProgram(cliPath(), args(extra));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(Str(876).arg(address)), qPrintable(r.err));
     bool ran = true;
     recordedArguments(updater(), &ran);
     QVERIFY(!ran);
     QVERIFY(!QFileInfo::exists(QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml"))));
+    QVERIFY(listSendRecords(m_config).isEmpty());
+}
+
+void TestCliUpdate::canonicalAddressIsHandedOver()
+{
+    // "010" is ten here; a reader that takes a leading zero as octal would read eight.
+    const CliRun r = runProgram(cliPath(), args({"--ip", "127.0.0.010", "--skip-ping"}));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    const LoadedDocument seen = parseXmlDocument(readFile(updater() + QStringLiteral(".seen.xml")));
+    QVERIFY(flattenDocument(seen.doc).contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.10")));
+    QCOMPARE(listSendRecords(m_config).first().target, QStringLiteral("127.0.0.10"));
+}
+
+void TestCliUpdate::missingFirmwareStopsTheUpdate()
+{
+    const QString image = QDir(m_program).filePath(QStringLiteral("MASTER/Sim42893_K64.sim"));
+    QVERIFY(QFile::remove(image));
+    const CliRun r = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping"}));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QDir::toNativeSeparators(image)), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("Sim42893_K.sim")));   // only what is missing
+    bool ran = true;
+    recordedArguments(updater(), &ran);
+    QVERIFY(!ran);
+
+    // The configuration alone needs no firmware.
+    const CliRun alone = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping", "--no-firmware"}));
+    QVERIFY2(alone.exitCode == 0, qPrintable(alone.out + alone.err));
+    recordedArguments(updater(), &ran);
+    QVERIFY(ran);
 }
 
 void TestCliUpdate::usageErrors_data()

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the update tests: fake updater programs and flattened documents.
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,20 @@ inline bool writeRecordingUpdater(const QString &path, int exitCode = 0)
                              "[ -f \"$here/Ethernet_Update.xml\" ] && cp \"$here/Ethernet_Update.xml\" \"$0.seen.xml\"\n"
                              "exit "
                                  + QByteArray::number(exitCode));
+}
+
+// The four firmware images in PROGRAM/MASTER, so that an update that sends the firmware may start.
+inline bool writeFirmwareImages(const QString &programFolder)
+{
+    for (const char *name : {"Sim42893_K.sim", "Sim42893_K64.sim", "Sim42893_ESP32.sim", "Sim42893_WiFi.sim"}) {
+        const QString path = programFolder + QStringLiteral("/MASTER/") + QLatin1String(name);
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("firmware image") < 0)
+            return false;
+    }
+    return true;
 }
 
 // The arguments a recording updater received; empty and `ran` false when it did not run.

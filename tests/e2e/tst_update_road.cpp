@@ -13,6 +13,7 @@
 #include "UParGen2.h"
 #include "UQuiltoreFirmWare.h"
 #include "UTranslateTable_893.h"
+#include "SendRecord.h"
 #include "UpdateTestSupport.h"
 #include "XmlDocs.h"
 
@@ -425,6 +426,7 @@ void TestUpdateRoad::road()
 
     const QString updater = QDir(program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
+    QVERIFY(writeFirmwareImages(program));   // supplied with the program: the update checks they are there
     if (!drive("TFBootTCP", [&] { click(main->Btn_CreateBin_UDP); }, [&](QDialog *d) {
         auto *u = static_cast<TFBootTCP *>(d);
         checkBankFiles();
@@ -461,11 +463,20 @@ void TestUpdateRoad::road()
         saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
         QTRY_VERIFY_WITH_TIMEOUT(!main->updaterRunning(), 30000);
+        QTRY_COMPARE(boxes.texts, QStringList {Str(825)});   // the one box: how the update ended
         u->Ping = nullptr;
         u->close();
     }))
         return;
-    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
+    QCOMPARE(boxes.texts, QStringList {Str(825)});
+    boxes.texts.clear();
+
+    // The send left its record in the configuration.
+    const QList<SendRecordSummary> sends = listSendRecords(QFileInfo(bin).path());
+    QCOMPARE(sends.size(), 1);
+    QCOMPARE(sends[0].outcome, SendOutcome::Succeeded);
+    QCOMPARE(sends[0].target, QStringLiteral("127.0.0.1"));
+    QCOMPARE(sends[0].bankFiles.size(), 5);
 
     // The updater was started without arguments and found its document naming the
     // device's address and the bank files just written.

@@ -10,6 +10,7 @@
 #include "ULanguage.h"
 #include "UQuiltoreFirmWare.h"
 #include "USaveBincc.h"
+#include "UpdateTestSupport.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -293,6 +294,7 @@ void TestSweepUpdate::programFolderReadOnly()
     QVERIFY(QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner));
     const QByteArray updaterDocumentBytes = readFile(updaterDocument);
     const QByteArray settingsBytes = readFile(settings);
+    QVERIFY(writeFirmwareImages(m_program));
 
     ReadOnlyGuard guard(m_program);
     if (!guard.active())

@@ -1,6 +1,8 @@
 #include "Configurations.h"
 
 #include "ConfigurationNames.h"
+#include "LaunchReport.h"
+#include "SendRecord.h"
 #include "Trash.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -12,11 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -268,45 +267,6 @@ int readTableRows(const QString &path, const Stamp &stamp)
     return xml.hasError() ? -1 : rows;
 }
 
-// A send record is a folder under "history" named by the UTC time of its send, e.g.
-// "2025-03-14T09-26-53.120Z" (with "-2" and so on when two fall in the same millisecond), holding the
-// summary "send.json". Names sort as times do; folders being written or removed are hidden and never match.
-bool isSendRecordName(const QString &name)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.\\d{3}Z(-\\d+)?$"));
-    return re.match(name).hasMatch();
-}
-
-} // namespace
-
-LastSend readLastSend(const QString &historyFolder)
-{
-    LastSend out;
-    QStringList records = QDir(historyFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    // Newest first; a record that keeps the documents a restore replaced is not a send, so the search goes on.
-    for (auto it = records.crbegin(); it != records.crend(); ++it) {
-        if (!isSendRecordName(*it))
-            continue;
-        QFile f(joinPath(joinPath(historyFolder, *it), QStringLiteral("send.json")));
-        if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024)
-            continue;
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        if (o.value(QStringLiteral("kind")).toString() != QLatin1String("send"))
-            continue;
-        const QDateTime when = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-        if (!when.isValid())
-            continue;
-        out.when = when.toUTC();
-        out.outcome = o.value(QStringLiteral("outcome")).toString();
-        out.message = o.value(QStringLiteral("message")).toString();
-        return out;
-    }
-    return out;
-}
-
-namespace {
-
 struct SummaryCache
 {
     struct ParGenEntry
@@ -322,7 +282,8 @@ struct SummaryCache
     struct HistoryEntry
     {
         Stamp stamp;
-        LastSend last;
+        bool sent = false;
+        SendRecordSummary last;
     };
     QMutex mutex;
     QHash<QString, ParGenEntry> parGen;
@@ -400,18 +361,22 @@ ConfigurationSummary readConfigurationSummary(const QString &projectsFolder, con
         // A new record changes the history folder's modification time.
         QMutexLocker lock(&cache.mutex);
         const auto h = cache.history.constFind(history);
-        LastSend last;
+        bool sent = false;
+        SendRecordSummary last;
         if (h != cache.history.cend() && h->stamp == historyStamp) {
+            sent = h->sent;
             last = h->last;
         } else {
             lock.unlock();
-            last = readLastSend(history);
+            sent = readLastSend(folder, &last);
             lock.relock();
-            cache.history.insert(history, {historyStamp, last});
+            cache.history.insert(history, {historyStamp, sent, last});
         }
-        s.lastSend = last.when;
-        s.lastSendOutcome = last.outcome;
-        s.lastSendMessage = last.message;
+        if (sent) {
+            s.lastSend = last.time.toUTC();
+            s.lastSendOutcome = sendOutcomeKey(last.outcome);
+            s.lastSendMessage = last.message;
+        }
     }
     return s;
 }

@@ -34,20 +34,9 @@ struct ConfigurationSummary
     int tableRows = 0;        // rows of the translate table; -1 unreadable
     QDateTime lastChange;     // newest modification of its documents; invalid when it has none
     QDateTime lastSend;       // start of its newest send record; invalid when it has none
-    QString lastSendOutcome;  // that record's outcome key ("succeeded", "failed", ...), when it states one
+    QString lastSendOutcome;  // that record's outcome key ("succeeded", "exit-code", ...; see LaunchReport.h)
     QString lastSendMessage;  // the outcome as the user was told it then
 };
-
-// The newest send of a configuration, from the records in its "history" folder (`historyFolder`).
-struct LastSend
-{
-    QDateTime when;    // UTC; invalid when the configuration was never sent
-    QString outcome;
-    QString message;
-};
-// Reads the newest send record's summary; records that only keep what a restore replaced are passed over.
-// The one place that knows the record layout, so that the listing follows the send history's own reader.
-LastSend readLastSend(const QString &historyFolder);
 
 // Reads the summary of `name`. Only what the columns need is read from each document, and what was read is
 // kept per document until its size or modification time changes, so a second listing costs a few file

@@ -131,81 +131,81 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 818
     u" ", // 819
     // 820-899: Update outcomes, the record of every send, the History window, diff and bank inspection.
-    u" ", // 820
-    u" ", // 821
-    u" ", // 822
-    u" ", // 823
-    u" ", // 824
-    u" ", // 825
-    u" ", // 826
-    u" ", // 827
-    u" ", // 828
-    u" ", // 829
-    u" ", // 830
-    u" ", // 831
-    u" ", // 832
-    u" ", // 833
-    u" ", // 834
-    u" ", // 835
-    u" ", // 836
-    u" ", // 837
-    u" ", // 838
-    u" ", // 839
-    u" ", // 840
-    u" ", // 841
-    u" ", // 842
-    u" ", // 843
-    u" ", // 844
-    u" ", // 845
-    u" ", // 846
-    u" ", // 847
-    u" ", // 848
-    u" ", // 849
-    u" ", // 850
-    u" ", // 851
-    u" ", // 852
-    u" ", // 853
-    u" ", // 854
-    u" ", // 855
-    u" ", // 856
-    u" ", // 857
-    u" ", // 858
-    u" ", // 859
-    u" ", // 860
-    u" ", // 861
-    u" ", // 862
-    u" ", // 863
-    u" ", // 864
-    u" ", // 865
-    u" ", // 866
-    u" ", // 867
-    u" ", // 868
-    u" ", // 869
-    u" ", // 870
-    u" ", // 871
-    u" ", // 872
-    u" ", // 873
-    u" ", // 874
-    u" ", // 875
-    u" ", // 876
-    u" ", // 877
-    u" ", // 878
-    u" ", // 879
-    u" ", // 880
-    u" ", // 881
-    u" ", // 882
-    u" ", // 883
-    u" ", // 884
-    u" ", // 885
-    u" ", // 886
-    u" ", // 887
-    u" ", // 888
-    u" ", // 889
-    u" ", // 890
-    u" ", // 891
-    u" ", // 892
-    u" ", // 893
-    u" ", // 894
+    u"The updater was not found. It was looked for at: %1", // 820
+    u"The updater \"%1\" could not be started: %2", // 821
+    u"The updater ended with code %1: the update did not succeed. Check the device before putting it back to work.", // 822
+    u"The updater ended abnormally (it crashed or was stopped) without telling how the update went.", // 823
+    u"The updater was still running after %1 seconds and has been left running. Wait for it to end before switching the device off or starting another update.", // 824
+    u"The updater ended with code 0: the update is complete.", // 825
+    u"Succeeded", // 826
+    u"Ended with code %1", // 827
+    u"Ended abnormally", // 828
+    u"Still running when the wait ended", // 829
+    u"Updater not found", // 830
+    u"Updater not started", // 831
+    u"The configuration folder \"%1\" does not exist.", // 832
+    u"The folder \"%1\" could not be created or written.", // 833
+    u"Kept before a restore", // 834
+    u"\"%1\" is not a readable record of a send.", // 835
+    u"The file could not be removed.", // 836
+    u"The document \"%1\" could not be read: %2", // 837
+    u"(not in the document)", // 838
+    u"%1 → %2", // 839
+    u"No differences.", // 840
+    u"Parameters", // 841
+    u"Translate table", // 842
+    u"Row %1 added: %2", // 843
+    u"Row %1 removed: %2", // 844
+    u"Row %1 changed: %2", // 845
+    u"Row %1 (now row %2) changed: %3", // 846
+    u"Enabled functions", // 847
+    u"%1: switched on", // 848
+    u"%1: switched off", // 849
+    u"%1: mnemonic %2", // 850
+    u"No sends recorded yet.", // 851
+    u"History", // 852
+    u"Sends of this configuration and what changed", // 853
+    u"Time", // 854
+    u"Target", // 855
+    u"Outcome", // 856
+    u"Against the send before", // 857
+    u"Against the configuration now", // 858
+    u"Updater and its output", // 859
+    u"Restore", // 860
+    u"Close", // 861
+    u"This is the oldest send kept: there is none before it to compare with.", // 862
+    u"Put the documents of the send of %1 back into the configuration? The documents they replace are kept first as a record of their own, so restoring that record undoes this.", // 863
+    u"The documents of the send of %1 are back in the configuration. The documents they replaced are kept as the record of %2.", // 864
+    u"The restore did not complete: %1", // 865
+    u"The updater printed nothing.", // 866
+    u"Updater: %1", // 867
+    u"Command line: %1", // 868
+    u"Bank files sent: %1", // 869
+    u"What the updater printed:", // 870
+    u"Back", // 871
+    u"Network", // 872
+    u"Serial", // 873
+    u"USB", // 874
+    u"The record of this send could not be written: %1", // 875
+    u"\"%1\" is not a device address. Give four numbers from 0 to 255 separated by dots, such as 192.168.2.205.", // 876
+    u"The update was not started: these files named for the updater are missing: %1. Firmware images belong in \"%2\". To send the configuration alone, untick \"%3\".", // 877
+    u"The updater parameters could not be written to \"%1\": %2", // 878
+    u"The updater \"%1\" is running.", // 879
+    u"Waiting for it to finish: %1:%2", // 880
+    u"bank_A: translate entries and communication parameters of the plain gateway (written, but sent by no updater)", // 881
+    u"bank_k: device record and entry table of the plain gateway's K device kind", // 882
+    u"bank1: device record of the plain gateway's K64 device kind", // 883
+    u"bank_ESP32_1: device record of the plain gateway's ESP32 part", // 884
+    u"bank1: device record of the Wi-Fi gateway", // 885
+    u"bank2 or bank_ESP32_2: entry table of the plain gateway (2048 entries)", // 886
+    u"bank2: entry table of the Wi-Fi gateway (2000 entries)", // 887
+    u"The checksum of the block at offset %1 is correct.", // 888
+    u"\"%1\" is not a bank file: it holds %2 bytes.", // 889
+    u"\"%1\" holds 16000 bytes, as bank_A.bin and the Wi-Fi gateway's bank2.bin both do: give it the name of its bank.", // 890
+    u"functions %1 switched off", // 891
+    u"device record whose entry table address %1 belongs to no known device", // 892
+    u"Translate entries: %1", // 893
+    u"Bad checksum in the block at offset %1: it holds %2, its bytes add up to %3.", // 894
     u" ", // 895
     u" ", // 896
     u" ", // 897

@@ -47,8 +47,14 @@ void prepare(QProcess *process, bool hidden, const LaunchHooks &hooks)
         process->setChildProcessModifier(hooks.inChild);
 #endif
     // The updater talks to the user through its own window or the terminal; a pipe
-    // nobody reads could block it, and one closed at our exit would end it.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // nobody reads could block it, and one closed at our exit would end it. A file
+    // does neither, and keeps what it said for the record of the send.
+    if (hooks.outputFile.isEmpty()) {
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        process->setStandardOutputFile(hooks.outputFile, QIODevice::Append);
+        process->setStandardErrorFile(hooks.outputFile, QIODevice::Append);
+    }
     process->setStandardInputFile(QProcess::nullDevice());
 }
 

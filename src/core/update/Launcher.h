@@ -47,24 +47,28 @@ using LaunchStarted = std::function<void(qint64 pid)>;
 
 // What the program's process may do first, on Unix, between fork and exec (only calls
 // that are safe there). Ignored elsewhere.
+// `outputFile`: the file that takes the program's standard output and error (appended);
+// empty, they are ours.
 struct LaunchHooks
 {
     LaunchStarted started;
     std::function<void()> inChild;
+    QString outputFile;
 };
 
 // Blocking waits, for the command-line tool (which has no windows to keep painted).
 // `parameters` is one command line: handed over unchanged on Windows, split into
 // arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
 // window hidden where the platform has such a notion.
-LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
-                                 int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
-                                 const LaunchHooks &hooks = {});
+// The result is the only word on how the update went: it cannot be ignored.
+[[nodiscard]] LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
+                                               int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
+                                               const LaunchHooks &hooks = {});
 
 // The same with the arguments already separated; each reaches the program as it is.
-LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
-                                       const LaunchHooks &hooks = {});
+[[nodiscard]] LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments,
+                                                     bool hidden, int limitMs = kUpdaterWaitLimitMs,
+                                                     const LaunchTick &tick = {}, const LaunchHooks &hooks = {});
 
 // The same wait for the windows: driven by the process's signals and a timer from the
 // event loop that is running anyway, so nothing blocks and no loop is nested.

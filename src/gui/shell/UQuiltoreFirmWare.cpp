@@ -13,6 +13,7 @@
 #include "UBootUSB.h"
 #include "UComon.h"
 #include "UEnableFunctions.h"
+#include "UHistory.h"
 #include "ULanguage.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -129,6 +130,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_Serial = makeStepButton(258, 288, Glyphs::upload());
     Btn_CreateBin_USB = makeStepButton(258, 244, Glyphs::upload());
     Btn_TestGateway = makeStepButton(80, 332, Glyphs::ping());
+    Btn_History = makeStepButton(258, 332, Glyphs::history());
     Btn_CreateBin_Serial->hide();
     Btn_CreateBin_USB->hide();
     Btn_New->setObjectName(QStringLiteral("Btn_New"));
@@ -138,6 +140,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_Enable_Functions->setObjectName(QStringLiteral("Btn_Enable_Functions"));
     Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
     Btn_TestGateway->setObjectName(QStringLiteral("Btn_TestGateway"));
+    Btn_History->setObjectName(QStringLiteral("Btn_History"));
 
     L_Zentiq = makeLabel(this, 565, 304, false);
     L_Zentiq->setObjectName(QStringLiteral("L_Zentiq"));
@@ -231,6 +234,7 @@ void TFQuiltoreFirmWare::createWindows()
     FBootUSB.setFactory([this, &ws] { return new TFBootUSB(ws, *this, this); });
     FParGen2.setFactory([this, &ws] { return new TFParGen2(ws, this); });
     FEnableFunctions.setFactory([this, &ws] { return new TFEnableFunctions(ws, this); });
+    FHistory.setFactory([this, &ws] { return new TFHistory(ws, this); });
 }
 
 void TFQuiltoreFirmWare::showEvent(QShowEvent *event)
@@ -320,6 +324,7 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_CreateBin_USB->setText(Str(23));
     Btn_Enable_Functions->setText(Str(24));
     Btn_TestGateway->setText(Str(970));
+    Btn_History->setText(Str(852));
     Update_Active_Config_Text();
     Update_Step_States();
 }
@@ -330,7 +335,7 @@ void TFQuiltoreFirmWare::Update_Step_States()
     // says which operation mode it belongs to.
     const bool open = !m_workspace.ConfigFolder.isEmpty();
     for (TLbButton *b : {Btn_Prm_Gen, Btn_Enable_Functions, Btn_CreateBin_UDP, Btn_CreateBin_Serial,
-                         Btn_CreateBin_USB, Btn_TestGateway}) {
+                         Btn_CreateBin_USB, Btn_TestGateway, Btn_History}) {
         b->setEnabled(open);
         b->setToolTip(open ? QString() : Str(710));
     }
@@ -361,6 +366,7 @@ void TFQuiltoreFirmWare::Change_Language()
     relabel(FEnableFunctions);
     relabel(FParGen2);
     relabel(FAbout);
+    relabel(FHistory);
 }
 
 void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
@@ -411,6 +417,13 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     } else if (button == Btn_TestGateway) {
         TFTestGateway testGateway(m_workspace, this);
         testGateway.exec();
+    } else if (button == Btn_History) {
+        FHistory->exec();
+        // A restore may have brought back another mode or device.
+        if (FHistory->restored()) {
+            Check_Conf_En_Translate_Table();
+            Update_Step_States();
+        }
     }
 }
 
@@ -526,16 +539,17 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
 // Returns at once: a modal "updater running" window holds every other window's input
 // back until the updater ends or the limit passes, and they keep painting meanwhile.
 void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                       const LaunchHooks &hooks)
+                                       const LaunchHooks &hooks, const UpdaterDone &done)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks);
+    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks, done);
 }
 
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)
+void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
+                                       const LaunchHooks &hooks, const UpdaterDone &done)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Arguments, tipo);
+    m_updater->Start_Program(NomeSW, Arguments, tipo, hooks, done);
 }
 
 bool TFQuiltoreFirmWare::updaterRunning() const

@@ -26,6 +26,7 @@ class TFBootTCP;
 class TFBootUSB;
 class TFParGen2;
 class TFEnableFunctions;
+class TFHistory;
 class TUpdaterLauncher;
 class TVersionCheck;
 struct Workspace;
@@ -67,6 +68,7 @@ public:
     TLbButton *Btn_CreateBin_Serial = nullptr;
     TLbButton *Btn_CreateBin_USB = nullptr;
     TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
+    TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
     QLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
@@ -84,6 +86,7 @@ public:
     LazyWindow<TFBootUSB> FBootUSB;
     LazyWindow<TFParGen2> FParGen2;
     LazyWindow<TFEnableFunctions> FEnableFunctions;
+    LazyWindow<TFHistory> FHistory;
 
     void Btn_Click(TLbButton *button);
     void Create_New_Project();
@@ -99,12 +102,14 @@ public:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
-    // Starts an updater program and waits until it ends or the limit passes.
-    // `hooks` run as the process starts (Launcher.h).
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                       const LaunchHooks &hooks = {}) override;
+    // Starts an updater program and waits until it ends or the limit passes; `done` hears the result.
+    // `hooks` run as the process starts and name the file that takes its output (Launcher.h).
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
+                       const UpdaterDone &done) override;
     // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
+                       const UpdaterDone &done) override;
+    int waitLimitMs() const override { return StartProgramLimitMs; }
     // An updater started by Start_Program has not yet ended and the limit has not passed.
     bool updaterRunning() const;
 

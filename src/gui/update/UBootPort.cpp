@@ -1,11 +1,17 @@
 #include "UBootPort.h"
 
 #include "MessageBoxes.h"
+#include "SendOutcomeBox.h"
+#include "SendRecord.h"
+#include "USaveBincc.h"
+#include "UpdaterDocument.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "UpdateOptionsPage.h"
 #include "UpdaterLauncher.h"
+
+#include <memory>
 
 TFBootPort::TFBootPort(const Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent,
                        const BootPortTexts &texts)
@@ -41,6 +47,7 @@ TFBootPort::TFBootPort(const Workspace &workspace, UpdaterLauncher &launcher, QW
 
     static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Back, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootPort::Btn_NextClick);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootPort::Btn_UpdateClick);
 
@@ -66,11 +73,12 @@ void TFBootPort::Set_Lang()
     for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         cb->adjustSize();
     Btn_Cancel->setText(Str(m_texts.cancel));
+    Btn_Back->setText(Str(871));
     Btn_Next->setText(Str(m_texts.next));
     Btn_Update->setText(Str(m_texts.update));
     const QFontMetrics fm(Btn_Update->font());
     Btn_Update->setGeometry(16, 7, fm.horizontalAdvance(Btn_Update->text()) + 46, 26);
-    setClientSize(width(), height(), true);
+    showPage(m_page);
 }
 
 void TFBootPort::showEvent(QShowEvent *event)
@@ -81,15 +89,15 @@ void TFBootPort::showEvent(QShowEvent *event)
 
 void TFBootPort::showPage(int page)
 {
+    m_page = page;
     const bool first = page == 1;
     for (QWidget *w : L_Steps)
         w->setVisible(first);
-    for (QWidget *w : std::initializer_list<QWidget *> {CB_Com, Btn_COM_List, Btn_Cancel, Btn_Next})
+    for (QWidget *w : std::initializer_list<QWidget *> {CB_Com, Btn_COM_List})
         w->setVisible(first);
-    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
-                                                        Btn_Update})
+    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         w->setVisible(!first);
-    setClientSize(width(), height(), true);
+    showUpdateBand(this, *this, page, 233);
 }
 
 void TFBootPort::FormShow()
@@ -136,11 +144,33 @@ void TFBootPort::Btn_UpdateClick()
     const QString program = updaterPath();
     const QString &MasterFolder = m_workspace.MasterFolder;
     const QString &ConfigFolder = m_workspace.ConfigFolder;
-#ifdef Q_OS_WIN
     const QString line = serialCommandLine(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    m_launcher.Start_Program(program, line, false);
+
+    auto recorder = std::make_shared<SendRecorder>(ConfigFolder, QString::fromLatin1(m_texts.via),
+                                                   QStringLiteral("windows"));
+    recorder->record().target = selectedPortPath();
+    recorder->record().commandLine = line;
+    // The updater takes the bank files of the configuration's device from the folder it is given.
+    QStringList banks;
+    if (CB_Conf->isChecked()) {
+        for (const QString &name : bankFileNames(ReadDeviceVariant(m_workspace.ParGenFile))) {
+            if (name != QLatin1String("bank_A.bin"))
+                banks << joinPath(bankFolder(ConfigFolder), name);
+        }
+    }
+    recorder->snapshot(banks);
+    const UpdaterDone done = [this, recorder, program](const LaunchResult &result) {
+        QString recordError;
+        const bool recorded =
+            recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
+        showSendOutcome(this, *recorder, recorded, recordError);
+    };
+    LaunchHooks hooks;
+    hooks.outputFile = recorder->outputFile();
+#ifdef Q_OS_WIN
+    m_launcher.Start_Program(program, line, false, hooks, done);
 #else
     const QStringList args = serialCommandArguments(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    m_launcher.Start_Program(program, args, false);
+    m_launcher.Start_Program(program, args, false, hooks, done);
 #endif
 }

@@ -32,6 +32,7 @@ struct BootPortTexts
     int update;
     int noPortError;
     const char *updater;
+    const char *via;   // the way a send takes, as its record names it ("serial", "usb")
 };
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
@@ -70,6 +71,7 @@ public:
 
 private:
     BootPortTexts m_texts;
+    int m_page = 1;
     const Workspace &m_workspace;
     UpdaterLauncher &m_launcher;
 };

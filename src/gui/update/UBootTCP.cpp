@@ -1,6 +1,10 @@
 #include "UBootTCP.h"
 
 #include "MessageBoxes.h"
+#include "SendChecks.h"
+#include "SendOutcomeBox.h"
+#include "SendRecord.h"
+#include "USaveBincc.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -13,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <memory>
 
 TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent)
     : TDialogFrame(parent)
@@ -36,6 +41,9 @@ TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *p
         e->setGeometry(fieldLefts[i], 97 - kTitleBandHeight, 41, 22);
         *fields[i] = e;
     }
+    // A check belongs to the address it checked: any edit of a field undoes it.
+    for (QLineEdit *e : {E_IP1, E_IP2, E_IP3, E_IP4})
+        connect(e, &QLineEdit::textChanged, this, &TFBootTCP::addressEdited);
     E_IP1->installEventFilter(this);
     E_IP2->installEventFilter(this);
     E_IP3->installEventFilter(this);
@@ -67,6 +75,7 @@ TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *p
 
     static_cast<UpdateOptionsControls &>(*this) = createUpdateOptionsPage(this);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBootTCP::reject);
+    connect(Btn_Back, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
 
@@ -82,6 +91,7 @@ void TFBootTCP::Set_Lang()
     L_Ping->adjustSize();
     Btn_Ping->setText(Str(60));
     Btn_Cancel->setText(Str(61));
+    Btn_Back->setText(Str(871));
     Btn_Next->setText(Str(62));
     L_Options->setText(Str(63));
     L_Options->adjustSize();
@@ -94,7 +104,7 @@ void TFBootTCP::Set_Lang()
     Btn_Update->setText(Str(68));
     const QFontMetrics fm(Btn_Update->font());
     Btn_Update->setGeometry(16, 7, fm.horizontalAdvance(Btn_Update->text()) + 46, 26);
-    setClientSize(width(), height(), true);
+    showPage(m_page);
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -105,14 +115,14 @@ void TFBootTCP::showEvent(QShowEvent *event)
 
 void TFBootTCP::showPage(int page)
 {
+    m_page = page;
     const bool first = page == 1;
     for (QWidget *w : std::initializer_list<QWidget *> {L_IP_Address, E_IP1, E_IP2, E_IP3, E_IP4, Label2, Label3,
-                                                        Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
+                                                        Label4, L_Ping, Btn_Ping, LPing})
         w->setVisible(first);
-    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
-                                                        Btn_Update})
+    for (QWidget *w : std::initializer_list<QWidget *> {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         w->setVisible(!first);
-    setClientSize(width(), height(), true);
+    showUpdateBand(this, *this, page, 233);
 }
 
 void TFBootTCP::FormShow()
@@ -130,6 +140,7 @@ void TFBootTCP::FormShow()
     L_IP_Address->setText(Str(58) + QStringLiteral("VU42893"));
     L_IP_Address->adjustSize();
     Esegui_Ping = false;
+    m_checkedAddress.clear();
     E_IP1->setFocus();
 }
 
@@ -170,10 +181,13 @@ void TFBootTCP::LbButton1Click()
         return;
     Esegui_Ping = false;
     ping_ = 0;
-    // The window stays live while the check runs; presses of these buttons meanwhile are not taken.
-    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
+    m_checkedAddress.clear();
+    // The window stays live while the check runs; presses of these buttons meanwhile are not
+    // taken, and the address it checks cannot change under it.
+    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel, E_IP1, E_IP2, E_IP3, E_IP4})
         w->setEnabled(false);
-    m_check->start(typedAddress(), Ping, PingTiming);
+    m_checkingAddress = typedAddress();
+    m_check->start(m_checkingAddress, Ping, PingTiming);
 }
 
 void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
@@ -181,7 +195,7 @@ void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
     QColor colour(255, 0, 0);
     switch (result.outcome) {
     case ConnectionCheckResult::Outcome::Found:
-        Esegui_Ping = true;
+        Esegui_Ping = canonicalIPv4(m_checkingAddress, &m_checkedAddress);
         LPing->setText(Str(69));
         colour = QColor(0, 128, 0);
         break;
@@ -200,8 +214,17 @@ void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
     LPing->setPalette(pal);
     LPing->adjustSize();
 
-    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel})
+    for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel, E_IP1, E_IP2, E_IP3, E_IP4})
         w->setEnabled(true);
+}
+
+void TFBootTCP::addressEdited()
+{
+    if (m_check->isRunning() || !Esegui_Ping)
+        return;
+    Esegui_Ping = false;
+    m_checkedAddress.clear();
+    LPing->clear();
 }
 
 void TFBootTCP::LbButton2Click()
@@ -213,20 +236,25 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(2);
-    m_workspace.LastIpAddress = typedAddress();
+    m_workspace.LastIpAddress = m_checkedAddress;
 }
 
-bool TFBootTCP::compileDocument(int form, QString *error)
+UpdaterInputs TFBootTCP::updaterInputs() const
 {
     UpdaterInputs in;
-    in.deviceAddress = typedAddress();
+    in.deviceAddress = m_checkedAddress;
     in.firmware = CB_Firmware->isChecked();
     in.readFirmware = CB_Read_Firm->isChecked();
     in.configuration = CB_Conf->isChecked();
     in.readConfiguration = CB_Read_Conf->isChecked();
     in.masterFolder = m_workspace.MasterFolder;
     in.configFolder = m_workspace.ConfigFolder;
-    XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, in);
+    return in;
+}
+
+bool TFBootTCP::compileDocument(int form, QString *error)
+{
+    XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, updaterInputs());
     return saveXmlDocument(XML1, updaterDocumentPath(m_workspace.ProgramFolder), error);
 }
 
@@ -242,8 +270,21 @@ bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
 
 void TFBootTCP::LbButton4Click()
 {
-    QString error;
+    // Only an address a check found a device at is handed over.
+    if (m_checkedAddress.isEmpty()) {
+        showErrorMessage(this, Str(72));
+        return;
+    }
     const QString &ProgramFolder = m_workspace.ProgramFolder;
+    const UpdaterForm form = updaterFormForVariant(DeviceVariant);
+    // Every file the updater is told to write must be there before it starts.
+    const QStringList files = updaterDocumentFiles(buildUpdaterDocument(form, updaterInputs()));
+    const QStringList missing = missingFiles(files);
+    if (!missing.isEmpty()) {
+        showErrorMessage(this, missingFilesMessage(missing, m_workspace.MasterFolder));
+        return;
+    }
+    QString error;
     // One updater document per program folder at a time: another run's updater may be reading it.
     bool busy = false;
     std::shared_ptr<WorkspaceLock> updaterLock
@@ -252,14 +293,24 @@ void TFBootTCP::LbButton4Click()
         showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
         return;
     }
-    const bool written = updaterFormForVariant(DeviceVariant) == UpdaterForm::WiFi
-                           ? Compile_XML_Parameter_New_Boot(&error)
-                           : Compile_XML_Parameter_893(&error);
+    const bool written = form == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
+                                                   : Compile_XML_Parameter_893(&error);
     if (!written) {
-        showErrorMessage(this, QStringLiteral("The updater parameters could not be written to \"%1\":\n%2")
-                                   .arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
+        showErrorMessage(this, Str(878).arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
         return;
     }
+
+    auto recorder = std::make_shared<SendRecorder>(m_workspace.ConfigFolder, QStringLiteral("network"),
+                                                   QStringLiteral("windows"));
+    recorder->record().target = m_checkedAddress;
+    recorder->record().updaterDocument = serializeXmlDocument(XML1);
+    const QString bin = QDir::cleanPath(bankFolder(m_workspace.ConfigFolder)) + QLatin1Char('/');
+    QStringList banks;
+    for (const QString &f : files) {
+        if (QDir::cleanPath(QDir::fromNativeSeparators(f)).startsWith(QDir::fromNativeSeparators(bin)))
+            banks << f;
+    }
+    recorder->snapshot(banks);
     const QString program = networkUpdaterPath(ProgramFolder);
     // The document and the bank files it names stay locked until the updater has ended,
     // also when it is left running after the wait: the child names itself beside both
@@ -271,7 +322,13 @@ void TFBootTCP::LbButton4Click()
         if (bankLock)
             bankLock->holdWhileRunning(pid);
     };
-    m_launcher.Start_Program(program, QString(), false, hooks);
+    hooks.outputFile = recorder->outputFile();
+    m_launcher.Start_Program(program, QString(), false, hooks, [this, recorder, program](const LaunchResult &result) {
+        QString recordError;
+        const bool recorded
+            = recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
+        showSendOutcome(this, *recorder, recorded, recordError);
+    });
 }
 
 void TFBootTCP::reject()

@@ -6,6 +6,7 @@
 #include "DialogFrame.h"
 #include "UpdateOptionsPage.h"
 #include "IcmpEcho.h"
+#include "UpdaterDocument.h"
 
 #include <QCheckBox>
 #include <QDomDocument>
@@ -66,8 +67,11 @@ public:
     bool Compile_XML_Parameter_893(QString *error);
 
     bool checkRunning() const { return m_check->isRunning(); }
-    // The host the check and the updater get: the four fields joined by ".".
+    // The host the check gets: the four fields joined by ".".
     QString typedAddress() const;
+    // The address the last successful check found a device at, in canonical form (the one
+    // the updater gets); empty when no check found one or a field changed since.
+    const QString &checkedAddress() const { return m_checkedAddress; }
 
 public slots:
     void reject() override;
@@ -83,8 +87,13 @@ public:
 
 private:
     void showCheckResult(const ConnectionCheckResult &result);
+    void addressEdited();
+    UpdaterInputs updaterInputs() const;
     bool compileDocument(int form, QString *error);
     Workspace &m_workspace;
     UpdaterLauncher &m_launcher;
     ConnectionCheck *m_check = nullptr;
+    int m_page = 1;
+    QString m_checkingAddress;   // the address of the check under way
+    QString m_checkedAddress;
 };

@@ -38,6 +38,8 @@ UpdateOptionsControls createUpdateOptionsPage(TDialogFrame *frame)
     QObject::connect(c.CB_Firmware, &QCheckBox::toggled, readFirmware,
                      [readFirmware](bool firmware) { readFirmware->setEnabled(firmware); });
 
+    c.Btn_Back = frame->addBandButton(QString(), Glyphs::previous());
+    c.Btn_Back->setObjectName(QStringLiteral("Btn_Back"));
     c.Btn_Cancel = frame->addBandButton(QString(), Glyphs::cancel());
     c.Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     c.Btn_Next = frame->addBandButton(QString(), Glyphs::next());
@@ -48,4 +50,22 @@ UpdateOptionsControls createUpdateOptionsPage(TDialogFrame *frame)
     c.Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
     c.Btn_Update->setGlyph(Glyphs::upload());
     return c;
+}
+
+void showUpdateBand(TDialogFrame *frame, const UpdateOptionsControls &c, int page, int height)
+{
+    const bool first = page == 1;
+    c.Btn_Next->setVisible(first);
+    c.Btn_Back->setVisible(!first);
+    c.Btn_Update->setVisible(!first);
+    c.Btn_Cancel->setVisible(true);
+    // Update at the left, Back and Cancel at the right: the same width on both pages.
+    auto bandWidth = [](TLbButton *b) {
+        const QFontMetrics fm(b->font());
+        const int glyph = b->icon().isNull() ? 0 : b->iconSize().width() + 6;
+        return qMax(90, glyph + fm.horizontalAdvance(b->text()) + 20);
+    };
+    const int needed = c.Btn_Update->x() + c.Btn_Update->width() + 16 + bandWidth(c.Btn_Back) + 8
+                     + bandWidth(c.Btn_Cancel) + 8;
+    frame->setClientSize(qMax(350, needed), height, true);
 }

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TFUpdaterRunning::TFUpdaterRunning(QWidget *parent, const QString &program)
     : QDialog(parent)
 {
@@ -24,7 +26,7 @@ TFUpdaterRunning::TFUpdaterRunning(QWidget *parent, const QString &program)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    L_Running = new QLabel(Str(705).arg(QFileInfo(program).fileName()), this);
+    L_Running = new QLabel(Str(879).arg(QFileInfo(program).fileName()), this);
     QFont bold = L_Running->font();
     bold.setBold(true);
     L_Running->setFont(bold);
@@ -46,7 +48,7 @@ void TFUpdaterRunning::setElapsed(qint64 elapsedMs)
     if (seconds == m_shownSeconds)
         return;
     m_shownSeconds = seconds;
-    L_Elapsed->setText(Str(706)
+    L_Elapsed->setText(Str(880)
                            .arg(seconds / 60)
                            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
@@ -67,7 +69,10 @@ TUpdaterLauncher::TUpdaterLauncher(QWidget *window)
     });
     connect(m_run, &UpdaterRun::finished, this, [this](const LaunchResult &result) {
         delete m_indicator;
+        const UpdaterDone done = std::exchange(m_done, UpdaterDone());
         emit programEnded(result);
+        if (done)
+            done(result);
     });
 }
 
@@ -80,18 +85,21 @@ void TUpdaterLauncher::showIndicator(const QString &program)
 }
 
 void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                     const LaunchHooks &hooks)
+                                     const LaunchHooks &hooks, const UpdaterDone &done)
 {
     if (m_run->isRunning())
         return;
+    m_done = done;
     m_run->start(NomeSW, Parameter, tipo, LimitMs, hooks);
     showIndicator(NomeSW);
 }
 
-void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo)
+void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
+                                     const LaunchHooks &hooks, const UpdaterDone &done)
 {
     if (m_run->isRunning())
         return;
-    m_run->start(NomeSW, Arguments, tipo, LimitMs);
+    m_done = done;
+    m_run->start(NomeSW, Arguments, tipo, LimitMs, hooks);
     showIndicator(NomeSW);
 }

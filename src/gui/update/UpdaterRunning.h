@@ -42,9 +42,13 @@ public:
     // `window`: the indicator's parent.
     explicit TUpdaterLauncher(QWidget *window);
 
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                       const LaunchHooks &hooks = {}) override;
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo) override;
+    // `done` is told when the updater has ended or the limit has passed. A start while
+    // one runs is ignored (the indicator holds the windows' input back meanwhile).
+    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
+                       const UpdaterDone &done) override;
+    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
+                       const UpdaterDone &done) override;
+    int waitLimitMs() const override { return LimitMs; }
     bool isRunning() const { return m_run->isRunning(); }
 
     // Limit of the wait (150 s); tests shorten it.
@@ -59,4 +63,5 @@ private:
     QWidget *m_window;
     UpdaterRun *m_run;
     QPointer<TFUpdaterRunning> m_indicator;
+    UpdaterDone m_done;
 };

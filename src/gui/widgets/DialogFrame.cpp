@@ -50,8 +50,9 @@ TDialogFrame::TDialogFrame(QWidget *parent)
 
 void TDialogFrame::setClientSize(int width, int height, bool fixed)
 {
-    // The first size given is the dialog's own; later calls re-apply the current one.
-    if (m_baseWidth == 0)
+    // The first size given is the dialog's own; a later call with the current width re-applies it,
+    // one with another width (a dialog whose buttons change per page) gives a new own width.
+    if (m_baseWidth == 0 || width != this->width())
         m_baseWidth = width;
     m_fixedSize = fixed;
     if (fixed)

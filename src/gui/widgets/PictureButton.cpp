@@ -315,4 +315,15 @@ QIcon refresh()
     });
 }
 
+QIcon history()
+{
+    return drawn([](QPainter &p) {
+        p.setPen(pen(kBlue, 1.4));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+        p.setPen(pen(kGrey, 1.6));
+        p.drawPolyline(QPolygonF({QPointF(8, 4), QPointF(8, 8), QPointF(11, 10)}));
+    });
+}
+
 } // namespace Glyphs

@@ -59,4 +59,5 @@ QIcon ping();
 QIcon insertRow();
 QIcon deleteRow();
 QIcon refresh();
+QIcon history();
 }

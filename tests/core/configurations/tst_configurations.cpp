@@ -506,11 +506,11 @@ void TestConfigurations::lastSendFromHistory()
     // A newer send: its own time and outcome. (Whether a kept summary is still good is decided by the
     // folder's modification time, which may not move within one clock tick of the file system.)
     const QDateTime april(QDate(2025, 4, 2), QTime(8, 9, 10, 250), Qt::UTC);
-    QVERIFY(writeSendRecordFiles(pump, april, QStringLiteral("failed"), QStringLiteral("The updater ended with code 3.")));
+    QVERIFY(writeSendRecordFiles(pump, april, QStringLiteral("exit-code"), QStringLiteral("The updater ended with code 3.")));
     clearConfigurationSummaryCache();
     s = summary();
     QCOMPARE(s.lastSend, april);
-    QCOMPARE(s.lastSendOutcome, QStringLiteral("failed"));
+    QCOMPARE(s.lastSendOutcome, QStringLiteral("exit-code"));
     QCOMPARE(s.lastSendMessage, QStringLiteral("The updater ended with code 3."));
 
     // Neither a newer record of what a restore replaced, nor a record still being written, nor a folder of

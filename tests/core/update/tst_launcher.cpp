@@ -92,6 +92,7 @@ private slots:
     void eventLoopRun_data();
     void eventLoopRun();
     void mainWindowShowsModalIndicator();
+    void outputGoesToTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -385,10 +386,12 @@ void TestLauncher::mainWindowShowsModalIndicator()
     probe.start();
     QElapsedTimer clock;
     clock.start();
-    main.Start_Program(program, QString(), false);
+    LaunchResult ended;
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::Finished);
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
     QVERIFY(seenVisible);
@@ -399,8 +402,9 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QFile::remove(program + QStringLiteral(".pid"));
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
-    main.Start_Program(program, QString(), false);
+    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
+    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
     // The limit (which includes the start allowance) plus the start itself.
     QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
              qPrintable(QString::number(clock.elapsed())));
@@ -409,6 +413,26 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QVERIFY(processRunning(pid));
     endProcess(pid);
     QTRY_VERIFY(!processRunning(pid));
+}
+
+void TestLauncher::outputGoesToTheFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in updater of the Windows runs prints nothing");
+#else
+    // Both streams, in the order written, appended to what the file held; and still
+    // written after the wait ended, since no pipe of ours ends with us.
+    const QString program = m_dir->filePath(QStringLiteral("talks.exe"));
+    QVERIFY(writeScript(program, "echo out-1\necho err-1 >&2\necho out-2\nsleep 2\necho late"));
+    const QString output = m_dir->filePath(QStringLiteral("output.txt"));
+    QVERIFY(writeFile(output, "before\n"));
+    LaunchHooks hooks;
+    hooks.outputFile = output;
+    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000, {}, hooks);
+    QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
+    QCOMPARE(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\nlate\n"), 5000);
+#endif
 }
 
 QTEST_MAIN(TestLauncher)

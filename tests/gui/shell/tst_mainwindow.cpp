@@ -72,15 +72,16 @@ void TestMainWindow::firstStart()
 
         // The steps that need a configuration wait for one and say why.
         for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP,
-                             w.Btn_TestGateway}) {
+                             w.Btn_TestGateway, w.Btn_History}) {
             QVERIFY(!b->isEnabled());
             QCOMPARE(b->toolTip(), Str(710));
         }
         // A step that still gets through is refused as before.
         BoxAnswerer boxes;
-        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway})
+        for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway,
+                             w.Btn_History})
             w.Btn_Click(b);
-        QCOMPARE(boxes.texts, QStringList(4, QStringLiteral("Error! Project not Valid")));
+        QCOMPARE(boxes.texts, QStringList(5, QStringLiteral("Error! Project not Valid")));
         QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
         saveScreenshot(&w, QStringLiteral("main-window"));
         w.close();
@@ -299,6 +300,7 @@ void TestMainWindow::layout()
     QCOMPARE(w.Btn_CreateBin_UDP->pos(), QPoint(80, 288));
     QCOMPARE(w.Btn_Close->pos(), QPoint(632, 8));
     QCOMPARE(w.Btn_TestGateway->pos(), QPoint(80, 332));
+    QCOMPARE(w.Btn_History->pos(), QPoint(258, 332));
     QCOMPARE(w.L_Step[5]->pos(), QPoint(16, 128 + 44 * 5));
     QVERIFY(w.L_Step[5]->isVisible());
     QCOMPARE(w.L_Step[5]->text(), QStringLiteral("Step 6"));
@@ -311,7 +313,7 @@ void TestMainWindow::layout()
     QVERIFY(w.windowTitle().endsWith(QStringLiteral(" - Configurator VA42893 - Modbus TCP Slave / Modbus Master ")));
     // Captions fit their buttons.
     for (TLbButton *b : {w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions,
-                         w.Btn_CreateBin_UDP, w.Btn_TestGateway})
+                         w.Btn_CreateBin_UDP, w.Btn_TestGateway, w.Btn_History})
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 16 + 6 + 8 <= b->width(), qPrintable(b->text()));
     w.close();
 }

@@ -1,4 +1,5 @@
 #include "PictureButton.h"
+#include "SendRecord.h"
 #include "SerialUpdate.h"
 #include "TestSupport.h"
 #include "UBootSer.h"
@@ -34,6 +35,7 @@ public:
     EchoResult echo(quint32, const QByteArray &data, int) override
     {
         ++calls;
+        QThread::msleep(uint(delayMs.load()));
         EchoResult r;
         if (answer) {
             r.status = EchoResult::Status::Answered;
@@ -46,11 +48,61 @@ public:
     }
     std::atomic<bool> answer = true;
     std::atomic<int> calls = 0;
+    std::atomic<int> delayMs = 0;   // before each answer
 };
 
 QColor textColour(QLabel *l)
 {
     return l->palette().color(QPalette::WindowText);
+}
+
+// Answers the next message box with OK after keeping its text, icon and details, and
+// a picture of it (details shown) when `shot` is given.
+struct BoxSeen
+{
+    QString text;
+    QString details;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot = QString())
+{
+    BoxSeen seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        seen.text = box->text();
+        seen.details = box->detailedText();
+        seen.icon = box->icon();
+        if (!shot.isEmpty()) {
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::ActionRole)
+                    b->click();   // "Show Details..."
+            QApplication::processEvents();
+            saveScreenshot(box, shot);
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    action();
+    // The updater's end, and the box, come from the event loop.
+    if (!QTest::qWaitFor([&] { return !poll.isActive(); }, 30000))
+        seen.text = QStringLiteral("(no message box came)");
+    return seen;
+}
+
+// Checks the address the dialog shows with `pinger` (which finds the device) and goes on to page 2.
+void passCheck(TFBootTCP *dlg, FakePinger &pinger)
+{
+    dlg->Ping = &pinger;
+    dlg->PingTiming.budgetMs = 300;
+    dlg->Btn_Ping->click();
+    if (!QTest::qWaitFor([dlg] { return !dlg->checkRunning(); }, 5000))
+        qWarning("the connection check did not end");
+    dlg->Btn_Next->click();
 }
 
 } // namespace
@@ -68,8 +120,15 @@ private slots:
     void portDialogWalkThrough_data();
     void portDialogWalkThrough();
     void mainWindowDispatch();
+    void outcomesInTheWindows_data();
+    void outcomesInTheWindows();
+    void editAfterTheCheck();
+    void missingFirmwareIsToldFirst();
+    void backAndCancelOnPage2();
 
 private:
+    // Page 2 of the network dialog after a check of 127.0.0.1 that found the device.
+    TFBootTCP *networkDialogOnPage2(FakePinger &pinger);
     // Start_Program returns at once; this waits until the updater has ended.
     void waitForUpdater() { QTRY_VERIFY_WITH_TIMEOUT(!m_main->updaterRunning(), 10000); }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -88,6 +147,10 @@ void TestUpdateDialogs::init()
     m_main = new TFQuiltoreFirmWare(m_ws, m_program);
     m_main->StartProgramLimitMs = 5000;
     m_ws.Set_Active_Config(QStringLiteral("Plant A"));
+    // What the updaters are told to write must exist: the firmware images and the bank files.
+    QVERIFY(writeFirmwareImages(m_program));
+    for (const char *bank : {"bank_A.bin", "bank_k.bin", "bank1.bin", "bank2.bin", "bank_ESP32_1.bin", "bank_ESP32_2.bin"})
+        QVERIFY(writeFile(m_ws.ConfigFolder + QStringLiteral("/bin/") + QLatin1String(bank), "bank"));
 }
 
 void TestUpdateDialogs::cleanup()
@@ -114,7 +177,8 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QCOMPARE(dlg->E_IP4->text(), QStringLiteral("1"));
     QCOMPARE(dlg->L_IP_Address->text(), Str(58) + QStringLiteral("VU42893"));
     QVERIFY(dlg->LPing->text().isEmpty());
-    QCOMPARE(dlg->size(), QSize(350, 233));
+    QCOMPARE(dlg->height(), 233);
+    QVERIFY(dlg->width() >= 350);
     QCOMPARE(clientPos(dlg->L_IP_Address, dlg), QPoint(16, 75));
     QCOMPARE(clientPos(dlg->E_IP1, dlg), QPoint(35, 97));
     QCOMPARE(clientPos(dlg->E_IP4, dlg), QPoint(203, 97));
@@ -204,7 +268,8 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->Btn_Next->click();
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
     QVERIFY(!dlg->Btn_Ping->isVisible() && !dlg->E_IP1->isVisible() && !dlg->Btn_Next->isVisible()
-            && !dlg->Btn_Cancel->isVisible() && !dlg->LPing->isVisible());
+            && !dlg->LPing->isVisible());
+    QVERIFY(dlg->Btn_Back->isVisible() && dlg->Btn_Cancel->isVisible());
     QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
     QCOMPARE(clientPos(dlg->CB_Firmware, dlg), QPoint(36, 96));
     QCOMPARE(clientPos(dlg->CB_Read_Firm, dlg), QPoint(56, 119));
@@ -213,6 +278,10 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(dlg->Btn_Update->isVisible());
     QCOMPARE(clientPos(dlg->Btn_Update, dlg).x(), 16);
     QVERIFY(clientPos(dlg->Btn_Update, dlg).y() >= 233 - 40);
+    // Update, Back and Cancel side by side in the band, none over another.
+    QVERIFY(dlg->Btn_Update->geometry().right() < dlg->Btn_Back->geometry().left());
+    QVERIFY(dlg->Btn_Back->geometry().right() < dlg->Btn_Cancel->geometry().left());
+    QVERIFY(dlg->Btn_Cancel->geometry().right() < dlg->width());
     saveScreenshot(dlg, QStringLiteral("boottcp_page2"));
 
     // Update: the document for what the boxes say, then the updater with no arguments.
@@ -221,6 +290,9 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
     waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.last(), Str(825));   // the outcome, told
+    QCOMPARE(boxes.icons.last(), QMessageBox::Information);
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
     QVERIFY(ran);
@@ -232,7 +304,6 @@ void TestUpdateDialogs::networkDialogWalkThrough()
                           + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
     QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
-    QVERIFY(boxes.texts.size() == 1);
 
     // A document that cannot be written: a message with the reason, and no updater.
     QFile::remove(updater + QStringLiteral(".args"));
@@ -240,7 +311,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(QFile::remove(document));
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
-    QTRY_COMPARE(boxes.texts.size(), 2);
+    QTRY_COMPARE(boxes.texts.size(), 3);
     QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
@@ -292,10 +363,16 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
         QVERIFY(writeFile(m_ws.ParGenFile, parGen));
     const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
     QVERIFY(writeRecordingUpdater(updater));
+    // Only what this build writes is in "bin".
+    QVERIFY(QDir(m_ws.ConfigFolder + QStringLiteral("/bin")).removeRecursively());
+    FakePinger pinger;
+    m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
+    BoxAnswerer boxes;
     bool shown = false;
-    onNextModal("TFBootTCP", [&shown](QWidget *w) {
+    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
         auto *dlg = static_cast<TFBootTCP *>(w);
         shown = true;
+        passCheck(dlg, pinger);
         dlg->LbButton4Click();
         dlg->reject();
     });
@@ -303,6 +380,8 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
     QVERIFY(shown);
 
     waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.icons.value(0), QMessageBox::Information);
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QCOMPARE(seen.status, LoadStatus::Ok);
     const QString bin = QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/"));
@@ -345,17 +424,22 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     QTest::qWait(700);   // the watch for a dialog that must not come runs out
     QVERIFY(!shown);
 
-    m_main->FBootTCP->LbButton4Click();
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    dlg->LbButton4Click();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY2(boxes.texts.at(1).contains(holder(766, m_program)), qPrintable(boxes.texts.at(1)));
+    dlg->hide();
 
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);
     QVERIFY(writeRecordingUpdater(updater));
-    onNextModal("TFBootTCP", [&shown](QWidget *w) {
+    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
+        auto *dlg = static_cast<TFBootTCP *>(w);
         shown = true;
-        static_cast<TFBootTCP *>(w)->LbButton4Click();
-        static_cast<QDialog *>(w)->reject();
+        passCheck(dlg, pinger);
+        dlg->LbButton4Click();
+        dlg->reject();
     });
     m_main->Update_Device(1);
     QVERIFY(shown);
@@ -363,7 +447,8 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     bool ran = false;
     recordedArguments(updater, &ran);
     QVERIFY2(ran, qPrintable(boxes.texts.join(QLatin1Char('\n'))));
-    QCOMPARE(boxes.texts.size(), 2);
+    QTRY_COMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts.last(), Str(825));   // the outcome of the send
 }
 
 void TestUpdateDialogs::portDialogWalkThrough_data()
@@ -403,7 +488,8 @@ void TestUpdateDialogs::portDialogWalkThrough()
     QCOMPARE(dlg->CB_Com->currentText(), QStringLiteral("ttyACM0"));
     QCOMPARE(dlg->Btn_COM_List->toolTip(), Str(usb ? 234 : 80));
 
-    QCOMPARE(dlg->size(), QSize(350, 233));
+    QCOMPARE(dlg->height(), 233);
+    QVERIFY(dlg->width() >= 350);
     QCOMPARE(clientPos(dlg->L_Steps[0], dlg), QPoint(16, 75));
     QCOMPARE(clientPos(dlg->L_Steps[1], dlg), QPoint(36, 93));
     QCOMPARE(clientPos(dlg->L_Steps[2], dlg), QPoint(36, 112));
@@ -416,8 +502,8 @@ void TestUpdateDialogs::portDialogWalkThrough()
     dlg->Btn_Next->click();
     for (QWidget *w : dlg->L_Steps)
         QVERIFY(!w->isVisible());
-    QVERIFY(!dlg->CB_Com->isVisible() && !dlg->Btn_COM_List->isVisible() && !dlg->Btn_Cancel->isVisible()
-            && !dlg->Btn_Next->isVisible());
+    QVERIFY(!dlg->CB_Com->isVisible() && !dlg->Btn_COM_List->isVisible() && !dlg->Btn_Next->isVisible());
+    QVERIFY(dlg->Btn_Back->isVisible() && dlg->Btn_Cancel->isVisible());
     QCOMPARE(clientPos(dlg->L_Options, dlg), QPoint(16, 75));
     QCOMPARE(clientPos(dlg->CB_Firmware, dlg), QPoint(36, 96));
     QCOMPARE(clientPos(dlg->CB_Read_Firm, dlg), QPoint(56, 119));
@@ -440,6 +526,8 @@ void TestUpdateDialogs::portDialogWalkThrough()
     dlg->CB_Firmware->setChecked(false);   // its read-back box stays checked
     dlg->Btn_UpdateClick();
     waitForUpdater();
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.last(), Str(825));
 #ifdef Q_OS_WIN
     const QString raw = QString::fromUtf8(readFile(updater + QStringLiteral(".cmdline"))).section(QLatin1Char('\n'), 0, 0);
     const QString line = serialCommandLine(QStringLiteral("/dev/ttyACM0"), {false, true, true, true},
@@ -456,6 +544,12 @@ void TestUpdateDialogs::portDialogWalkThrough()
 #endif
     QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
     QVERIFY(dlg->Btn_Update->isVisible());
+    // The record names the port and keeps the command line.
+    const SendRecordSummary sent = listSendRecords(m_ws.ConfigFolder).value(0);
+    QCOMPARE(sent.via, usb ? QStringLiteral("usb") : QStringLiteral("serial"));
+    QCOMPARE(sent.target, QStringLiteral("/dev/ttyACM0"));
+    QVERIFY(sent.commandLine.startsWith(QStringLiteral("/dev/ttyACM0 NO FR PW PR ")));
+    QCOMPARE(sent.bankFiles.size(), 5);
 
     // A new showing: page 1 with a fresh scan, the boxes as left.
     dlg->hide();
@@ -491,6 +585,190 @@ void TestUpdateDialogs::mainWindowDispatch()
         m_main->Btn_Click(s.button);
         QCOMPARE(opened, QString::fromLatin1(s.dialog));
     }
+}
+
+TFBootTCP *TestUpdateDialogs::networkDialogOnPage2(FakePinger &pinger)
+{
+    TFBootTCP *dlg = m_main->FBootTCP;
+    m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
+    dlg->show();
+    passCheck(dlg, pinger);
+    return dlg;
+}
+
+void TestUpdateDialogs::outcomesInTheWindows_data()
+{
+    QTest::addColumn<QByteArray>("script");   // empty: no updater at all
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("printed");     // in the box's details and in the record
+    QTest::newRow("code 0") << QByteArray("echo all written\nexit 0") << "succeeded" << int(QMessageBox::Information)
+                            << "all written\n";
+    QTest::newRow("code 3") << QByteArray("echo no answer from the device >&2\nexit 3") << "exit-code"
+                            << int(QMessageBox::Critical) << "no answer from the device\n";
+    QTest::newRow("crashed") << QByteArray("echo going down\nkill -9 $$") << "crashed" << int(QMessageBox::Critical)
+                             << "going down\n";
+    QTest::newRow("still running") << QByteArray("echo $$ > \"$0.pid\"\necho started\nexec sleep 30")
+                                   << "still-running" << int(QMessageBox::Warning) << "started\n";
+    QTest::newRow("not found") << QByteArray() << "not-found" << int(QMessageBox::Critical) << "";
+    QTest::newRow("not started") << QByteArray("not a program") << "not-started" << int(QMessageBox::Critical) << "";
+}
+
+void TestUpdateDialogs::outcomesInTheWindows()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, outcome);
+    QFETCH(int, icon);
+    QFETCH(QString, printed);
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    if (outcome == QLatin1String("not-started"))
+        QVERIFY(writeFile(updater, script));   // not executable
+    else if (!script.isEmpty())
+        QVERIFY(writeScript(updater, script));
+    m_main->StartProgramLimitMs = 1000;
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    QVERIFY(dlg->Btn_Update->isVisible());
+
+    const BoxSeen told = answerNextBox([&] { dlg->Btn_Update->click(); },
+                                       QStringLiteral("send_outcome_") + QString(QTest::currentDataTag()).replace(' ', '_'));
+    const QString shown = QDir::toNativeSeparators(updater);
+    const QString expected = outcome == QLatin1String("succeeded")       ? Str(825)
+                           : outcome == QLatin1String("exit-code")       ? Str(822).arg(3)
+                           : outcome == QLatin1String("crashed")         ? Str(823)
+                           : outcome == QLatin1String("still-running")   ? Str(824).arg(1)
+                           : outcome == QLatin1String("not-found")       ? Str(820).arg(shown)
+                                                                         : Str(821).arg(shown, QString());
+    QVERIFY2(told.text.startsWith(expected), qPrintable(told.text));
+    QCOMPARE(int(told.icon), icon);
+    // What the updater printed is one click away when it did not succeed.
+    if (outcome == QLatin1String("succeeded") || printed.isEmpty())
+        QVERIFY(told.details.isEmpty());
+    else
+        QVERIFY2(told.details.contains(printed.trimmed()), qPrintable(told.details));
+    QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
+
+    // The send from the windows left its record, with the same words.
+    const QList<SendRecordSummary> records = listSendRecords(m_ws.ConfigFolder);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(sendOutcomeKey(records[0].outcome), outcome);
+    QCOMPARE(records[0].message, told.text);
+    QCOMPARE(records[0].origin, QStringLiteral("windows"));
+    QCOMPARE(records[0].target, QStringLiteral("127.0.0.1"));
+    QCOMPARE(QString::fromUtf8(readSendRecordOutput(records[0].folder)), printed);
+    QVERIFY(QFileInfo(records[0].folder + QStringLiteral("/Ethernet_Update.xml")).isFile());
+
+    const QString pidFile = updater + QStringLiteral(".pid");
+    if (QFileInfo::exists(pidFile)) {
+        const qint64 pid = readFile(pidFile).trimmed().toLongLong();
+        QVERIFY(processRunning(pid));   // left running, as the wait promises
+        endProcess(pid);
+    }
+    dlg->hide();
+}
+
+void TestUpdateDialogs::editAfterTheCheck()
+{
+    TFBootTCP *dlg = m_main->FBootTCP;
+    FakePinger pinger;
+    dlg->Ping = &pinger;
+    dlg->PingTiming.budgetMs = 300;
+    m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+
+    // While the check runs, the address it checks cannot change.
+    pinger.delayMs = 100;
+    dlg->Btn_Ping->click();
+    QVERIFY(dlg->checkRunning());
+    for (QLineEdit *e : {dlg->E_IP1, dlg->E_IP2, dlg->E_IP3, dlg->E_IP4})
+        QVERIFY(!e->isEnabled());
+    QTest::keyClicks(dlg->E_IP4, QStringLiteral("9"));
+    QTRY_VERIFY(!dlg->checkRunning());
+    QCOMPARE(dlg->E_IP4->text(), QStringLiteral("1"));
+    QVERIFY(dlg->Esegui_Ping);
+    QCOMPARE(dlg->checkedAddress(), QStringLiteral("127.0.0.1"));
+    pinger.delayMs = 0;
+
+    // Typing in a field afterwards undoes the check: Next no longer goes on.
+    dlg->E_IP4->setFocus();
+    dlg->E_IP4->selectAll();
+    QTest::keyClicks(dlg->E_IP4, QStringLiteral("99"));
+    QVERIFY(!dlg->Esegui_Ping);
+    QVERIFY(dlg->LPing->text().isEmpty());
+    {
+        BoxAnswerer boxes;
+        dlg->Btn_Next->click();
+        QTRY_COMPARE(boxes.texts, QStringList {Str(72)});
+    }
+    QVERIFY(dlg->E_IP1->isVisible() && !dlg->Btn_Update->isVisible());
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
+
+    // The address handed over is the one checked, in canonical form.
+    dlg->E_IP4->setText(QStringLiteral("010"));
+    dlg->Btn_Ping->click();
+    QTRY_VERIFY(!dlg->checkRunning());
+    QCOMPARE(dlg->checkedAddress(), QStringLiteral("127.0.0.10"));
+    dlg->Btn_Next->click();
+    QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.10"));
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    answerNextBox([&] { dlg->Btn_Update->click(); });
+    const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
+    QVERIFY(flattenDocument(seen.doc).contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.10")));
+    dlg->hide();
+}
+
+void TestUpdateDialogs::missingFirmwareIsToldFirst()
+{
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    const QString image = QDir(m_ws.MasterFolder).filePath(QStringLiteral("Sim42893_ESP32.sim"));
+    QVERIFY(QFile::remove(image));
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    const BoxSeen told = answerNextBox([&] { dlg->Btn_Update->click(); }, QStringLiteral("send_missing_firmware"));
+    QCOMPARE(told.text, Str(877).arg(QLatin1Char('"') + QDir::toNativeSeparators(image) + QLatin1Char('"'),
+                                     QDir::toNativeSeparators(m_ws.MasterFolder), Str(64)));
+    QCOMPARE(told.icon, QMessageBox::Critical);
+    bool ran = true;
+    recordedArguments(updater, &ran);
+    QVERIFY(!ran);
+    QVERIFY(listSendRecords(m_ws.ConfigFolder).isEmpty());
+
+    // The configuration alone needs no firmware image.
+    dlg->CB_Firmware->setChecked(false);
+    answerNextBox([&] { dlg->Btn_Update->click(); });
+    recordedArguments(updater, &ran);
+    QVERIFY(ran);
+    dlg->hide();
+}
+
+void TestUpdateDialogs::backAndCancelOnPage2()
+{
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    QVERIFY(dlg->Btn_Back->isVisible() && dlg->Btn_Cancel->isVisible() && !dlg->Btn_Next->isVisible());
+    dlg->Btn_Back->click();
+    QVERIFY(dlg->E_IP1->isVisible() && dlg->Btn_Next->isVisible() && !dlg->Btn_Back->isVisible()
+            && !dlg->Btn_Update->isVisible());
+    QCOMPARE(dlg->LPing->text(), Str(69));   // the check still stands for the unchanged address
+    dlg->Btn_Next->click();
+    QVERIFY(dlg->Btn_Update->isVisible());
+    dlg->Btn_Cancel->click();
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+
+    // The serial dialog's page 2 has both too.
+    TFBootPort *port = m_main->FBootSer;
+    port->PortLister = [] { return QList<SerialPortEntry> {{QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0")}}; };
+    port->show();
+    port->Btn_Next->click();
+    QVERIFY(port->Btn_Back->isVisible() && port->Btn_Cancel->isVisible());
+    port->Btn_Back->click();
+    QVERIFY(port->CB_Com->isVisible() && port->Btn_Next->isVisible());
+    port->Btn_Cancel->click();
+    QVERIFY(!port->isVisible());
 }
 
 QTEST_MAIN(TestUpdateDialogs)

@@ -1,0 +1,234 @@
+#include "UHistory.h"
+
+#include "ConfigDiff.h"
+#include "MessageBoxes.h"
+#include "PictureButton.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kMargin = 10;
+
+QString timeShown(const QDateTime &time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString wayShown(const QString &via)
+{
+    if (via == QLatin1String("network"))
+        return Str(872);
+    if (via == QLatin1String("serial"))
+        return Str(873);
+    if (via == QLatin1String("usb"))
+        return Str(874);
+    return via;
+}
+
+QString targetShown(const SendRecordSummary &s)
+{
+    if (s.kind == SendRecord::Kind::BeforeRestore)
+        return QStringLiteral("-");
+    return QStringLiteral("%1 (%2)").arg(s.target, wayShown(s.via));
+}
+
+QString diffText(const QString &beforeFolder, const QString &afterFolder)
+{
+    const ConfigSnapshot before = loadConfigSnapshot(beforeFolder);
+    if (!before.error.isEmpty())
+        return before.error;
+    const ConfigSnapshot after = loadConfigSnapshot(afterFolder);
+    if (!after.error.isEmpty())
+        return after.error;
+    return describeConfigDiff(diffConfigurations(before, after)).join(QLatin1Char('\n'));
+}
+
+QString outputText(const SendRecordSummary &s)
+{
+    if (s.kind == SendRecord::Kind::BeforeRestore)
+        return Str(834);
+    QStringList lines;
+    lines << s.message << QString();
+    lines << Str(867).arg(s.updater);
+    if (!s.commandLine.isEmpty())
+        lines << Str(868).arg(s.commandLine);
+    lines << Str(869).arg(s.bankFiles.isEmpty() ? QStringLiteral("-") : s.bankFiles.join(QStringLiteral(", ")));
+    lines << QString();
+    const QByteArray output = readSendRecordOutput(s.folder);
+    if (output.trimmed().isEmpty()) {
+        lines << Str(866);
+    } else {
+        lines << Str(870);
+        lines << QString::fromLocal8Bit(output);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QPlainTextEdit *makePane(QWidget *parent, const char *name)
+{
+    auto *pane = new QPlainTextEdit(parent);
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setReadOnly(true);
+    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return pane;
+}
+
+} // namespace
+
+TFHistory::TFHistory(const Workspace &workspace, QWidget *parent)
+    : TDialogFrame(parent)
+    , m_workspace(workspace)
+{
+    setObjectName(QStringLiteral("FHistory"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    L_SW_Code->setText(SoftwareCode);
+
+    LV_Sends = new QTreeWidget(P_Content);
+    LV_Sends->setObjectName(QStringLiteral("LV_Sends"));
+    LV_Sends->setColumnCount(3);
+    LV_Sends->setRootIsDecorated(false);
+    LV_Sends->setUniformRowHeights(true);
+    LV_Sends->setAllColumnsShowFocus(true);
+    LV_Sends->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV_Sends->header()->setStretchLastSection(true);
+    LV_Sends->setColumnWidth(0, 150);
+    LV_Sends->setColumnWidth(1, 230);
+    connect(LV_Sends, &QTreeWidget::currentItemChanged, this, [this] { LV_SendsChange(); });
+
+    PC_Changes = new QTabWidget(P_Content);
+    PC_Changes->setObjectName(QStringLiteral("PC_Changes"));
+    M_Before = makePane(PC_Changes, "M_Before");
+    M_Now = makePane(PC_Changes, "M_Now");
+    M_Output = makePane(PC_Changes, "M_Output");
+    PC_Changes->addTab(M_Before, QString());
+    PC_Changes->addTab(M_Now, QString());
+    PC_Changes->addTab(M_Output, QString());
+
+    setBandButtonMetrics(110, 28, 15);
+    Btn_Restore = addBandButton(QString(), Glyphs::previous());
+    Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
+    Btn_Close = addBandButton(QString(), Glyphs::cancel());
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    connect(Btn_Restore, &QPushButton::clicked, this, &TFHistory::Btn_RestoreClick);
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+
+    setClientSize(760, 540, false);
+    setMinimumSize(520, 380);
+    Set_Lang();
+    layoutControls();
+}
+
+void TFHistory::Set_Lang()
+{
+    setWindowTitle(Str(852));
+    L_SW_Desc->setText(Str(853));
+    LV_Sends->setHeaderLabels({Str(854), Str(855), Str(856)});
+    PC_Changes->setTabText(0, Str(857));
+    PC_Changes->setTabText(1, Str(858));
+    PC_Changes->setTabText(2, Str(859));
+    Btn_Restore->setText(Str(860));
+    Btn_Close->setText(Str(861));
+    layoutBands();
+    if (isVisible())
+        reload(LV_Sends->currentItem() ? LV_Sends->currentItem()->data(0, Qt::UserRole).toString() : QString());
+}
+
+void TFHistory::showEvent(QShowEvent *event)
+{
+    TDialogFrame::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFHistory::resizeEvent(QResizeEvent *event)
+{
+    TDialogFrame::resizeEvent(event);
+    layoutControls();
+}
+
+void TFHistory::layoutControls()
+{
+    const int w = P_Content->width() - 2 * kMargin;
+    const int h = P_Content->height() - 2 * kMargin;
+    const int listHeight = qMax(90, h * 2 / 5);
+    LV_Sends->setGeometry(kMargin, kMargin, w, listHeight);
+    PC_Changes->setGeometry(kMargin, kMargin + listHeight + 8, w, qMax(60, h - listHeight - 8));
+}
+
+void TFHistory::FormShow()
+{
+    m_restored = false;
+    reload(QString());
+}
+
+void TFHistory::reload(const QString &select)
+{
+    m_records = listSendRecords(m_workspace.ConfigFolder);
+    const QSignalBlocker blocker(LV_Sends);
+    LV_Sends->clear();
+    QTreeWidgetItem *selected = nullptr;
+    for (const SendRecordSummary &s : m_records) {
+        auto *item = new QTreeWidgetItem(LV_Sends, {timeShown(s.time), targetShown(s), sendRecordOutcomeLabel(s)});
+        item->setData(0, Qt::UserRole, s.id);
+        item->setToolTip(2, s.message);
+        if (s.kind == SendRecord::Kind::Send && !s.succeeded())
+            item->setForeground(2, QColor(190, 30, 30));
+        else if (s.succeeded())
+            item->setForeground(2, QColor(0, 128, 0));
+        if (s.id == select || (!selected && select.isEmpty()))
+            selected = item;
+    }
+    if (!selected && LV_Sends->topLevelItemCount() > 0)
+        selected = LV_Sends->topLevelItem(0);
+    LV_Sends->setCurrentItem(selected);
+    LV_SendsChange();
+}
+
+void TFHistory::LV_SendsChange()
+{
+    const int i = LV_Sends->currentItem() ? LV_Sends->indexOfTopLevelItem(LV_Sends->currentItem()) : -1;
+    Btn_Restore->setEnabled(i >= 0);
+    if (i < 0 || i >= m_records.size()) {
+        const QString none = m_records.isEmpty() ? Str(851) : QString();
+        M_Before->setPlainText(none);
+        M_Now->setPlainText(none);
+        M_Output->setPlainText(none);
+        return;
+    }
+    const SendRecordSummary &s = m_records.at(i);
+    M_Before->setPlainText(i + 1 < m_records.size() ? diffText(m_records.at(i + 1).folder, s.folder) : Str(862));
+    M_Now->setPlainText(diffText(s.folder, m_workspace.ConfigFolder));
+    M_Output->setPlainText(outputText(s));
+}
+
+void TFHistory::Btn_RestoreClick()
+{
+    const int i = LV_Sends->currentItem() ? LV_Sends->indexOfTopLevelItem(LV_Sends->currentItem()) : -1;
+    if (i < 0 || i >= m_records.size())
+        return;
+    const SendRecordSummary s = m_records.at(i);
+    if (!askYesNo(this, Str(863).arg(timeShown(s.time))))
+        return;
+    QString undo;
+    QString error;
+    const bool ok = restoreSendRecord(m_workspace.ConfigFolder, s.folder, RecordsKept, &undo, &error);
+    if (!undo.isEmpty())
+        m_restored = true;
+    if (!ok) {
+        showErrorMessage(this, Str(865).arg(error));
+        reload(s.id);
+        return;
+    }
+    SendRecordSummary kept;
+    readSendRecordSummary(undo, &kept);
+    showInformationMessage(this, Str(864).arg(timeShown(s.time), timeShown(kept.time)));
+    reload(s.id);
+}

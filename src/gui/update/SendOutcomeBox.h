@@ -1,0 +1,11 @@
+#pragma once
+// How a send ended, told to the user: the outcome in the user's language, what the
+// updater printed one click away when it did not succeed, and a word when the record
+// of the send could not be written.
+
+#include <QString>
+
+class QWidget;
+class SendRecorder;
+
+void showSendOutcome(QWidget *parent, const SendRecorder &recorder, bool recorded, const QString &recordError);
