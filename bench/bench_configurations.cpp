@@ -15,8 +15,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -77,14 +82,27 @@ const int kCounts[] = {100, 1000, 10000};
 
 } // namespace
 
-// The floor: the folder names alone, as the file system lists them.
+// The floor: the folder names alone, as the file system hands them out, neither decoded nor checked.
 static void BM_OpenDialogFloorListNames(benchmark::State &state)
 {
     const QString projects = programFolder(int(state.range(0))) + QStringLiteral("/PROJECTS");
+#ifdef Q_OS_LINUX
+    const QByteArray encoded = QFile::encodeName(projects);
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        if (DIR *dir = ::opendir(encoded.constData())) {
+            while (const dirent *e = ::readdir(dir))
+                bytes += qsizetype(strlen(e->d_name));
+            ::closedir(dir);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+#else
     for (auto _ : state) {
         QStringList names = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         benchmark::DoNotOptimize(names);
     }
+#endif
 }
 BENCHMARK(BM_OpenDialogFloorListNames)->Arg(kCounts[0])->Arg(kCounts[1])->Arg(kCounts[2])
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

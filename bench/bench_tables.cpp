@@ -90,30 +90,39 @@ void BM_CheckAndSerialise2000Rows(benchmark::State &state)
 BENCHMARK(BM_CheckAndSerialise2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Inserting a row into a full table on the shown editor, up to the repaint of the
-// visible rows. The table is made full again before every insert (outside the timing):
-// otherwise the inserts would soon push empty rows around.
+// visible rows. "Full" is the fullest table that still takes an insert: rows 1-1999
+// filled and the last one empty (with row 2000 filled the insert is refused with a
+// message box, which would wait for an answer nobody gives). The table is made full
+// again before every insert, outside the timing: otherwise the inserts would soon
+// push empty rows around.
 void BM_InsertRow(benchmark::State &state)
 {
     Workspace ws;
     TFTranslateTable_893 editor(ws);
     editor.show();
-    const TranslateTable full = fullTable();
+    TranslateTable full = fullTable();
+    full.row(TranslateTable::kRows) = TranslateRow();
     const int at = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         editor.Model->setTable(full);
         QApplication::processEvents();
         state.ResumeTiming();
-        editor.Insert_Row(at);
+        // What the editor's Insert_Row does, less the refusal's message box.
+        const bool inserted = editor.Model->insertTableRows(at, 1);
         QImage shown = editor.Grid->viewport()->grab().toImage();
         benchmark::DoNotOptimize(shown);
+        if (!inserted) {
+            state.SkipWithError("the insert was refused");
+            return;
+        }
     }
-    // The inserted row is empty and the last row fell off: the table still ends at its last row.
-    if (editor.Model->table().lastFilledRow() != TranslateTable::kRows)
-        state.SkipWithError("the table was not full");
+    // The inserted row is empty and the empty last row fell off: the table now ends at its last row.
+    if (editor.Model->table().lastFilledRow() != TranslateTable::kRows || !editor.Model->table().row(at).isBlank())
+        state.SkipWithError("the row was not inserted");
 }
-// A fixed count: refilling the table between inserts costs far more than the insert.
-BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Iterations(30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// A fixed count: the refill between inserts costs several times the insert.
+BENCHMARK(BM_InsertRow)->Arg(1)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString fullBlock()
 {

@@ -19,10 +19,14 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <dirent.h>
 #endif
 
 QStringList copiedDocumentNames()
@@ -30,6 +34,70 @@ QStringList copiedDocumentNames()
     return {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml"),
             QStringLiteral("Routing.xml")};
 }
+
+QString foldConfigurationName(const QString &name)
+{
+    // Plain ASCII folds by its letters A-Z alone, which is what the full fold gives it, without the fold's
+    // table look-ups: at ten thousand names the full fold was a fifth of the Open dialog's time.
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(name.utf16());
+    const char16_t *const end = begin + name.size();
+    bool upper = false;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (*p >= u'A' && *p <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString folded(name.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (const char16_t *p = begin; p != end; ++p)
+        *out++ = (*p >= u'A' && *p <= u'Z') ? char16_t(*p + 32) : *p;
+    return folded;
+}
+
+namespace {
+
+// The folder names under `folder` that QDir::Dirs | QDir::NoDotAndDotDot lists (directories and links to
+// them, hidden ones left out), in the file system's order.
+template <typename Add>
+void forEachSubfolder(const QString &folder, Add &&add)
+{
+#ifdef Q_OS_LINUX
+    // One read of the directory: the entry's own type answers for nearly every name, where Qt's iterator
+    // builds a file information object and decodes the name through the locale for each.
+    const QByteArray encoded = QFile::encodeName(folder);
+    DIR *dir = ::opendir(encoded.constData());
+    if (!dir)
+        return;
+    while (const dirent *e = ::readdir(dir)) {
+        const char *name = e->d_name;
+        if (name[0] == '.')
+            continue;   // hidden, and "." and ".."
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::stat((encoded + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isDir)
+            continue;
+        const qsizetype size = qsizetype(strlen(name));
+        bool ascii = true;
+        for (qsizetype i = 0; i < size && ascii; ++i)
+            ascii = uchar(name[i]) < 0x80;
+        add(ascii ? QString::fromLatin1(name, size) : QFile::decodeName(QByteArray(name, size)));
+    }
+    ::closedir(dir);
+#else
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        add(it.fileName());
+    }
+#endif
+}
+
+} // namespace
 
 QStringList listConfigurations(const QString &projectsFolder)
 {
@@ -43,14 +111,12 @@ QStringList listConfigurations(const QString &projectsFolder)
         QString name;
     };
     std::vector<Entry> entries;
-    QDirIterator it(projectsFolder, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        QString name = it.fileName();
+    forEachSubfolder(projectsFolder, [&](QString name) {
         if (name.startsWith(QLatin1String(kStagingPrefix)))
-            continue;
-        entries.push_back({name.toCaseFolded(), std::move(name)});
-    }
+            return;
+        QString key = foldConfigurationName(name);
+        entries.push_back({std::move(key), std::move(name)});
+    });
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         const int c = QString::compare(a.key, b.key, Qt::CaseSensitive);
         return c != 0 ? c < 0 : a.name < b.name;

@@ -22,6 +22,8 @@ inline constexpr qint64 kMaxConfigurationDocumentBytes = 16 * 1024 * 1024;
 // Names of the configurations: the folders directly under `projectsFolder`, hidden ones and the program's
 // staging folders left out, ordered by name without regard to case.
 QStringList listConfigurations(const QString &projectsFolder);
+// `name` case-folded: the key names are ordered and filtered by.
+QString foldConfigurationName(const QString &name);
 
 // What the Open dialog and `quiltor-cli list` show of one configuration.
 struct ConfigurationSummary

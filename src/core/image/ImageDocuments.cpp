@@ -6,6 +6,8 @@
 #include "StringTable.h"
 #include "UComon.h"
 
+#include <QBuffer>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,47 @@ namespace {
 // of white space is not a node (a CDATA section always is); the XML declaration is one.
 enum class Node { Open, Close, Text, Other };
 
+// Whether the reader decodes `bytes` alike whole and in pieces. It reports an encoding
+// error where its decoder meets it (at the start when given the whole document, later
+// when fed in pieces), so pieces are used only when no encoding error can occur: UTF-8
+// throughout, no zero byte (which could read as UTF-16 or UTF-32), and no encoding named
+// but UTF-8. Anything else goes whole, as it always did.
+bool decodesAlikeInPieces(const QByteArray &bytes)
+{
+    if (bytes.contains('\0') || !QByteArrayView(bytes).isValidUtf8())
+        return false;
+    // Every "encoding" in any case: only one in a leading declaration naming UTF-8 passes.
+    static const char kWord[] = "encoding";
+    const qsizetype wordSize = qsizetype(sizeof kWord - 1);
+    const qsizetype declarationStart = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const bool declared = bytes.mid(declarationStart, 6) == "<?xml ";
+    const qsizetype declarationEnd = declared ? bytes.indexOf("?>", declarationStart) : -1;
+    for (qsizetype i = 0; i + wordSize <= bytes.size(); ++i) {
+        if ((bytes.at(i) | 0x20) != 'e' || QByteArrayView(bytes).sliced(i, wordSize).compare(kWord, Qt::CaseInsensitive) != 0)
+            continue;
+        if (i > declarationEnd)
+            return false;
+        qsizetype p = i + wordSize;
+        auto skipBlanks = [&] {
+            while (p < declarationEnd && (bytes.at(p) == ' ' || bytes.at(p) == '\t' || bytes.at(p) == '\r' || bytes.at(p) == '\n'))
+                ++p;
+        };
+        skipBlanks();
+        if (p >= declarationEnd || bytes.at(p++) != '=')
+            return false;
+        skipBlanks();
+        if (p >= declarationEnd || (bytes.at(p) != '"' && bytes.at(p) != '\''))
+            return false;
+        const char quote = bytes.at(p++);
+        const qsizetype close = bytes.indexOf(quote, p);
+        if (close < 0 || close > declarationEnd
+            || QByteArrayView(bytes).sliced(p, close - p).compare("UTF-8", Qt::CaseInsensitive) != 0)
+            return false;
+        i = close;
+    }
+    return true;
+}
+
 // Calls visit(reader, node, depth) for each node, depth 0 being the top level (an
 // element's Open and Close come at its own depth). Ok, or Malformed with the reader's
 // line, column and reason.
@@ -27,9 +70,17 @@ bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
         d.status = LoadStatus::Unreadable;
         return false;
     }
-    // The reader gets the whole document at once: fed in pieces it places an encoding
-    // error elsewhere, and the line and column of a fault must not change.
-    QXmlStreamReader r(bytes);
+    // Given the whole document the reader keeps a decoded copy of all of it (twice the
+    // bytes); from a device it decodes a piece at a time.
+    QBuffer device;
+    QXmlStreamReader r;
+    if (decodesAlikeInPieces(bytes)) {
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        r.setDevice(&device);
+    } else {
+        r.addData(bytes);
+    }
     r.setNamespaceProcessing(false);
     int depth = 0;
     while (!r.atEnd()) {

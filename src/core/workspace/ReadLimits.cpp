@@ -20,12 +20,28 @@ QString tooLarge(qint64 size, qint64 maxBytes)
     return Str(761).arg(size).arg(maxBytes);
 }
 
-// Reads up to maxBytes + 1 bytes from an open file.
-bool readAtMost(QFile &f, qint64 maxBytes, QByteArray *bytes, QString *reason)
+// Reads up to maxBytes + 1 bytes from an open file of about `expected` bytes. The buffer
+// grows with what the file holds, never to the limit at once: the limit is megabytes and
+// a document a few kilobytes, and one buffer of the limit per read was most of a bank
+// build's heap.
+bool readAtMost(QFile &f, qint64 expected, qint64 maxBytes, QByteArray *bytes, QString *reason)
 {
-    *bytes = f.read(maxBytes + 1);
+    bytes->clear();
+    // One byte past the expected size shows a file that grew since it was measured.
+    qint64 want = qMin(maxBytes + 1, qMax<qint64>(expected, 0) + 1);
+    while (want > 0) {
+        const qsizetype before = bytes->size();
+        bytes->reserve(before + qsizetype(want));   // exactly that, where resize alone may round up
+        bytes->resize(before + qsizetype(want));
+        const qint64 got = f.read(bytes->data() + before, want);
+        bytes->resize(before + qsizetype(qMax<qint64>(got, 0)));
+        if (got < want)
+            break;   // the end of the file, or an error
+        want = qMin(maxBytes + 1 - bytes->size(), qMax<qint64>(bytes->size(), 4096));
+    }
     if (f.error() != QFileDevice::NoError) {
         *reason = f.errorString();
+        bytes->clear();
         return false;
     }
     if (bytes->size() > maxBytes) {
@@ -63,7 +79,7 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
         *reason = f.errorString();
         return FileRead::Refused;
     }
-    return readAtMost(f, maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
+    return readAtMost(f, info.size(), maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
 #else
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
@@ -101,7 +117,7 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
         *reason = f.errorString();
         return FileRead::Refused;
     }
-    return readAtMost(f, maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
+    return readAtMost(f, qint64(st.st_size), maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
 #endif
 }
 

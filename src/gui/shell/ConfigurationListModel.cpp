@@ -20,7 +20,6 @@ void ConfigurationListModel::setConfigurations(const QString &projectsFolder, co
     for (const QString &name : names) {
         Entry e;
         e.name = name;
-        e.key = name.toCaseFolded();
         m_entries.append(std::move(e));
     }
     rebuildVisible();
@@ -161,9 +160,17 @@ void ConfigurationListModel::rebuildVisible()
 {
     m_visible.clear();
     m_visible.reserve(m_entries.size());
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (m_filterKey.isEmpty() || m_entries.at(i).key.contains(m_filterKey))
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_filterKey.isEmpty()) {
             m_visible.append(i);
+            continue;
+        }
+        Entry &e = m_entries[i];
+        if (e.key.isNull())
+            e.key = foldConfigurationName(e.name);
+        if (e.key.contains(m_filterKey))
+            m_visible.append(i);
+    }
     if (m_sortColumn != ColName) {
         // Sorting by a column needs that column of every row shown; ties keep the order by name. The keys are
         // taken once, so a sort of ten thousand rows costs no more conversions than rows.

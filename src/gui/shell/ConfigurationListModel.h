@@ -45,7 +45,7 @@ private:
     struct Entry
     {
         QString name;
-        QString key;   // the name case-folded, for the filter
+        QString key;   // the name case-folded, for the filter (made when a filter is first set)
         mutable bool loaded = false;
         mutable ConfigurationSummary summary;
     };

@@ -235,17 +235,19 @@ void TFOpenConf::Load_Existing_Configuration()
 
 int TFOpenConf::Search_Open_Conf(const QString &name) const
 {
-    // Letters a to z compare without regard to case; everything else exactly.
-    auto fold = [](const QString &s) {
-        QString out = s;
-        for (QChar &c : out)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                c = QChar(c.unicode() + 32);
-        return out;
+    // Letters a to z compare without regard to case; everything else exactly. Compared in place: this runs
+    // over every configuration each time the dialog is shown.
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    auto same = [&](const QString &a) {
+        if (a.size() != name.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (fold(a.at(i).unicode()) != fold(name.at(i).unicode()))
+                return false;
+        return true;
     };
-    const QString wanted = fold(name);
     for (int i = 0; i < SL.size(); ++i)
-        if (fold(SL.at(i)) == wanted)
+        if (same(SL.at(i)))
             return i;
     return -1;
 }

@@ -157,6 +157,7 @@ private slots:
     void deleteMovesToTrash();
     void deleteWithoutTrash();
     void deleteWithoutTrashFunction();
+    void listingLinksAndLetters();
     void summaries_data();
     void summaries();
     void summaryFollowsChanges();
@@ -177,6 +178,38 @@ void TestConfigurations::listing()
     QCOMPARE(listConfigurations(f.projects()),
              (QStringList {"Alpha", "alpha2", "beta", "gamma", "Pump Station"}));
     QCOMPARE(listConfigurations(f.dir.filePath(QStringLiteral("missing"))), QStringList());
+}
+
+// Names beyond ASCII fold with the full case fold and order by it; links to folders are configurations,
+// links to files or to nothing are not. The listing must agree with Qt's own directory filter.
+void TestConfigurations::listingLinksAndLetters()
+{
+    Fixture f;
+    QStringList expected {"ALPHA", "Pump Station", "Zulauf", QStringLiteral("\u00C9CLUSE"),
+                          QStringLiteral("\u00E9cluse-b"), QStringLiteral("\u00D6lpumpe"),
+                          QStringLiteral("\u00F6lpumpe 2")};
+    for (const QString &name : expected)
+        QVERIFY(QDir().mkpath(f.folder(name)));
+    QVERIFY(writeFile(f.folder(QStringLiteral("plain.txt")), "not a configuration"));
+#ifdef Q_OS_UNIX
+    // Folders that differ in case alone, where the file system allows them, follow each other.
+    QVERIFY(QDir().mkpath(f.folder(QStringLiteral("alpha"))));
+    expected.insert(1, QStringLiteral("alpha"));
+    QVERIFY(QFile::link(f.folder(QStringLiteral("Zulauf")), f.folder(QStringLiteral("Link to Zulauf"))));
+    QVERIFY(QFile::link(f.folder(QStringLiteral("plain.txt")), f.folder(QStringLiteral("Link to file"))));
+    QVERIFY(QFile::link(f.folder(QStringLiteral("gone")), f.folder(QStringLiteral("Link to nothing"))));
+    expected.insert(2, QStringLiteral("Link to Zulauf"));
+#endif
+    const QStringList listed = listConfigurations(f.projects());
+    QCOMPARE(listed, expected);
+
+    QStringList byQt = QDir(f.projects()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    byQt.sort();
+    QStringList sorted = listed;
+    sorted.sort();
+    QCOMPARE(sorted, byQt);
+    for (const QString &name : listed)
+        QCOMPARE(foldConfigurationName(name), name.toCaseFolded());
 }
 
 void TestConfigurations::nameRules_data()

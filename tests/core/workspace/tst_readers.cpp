@@ -90,6 +90,8 @@ private slots:
     void hostileLanguageFilesAreRefused_data();
     void hostileLanguageFilesAreRefused();
     void realDocumentsAreWellWithinTheLimits();
+    void filesHoldingMoreThanTheirSizeAreReadWhole_data();
+    void filesHoldingMoreThanTheirSizeAreReadWhole();
 };
 
 void TestReaders::initTestCase()
@@ -279,6 +281,39 @@ void TestReaders::hostileLanguageFilesAreRefused()
 }
 
 // A full table of 2000 rows with long mnemonics reads unhindered.
+// The reader's buffer follows the size the file reports; a file that holds more (one that grew since, or
+// one of the system's that reports 0) is still read whole, and still refused past the limit.
+void TestReaders::filesHoldingMoreThanTheirSizeAreReadWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a few hundred bytes") << QStringLiteral("/proc/filesystems");
+    QTest::newRow("several kilobytes") << QStringLiteral("/proc/self/mountinfo");
+}
+
+void TestReaders::filesHoldingMoreThanTheirSizeAreReadWhole()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs files whose reported size is 0 (Linux's /proc)");
+#else
+    QFETCH(QString, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(QFileInfo(path).size(), 0);
+
+    QByteArray bytes;
+    QString reason;
+    QCOMPARE(readRegularFile(path, kMaxDocumentBytes, &bytes, &reason), FileRead::Ok);
+    QCOMPARE(bytes, whole);
+    QCOMPARE(readRegularFile(path, whole.size(), &bytes, &reason), FileRead::Ok);
+    QCOMPARE(bytes, whole);
+    QCOMPARE(readRegularFile(path, whole.size() - 1, &bytes, &reason), FileRead::Refused);
+    QVERIFY(bytes.isEmpty());
+    QVERIFY(!reason.isEmpty());
+#endif
+}
+
 void TestReaders::realDocumentsAreWellWithinTheLimits()
 {
     QTemporaryDir dir;
