@@ -6,6 +6,7 @@
 #include "PictureButton.h"
 #include "SendRecordFiles.h"
 #include "TestSupport.h"
+#include "TrashHome.h"
 #include "UComon.h"
 #include "UConfigName.h"
 #include "ULanguage.h"
@@ -131,36 +132,6 @@ QStringList column(const ConfigurationListModel *m, int col)
     return out;
 }
 
-// HOME and the desktop's data folder inside the test's folder, so that a move to the trash lands there.
-class TrashHome
-{
-public:
-    explicit TrashHome(const QString &root)
-        : m_home(qgetenv("HOME"))
-        , m_data(qgetenv("XDG_DATA_HOME"))
-        , m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        const QString home = QDir(root).filePath(QStringLiteral("home"));
-        data = QDir(home).filePath(QStringLiteral(".local/share"));
-        QDir().mkpath(data);
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    }
-    ~TrashHome()
-    {
-        qputenv("HOME", m_home);
-        if (m_hadData)
-            qputenv("XDG_DATA_HOME", m_data);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    QString data;
-
-private:
-    QByteArray m_home;
-    QByteArray m_data;
-    bool m_hadData;
-};
 
 } // namespace
 

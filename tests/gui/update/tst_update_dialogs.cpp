@@ -105,6 +105,22 @@ void passCheck(TFBootTCP *dlg, FakePinger &pinger)
     dlg->Btn_Next->click();
 }
 
+// Opens the network dialog from the main window, passes the connection check and starts the update; false
+// when the dialog never came.
+bool updateThroughNetworkDialog(TFQuiltoreFirmWare *main, FakePinger &pinger)
+{
+    bool shown = false;
+    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
+        auto *dlg = static_cast<TFBootTCP *>(w);
+        shown = true;
+        passCheck(dlg, pinger);
+        dlg->LbButton4Click();
+        dlg->reject();
+    });
+    main->Update_Device(1);
+    return shown;
+}
+
 } // namespace
 
 class TestUpdateDialogs : public QObject
@@ -368,16 +384,7 @@ void TestUpdateDialogs::updaterDocumentNamesWhatWasBuilt()
     FakePinger pinger;
     m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
     BoxAnswerer boxes;
-    bool shown = false;
-    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
-        auto *dlg = static_cast<TFBootTCP *>(w);
-        shown = true;
-        passCheck(dlg, pinger);
-        dlg->LbButton4Click();
-        dlg->reject();
-    });
-    m_main->Update_Device(1);
-    QVERIFY(shown);
+    QVERIFY(updateThroughNetworkDialog(m_main, pinger));
 
     waitForUpdater();
     QTRY_COMPARE(boxes.texts.size(), 1);
@@ -436,15 +443,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);
     QVERIFY(writeRecordingUpdater(updater));
-    onNextModal("TFBootTCP", [&shown, &pinger](QWidget *w) {
-        auto *dlg = static_cast<TFBootTCP *>(w);
-        shown = true;
-        passCheck(dlg, pinger);
-        dlg->LbButton4Click();
-        dlg->reject();
-    });
-    m_main->Update_Device(1);
-    QVERIFY(shown);
+    QVERIFY(updateThroughNetworkDialog(m_main, pinger));
     waitForUpdater();
     bool ran = false;
     recordedArguments(updater, &ran);
