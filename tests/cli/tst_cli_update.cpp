@@ -156,21 +156,9 @@ void TestCliUpdate::optionsReachTheDocument()
 
 void TestCliUpdate::documentNamesWhatTheBuildWrote_data()
 {
-    QTest::addColumn<QByteArray>("parGen");   // empty: no parameter document
-    QTest::addColumn<bool>("wifi");
-    auto select = [](const QByteArray &value) {
-        return "<General_Parameter><Device_Select>" + value + "</Device_Select></General_Parameter>";
-    };
-    QTest::newRow("no parameter document") << QByteArray() << false;
-    QTest::newRow("0") << select("0") << false;
-    QTest::newRow("1") << select("1") << true;
-    QTest::newRow("2") << select("2") << true;
-    QTest::newRow("3") << select("3") << true;
-    QTest::newRow("-1") << select("-1") << false;
-    QTest::newRow("a word") << select("one") << false;
-    QTest::newRow("root of another name") << QByteArray("<Params><Device_Select>1</Device_Select></Params>") << false;
-    QTest::newRow("declaration before the root") << "<?xml version=\"1.0\"?>\n" + select("1") << true;
-    QTest::newRow("comment inside the value") << select("1<!--c-->") << false;
+    addDeviceSelectRows();
+    QTest::newRow("a word") << QByteArray("<General_Parameter><Device_Select>one</Device_Select></General_Parameter>")
+                            << false;
 }
 
 // The updater's document names exactly the bank files this build wrote (bank_A.bin, which

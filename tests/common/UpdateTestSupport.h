@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTest>
 
 // The K bank's name in the network updater's document: "bank_K.bin" on Windows, whose file names ignore case
 // and whose updater has always been given that name; elsewhere the name of the file written, "bank_k.bin".
@@ -138,4 +139,24 @@ inline QStringList flattenDocument(const QDomDocument &doc)
     const QDomElement root = doc.documentElement();
     flattenElement(root, root.tagName(), out);
     return out;
+}
+
+// Rows "parGen" (the parameter document, empty for none) and "wifi" (whether the device it selects takes the
+// Wi-Fi form of the updater's document) for the tests of what the updater is given.
+inline void addDeviceSelectRows()
+{
+    QTest::addColumn<QByteArray>("parGen");   // empty: no parameter document
+    QTest::addColumn<bool>("wifi");
+    auto select = [](const QByteArray &value) {
+        return "<General_Parameter><Device_Select>" + value + "</Device_Select></General_Parameter>";
+    };
+    QTest::newRow("no parameter document") << QByteArray() << false;
+    QTest::newRow("0") << select("0") << false;
+    QTest::newRow("1") << select("1") << true;
+    QTest::newRow("2") << select("2") << true;
+    QTest::newRow("3") << select("3") << true;
+    QTest::newRow("-1") << select("-1") << false;
+    QTest::newRow("root of another name") << QByteArray("<Params><Device_Select>1</Device_Select></Params>") << false;
+    QTest::newRow("declaration before the root") << "<?xml version=\"1.0\"?>\n" + select("1") << true;
+    QTest::newRow("comment inside the value") << select("1<!--c-->") << false;
 }
