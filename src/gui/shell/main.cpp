@@ -10,6 +10,20 @@
 
 #include <cstdio>
 
+namespace {
+
+// The sizes a title bar, task bar and task switcher use (up to twice the size at 200 %). The larger ones
+// of the program file's icon took a tenth of the start-up to decode and to hand to the window.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/quiltor-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -17,7 +31,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(SoftwareVersion);
     // Desktop shells match the window to the installed desktop entry and its scalable icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.zentiq.quiltor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quiltor.ico")));
+    QApplication::setWindowIcon(windowIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the VU42893 Modbus TCP gateways."));
