@@ -19,6 +19,13 @@ else()
 endif()
 
 install(TARGETS quiltor quiltor-cli RUNTIME DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
+# The on-demand module: beside the programs on Windows, in the library folder elsewhere (where
+# src/core/CMakeLists.txt tells the loader to look).
+if(WIN32)
+  install(TARGETS quiltor_ondemand LIBRARY DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
+else()
+  install(TARGETS quiltor_ondemand LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quiltor)
+endif()
 # The whole LANGUAGE folder of the build, English.lng included (written by quiltor-cli at build time).
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR}
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -81,7 +88,7 @@ if(WIN32)
   endif()
   install(CODE "
     set(QUILTOR_DEPLOY_DIR \"\${CMAKE_INSTALL_PREFIX}/${QUILTOR_INSTALL_PROGRAM_DIR}\")
-    set(QUILTOR_DEPLOY_PROGRAMS quiltor.exe quiltor-cli.exe)
+    set(QUILTOR_DEPLOY_PROGRAMS quiltor.exe quiltor-cli.exe quiltor_ondemand.dll)
     set(QUILTOR_DEPLOY_MODULES \"${_plugin_files}\")
     set(QUILTOR_DEPLOY_DLL_DIRS \"${_dll_dirs}\")
     set(QUILTOR_DEPLOY_OBJDUMP \"${_objdump}\")

@@ -55,6 +55,7 @@ private slots:
     void duplicate();
     void rename();
     void exportImport();
+    void withoutTheArchiveModule();
     void refusals_data();
     void refusals();
 };
@@ -151,6 +152,34 @@ void TestCliConfigurations::exportImport()
         QCOMPARE(readFile(copy + QLatin1Char('/') + QLatin1String(document)),
                  readFile(p.projects() + QStringLiteral("/Pump Station/") + QLatin1String(document)));
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/history")));
+}
+
+// A copy of the program whose archive module is missing says so, in the user's words, and writes nothing.
+void TestCliConfigurations::withoutTheArchiveModule()
+{
+    Program p;
+    const QString zip = p.dir.filePath(QStringLiteral("Pump Station.zip"));
+    QCOMPARE(p.run({QStringLiteral("export"), QStringLiteral("Pump Station"), zip}).exitCode, 0);
+
+    QTemporaryDir alone;
+    const QString cli = alone.filePath(QFileInfo(cliPath()).fileName());
+    QVERIFY(QFile::copy(cliPath(), cli));
+    const QString missing = Str(757).section(QStringLiteral("%1"), 0, 0);
+    const QStringList folder{QStringLiteral("--program-folder"), p.dir.path()};
+    const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    CliRun r = runProgram(cli, QStringList{QStringLiteral("export"), QStringLiteral("Pump Station"),
+                                           p.dir.filePath(QStringLiteral("again.zip"))} + folder);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("quiltor-cli export: " + Str(1055).arg(QStringLiteral("Pump Station"), missing)),
+             qPrintable(r.err));
+    r = runProgram(cli, QStringList{QStringLiteral("import"), zip, QStringLiteral("--name"), QStringLiteral("West")}
+                            + folder);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("quiltor-cli import: " + Str(1058).arg(QDir::toNativeSeparators(zip), missing)),
+             qPrintable(r.err));
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(!QFileInfo::exists(p.projects() + QStringLiteral("/West")));
 }
 
 void TestCliConfigurations::refusals_data()

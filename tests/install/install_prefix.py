@@ -3,7 +3,8 @@
 AppStream metainfo with their validators, makes the prefix read-only and starts the installed programs
 as a user whose HOME is a fresh temporary folder:
   - the first start creates the per-user program folder with MASTER, PROJECTS and LANGUAGE, the shipped
-    languages and flags copied in, and quiltor-cli builds a configuration there;
+    languages and flags copied in, and quiltor-cli builds a configuration there and exports it (through
+    the module it loads on first use);
   - the GUI follows the same rule;
   - when no folder can be written, both say so at start, naming the folder and the reason.
 Usage: install_prefix.py CMAKE BUILD_DIR FIXTURES_DIR.  Exits 77 (skipped) where a read-only prefix
@@ -142,6 +143,11 @@ def main():
         r = run(runner + [cli, "build", config], env)
         check(r.returncode == 0 and os.path.isdir(os.path.join(config, "bin")) and os.listdir(os.path.join(config, "bin")),
               f"quiltor-cli build in the per-user folder: {r.stdout}{r.stderr}")
+        # The archive module, loaded on first use from the installed library folder.
+        archive = os.path.join(home, "Line 3.zip")
+        r = run(runner + [cli, "export", "Line 3", archive], env)
+        check(r.returncode == 0 and os.path.getsize(archive) > 0,
+              f"quiltor-cli export through the installed archive module: {r.stdout}{r.stderr}")
 
         # The user's own change to a shipped language survives the next start.
         german = os.path.join(language, "Deutsch.lng")

@@ -1,6 +1,7 @@
 #include "ConfigurationArchive.h"
 
 #include "ConfigurationNames.h"
+#include "OnDemand.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "XmlDocs.h"
@@ -13,9 +14,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <zip.h>
-
-#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -63,82 +62,18 @@ bool escapes(const QString &name)
     return false;
 }
 
-bool isLink(zip_t *za, zip_uint64_t index)
-{
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-        return false;
-    if (opsys == ZIP_OPSYS_UNIX)
-        return ((attributes >> 16) & 0170000) == 0120000;
-    return (attributes & 0x400) != 0;   // a Windows reparse point
-}
-
-struct ZipCloser
-{
-    zip_t *za = nullptr;
-    ~ZipCloser()
-    {
-        if (za)
-            zip_discard(za);
-    }
-};
-
 } // namespace
 
-QByteArray configurationArchiveBytes(const QString &name, const QList<QPair<QString, QByteArray>> &documents)
+QByteArray configurationArchiveBytes(const QString &name, const QList<QPair<QString, QByteArray>> &documents,
+                                     QString *why)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) {
-        zip_error_fini(&error);
+    const OnDemand::Interface *zip = OnDemand::load(why);
+    if (!zip)
         return {};
-    }
-    zip_source_keep(buffer);
-    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!za) {
-        zip_source_free(buffer);
-        return {};
-    }
-    // Every buffer handed to libzip must live until zip_close.
-    const QByteArray manifest = manifestBytes(name);
-    bool ok = true;
-    auto add = [&](const QString &entry, const QByteArray &bytes) {
-        zip_source_t *s = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!s)
-            return false;
-        if (zip_file_add(za, entry.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(s);
-            return false;
-        }
-        return true;
-    };
-    ok = add(QLatin1String(kArchiveManifestName), manifest);
-    for (const auto &[document, bytes] : documents)
-        ok = ok && add(document, bytes);
+    QList<QPair<QString, QByteArray>> entries{{QLatin1String(kArchiveManifestName), manifestBytes(name)}};
+    entries += documents;
     const QByteArray comment = QStringLiteral("Quiltor %1 configuration").arg(SoftwareVersion).toUtf8();
-    ok = ok && zip_set_archive_comment(za, comment.constData(), zip_uint16_t(comment.size())) == 0;
-    if (!ok || zip_close(za) != 0) {
-        zip_discard(za);
-        zip_source_free(buffer);
-        return {};
-    }
-    QByteArray out;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(buffer);
-        zip_source_seek(buffer, 0, SEEK_SET);
-        if (size > 0) {
-            out.resize(qsizetype(size));
-            if (zip_source_read(buffer, out.data(), zip_uint64_t(size)) != size)
-                out.clear();
-        }
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return out;
+    return zip->writeZip(entries, comment);
 }
 
 ConfigurationResult exportConfiguration(const QString &projectsFolder, const QString &name, const QString &zipPath)
@@ -155,9 +90,10 @@ ConfigurationResult exportConfiguration(const QString &projectsFolder, const QSt
         r.message = Str(1055).arg(name, why);
         return r;
     }
-    const QByteArray bytes = configurationArchiveBytes(name, documents);
+    QString missing;
+    const QByteArray bytes = configurationArchiveBytes(name, documents, &missing);
     if (bytes.isEmpty()) {
-        r.message = Str(1055).arg(name, Str(743));
+        r.message = Str(1055).arg(name, missing.isEmpty() ? Str(743) : Str(757).arg(missing));
         return r;
     }
     if (!saveFileAtomically(zipPath, bytes, &why)) {
@@ -200,43 +136,37 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
 {
     ConfigurationResult r;
     *archive = ConfigurationArchive();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    ZipCloser zip;
-    if (source) {
-        zip.za = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (!zip.za)
-            zip_source_free(source);
+    QString missing;
+    const OnDemand::Interface *zip = OnDemand::load(&missing);
+    if (!zip) {
+        r.message = Str(1058).arg(displayName, Str(757).arg(missing));
+        return r;
     }
-    zip_error_fini(&error);
-    if (!zip.za) {
+    const std::unique_ptr<OnDemand::ZipReader> reader(zip->openZip(bytes));
+    if (!reader) {
         r.message = Str(1057).arg(displayName);
         return r;
     }
-    zip_t *za = zip.za;
 
     const QStringList known = copiedDocumentNames();
     const QString manifestName = QLatin1String(kArchiveManifestName);
     QSet<QString> seen;
     QByteArray manifest;
     bool haveManifest = false;
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const zip_uint64_t index = zip_uint64_t(i);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const char *raw = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
-        if (!raw || zip_stat_index(za, index, 0, &st) != 0) {
-            r.message = Str(1058).arg(displayName, QString::fromUtf8(zip_strerror(za)));
+    const qint64 count = reader->count();
+    for (qint64 index = 0; index < count; ++index) {
+        OnDemand::ZipEntry entry;
+        QString error;
+        if (!reader->entry(index, &entry, &error)) {
+            r.message = Str(1058).arg(displayName, error);
             return r;
         }
-        const QString name = QString::fromUtf8(raw);
+        const QString &name = entry.name;
         if (escapes(name)) {
             r.message = Str(1059).arg(name);
             return r;
         }
-        if (isLink(za, index)) {
+        if (entry.link) {
             r.message = Str(1060).arg(name);
             return r;
         }
@@ -249,43 +179,23 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
             return r;
         }
         seen.insert(name.toCaseFolded());
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kMaxConfigurationDocumentBytes)) {
+        if (entry.sizeKnown && entry.size > quint64(kMaxConfigurationDocumentBytes)) {
             r.message = Str(1061).arg(name, QString::number(kMaxConfigurationDocumentBytes));
             return r;
         }
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+        if (entry.encrypted) {
             r.message = Str(1058).arg(displayName, name + QStringLiteral(": encrypted"));
-            return r;
-        }
-        zip_file_t *file = zip_fopen_index(za, index, 0);
-        if (!file) {
-            r.message = Str(1058).arg(displayName, name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(za)));
             return r;
         }
         // The size the entry declares is not trusted: reading stops one byte past the limit.
         QByteArray content;
-        char chunk[65536];
-        bool failed = false;
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0)
-                break;
-            content.append(chunk, qsizetype(n));
-            if (content.size() > kMaxConfigurationDocumentBytes)
-                break;
-        }
-        const QString fileError = QString::fromUtf8(zip_file_strerror(file));
-        zip_fclose(file);
+        const bool read = reader->read(index, kMaxConfigurationDocumentBytes, &content, &error);
         if (content.size() > kMaxConfigurationDocumentBytes) {
             r.message = Str(1061).arg(name, QString::number(kMaxConfigurationDocumentBytes));
             return r;
         }
-        if (failed) {
-            r.message = Str(1058).arg(displayName, name + QStringLiteral(": ") + fileError);
+        if (!read) {
+            r.message = Str(1058).arg(displayName, name + QStringLiteral(": ") + error);
             return r;
         }
         if (name == manifestName) {

@@ -22,8 +22,10 @@ struct ConfigurationArchive
     QList<QPair<QString, QByteArray>> documents;
 };
 
-// The archive of configuration `name`'s documents, as bytes.
-QByteArray configurationArchiveBytes(const QString &name, const QList<QPair<QString, QByteArray>> &documents);
+// The archive of configuration `name`'s documents, as bytes; empty when it cannot be made. When the zip
+// module cannot be loaded, `why` (if given) names the reason.
+QByteArray configurationArchiveBytes(const QString &name, const QList<QPair<QString, QByteArray>> &documents,
+                                     QString *why = nullptr);
 
 // Writes the documents of `name` into the zip file `zipPath` (through the atomic save).
 ConfigurationResult exportConfiguration(const QString &projectsFolder, const QString &name, const QString &zipPath);

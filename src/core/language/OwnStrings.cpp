@@ -66,7 +66,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"No configuration is active.", // 754
     u"entry %1 of the table is not an element", // 755
     u"there is no file of that name", // 756
-    u" ", // 757
+    u"a part of the program cannot be loaded (%1); installing Quiltor again restores it", // 757
     u" ", // 758
     u" ", // 759
     // 760-799: Saving, locks and limits: disk full, busy configuration, documents too large to read.

@@ -1,11 +1,11 @@
 #include "VersionCheck.h"
 
+#include "OnDemand.h"
 #include "UComon.h"
 #include "ULanguage.h"
 
-#include <QSslSocket>
+#include <QIODevice>
 #include <QStringDecoder>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -176,11 +176,11 @@ void TVersionCheck::dropSocket()
     m_deadline->stop();
     if (!m_socket)
         return;
-    QTcpSocket *socket = m_socket;
+    QIODevice *socket = m_socket;
     m_socket = nullptr;
     socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    // Only the module makes connections, so it is loaded when there is one to drop.
+    OnDemand::load()->abortStream(socket);
 }
 
 void TVersionCheck::Check_Version()
@@ -193,8 +193,10 @@ void TVersionCheck::Check_Version()
     const QUrl base(m_baseUrl);
     const QString scheme = base.scheme().toLower();
     const bool tls = scheme == QLatin1String("https");
-    if (!base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls)
-        || (tls && !QSslSocket::supportsSsl())) {
+    // Qt's network library comes with the module: loaded here, on the first check, not at start.
+    const OnDemand::Interface *net = OnDemand::load();
+    if (!net || !base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls)
+        || (tls && !net->tlsAvailable())) {
         report(false);
         return;
     }
@@ -214,38 +216,20 @@ void TVersionCheck::Check_Version()
                 "User-Agent: Quiltor/" + SoftwareVersion.toLatin1() + "\r\n"
                 "\r\n";
 
-    m_socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
-    QTcpSocket *socket = m_socket;
-    auto onConnected = [this] { m_socket->write(m_request); };
-    if (tls)
-        connect(static_cast<QSslSocket *>(socket), &QSslSocket::encrypted, this, onConnected);
-    else
-        connect(socket, &QAbstractSocket::connected, this, onConnected);
-    connect(socket, &QIODevice::readyRead, this, [this] {
+    m_deadline->start(m_timeoutMs);
+    m_socket = net->connectStream(
+        base.host(), port, tls, this, [this] { m_socket->write(m_request); },
+        [this](bool closedByPeer) {
+            m_closed = closedByPeer;
+            done(!closedByPeer);
+        });
+    connect(m_socket, &QIODevice::readyRead, this, [this] {
         m_received += m_socket->readAll();
         if (m_received.size() > kMaxResponseBytes)
             done(true);
         else if (parseReply(m_received, false).complete)
             done(false);
     });
-    connect(socket, &QAbstractSocket::disconnected, this, [this] {
-        m_closed = true;
-        done(false);
-    });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::RemoteHostClosedError) {
-            m_closed = true;
-            done(false);
-        } else {
-            done(true);
-        }
-    });
-
-    m_deadline->start(m_timeoutMs);
-    if (tls)
-        static_cast<QSslSocket *>(socket)->connectToHostEncrypted(base.host(), port);
-    else
-        socket->connectToHost(base.host(), port);
 }
 
 void TVersionCheck::done(bool failed)

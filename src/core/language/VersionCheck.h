@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
+class QIODevice;
 class QTimer;
 
 // Path and query of the version question.
@@ -57,7 +57,7 @@ private:
     QString m_baseUrl;
     int m_timeoutMs;
     QString m_answer;
-    QTcpSocket *m_socket = nullptr;
+    QIODevice *m_socket = nullptr;   // the connection, from the on-demand module
     QTimer *m_deadline = nullptr;
     QByteArray m_request;
     QByteArray m_received;

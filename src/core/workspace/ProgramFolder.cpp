@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,19 +40,48 @@ QByteArray fileHash(const QString &path)
     return h.result().toHex();
 }
 
-// The record: "<sha-256> <name>" per line, the hash of the copy as it was written.
-QMap<QString, QByteArray> readRecord(const QString &path)
+// The record: "<sha-256> <name>" per line, the hash of the copy as it was written; and "= <stamp> <name>"
+// per line, the sizes and times of a shipped file and its copy when both were last found as they should
+// be (readers of the first kind of line pass over the second).
+struct Record
 {
-    QMap<QString, QByteArray> record;
+    QMap<QString, QByteArray> hashes;
+    QMap<QString, QByteArray> stamps;
+};
+
+Record readRecord(const QString &path)
+{
+    Record record;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return record;
     for (const QByteArray &line : f.readAll().split('\n')) {
         const qsizetype space = line.indexOf(' ');
-        if (space == 64)
-            record.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+        if (space == 64) {
+            record.hashes.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+        } else if (line.startsWith("= ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() >= 6)
+                record.stamps.insert(QString::fromUtf8(parts.mid(5).join(' ')), parts.mid(1, 4).join(' '));
+        }
     }
     return record;
+}
+
+// Sizes and modification times of a shipped file and its copy: equal stamps mean neither was touched
+// since, so the hashes need not be read again (they cost a few milliseconds at every start). Empty, and so
+// never trusted, while either file was changed in the last seconds: a change within the same tick of the
+// file system's clock would keep the time.
+QByteArray stampOf(const QFileInfo &shipped, const QFileInfo &copy)
+{
+    if (!shipped.isFile() || !copy.isFile())
+        return {};
+    const qint64 settled = QDateTime::currentMSecsSinceEpoch() - 3000;
+    const QDateTime a = shipped.lastModified(), b = copy.lastModified();
+    if (!a.isValid() || !b.isValid() || a.toMSecsSinceEpoch() > settled || b.toMSecsSinceEpoch() > settled)
+        return {};
+    return QByteArray::number(shipped.size()) + ' ' + QByteArray::number(a.toMSecsSinceEpoch()) + ' '
+           + QByteArray::number(copy.size()) + ' ' + QByteArray::number(b.toMSecsSinceEpoch());
 }
 
 } // namespace
@@ -116,12 +146,25 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
     if (QFileInfo(from.absolutePath()).canonicalFilePath() == QFileInfo(to.absolutePath()).canonicalFilePath())
         return true;
     const QString recordPath = to.filePath(kRecordName);
-    QMap<QString, QByteArray> record = readRecord(recordPath);
+    const Record read = readRecord(recordPath);
+    QMap<QString, QByteArray> record = read.hashes;
+    QMap<QString, QByteArray> stamps;
     bool changed = false;
     const QStringList names = from.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files,
                                              QDir::Name);
+    // The stamp of a file once the step below has settled it.
+    auto settle = [&](const QString &name) {
+        const QByteArray stamp = stampOf(QFileInfo(from.filePath(name)), QFileInfo(to.filePath(name)));
+        if (!stamp.isEmpty())
+            stamps.insert(name, stamp);
+    };
     for (const QString &name : names) {
         const QString target = to.filePath(name);
+        const QByteArray stamp = stampOf(QFileInfo(from.filePath(name)), QFileInfo(target));
+        if (!stamp.isEmpty() && read.stamps.value(name) == stamp) {
+            stamps.insert(name, stamp);   // neither file touched since it was settled
+            continue;
+        }
         const QByteArray shippedHash = fileHash(from.filePath(name));
         if (QFileInfo::exists(target)) {
             const QByteArray present = fileHash(target);
@@ -130,8 +173,10 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
                 record.insert(name, shippedHash);   // the same as ours: later versions may replace it
                 changed = true;
             }
-            if (present.isEmpty() || present != record.value(name) || present == shippedHash)
+            if (present.isEmpty() || present != record.value(name) || present == shippedHash) {
+                settle(name);
                 continue;
+            }
         }
         QFile source(from.filePath(name));
         if (!source.open(QIODevice::ReadOnly)) {
@@ -148,13 +193,16 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
         record.insert(name, shippedHash);
         changed = true;
     }
-    if (!changed)
+    if (!changed && stamps == read.stamps)
         return true;
     QByteArray text;
     for (auto it = record.cbegin(); it != record.cend(); ++it)
         text += it.value() + ' ' + it.key().toUtf8() + '\n';
+    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
+        text += "= " + it.value() + ' ' + it.key().toUtf8() + '\n';
     QString reason;
-    if (!saveFileAtomically(recordPath, text, &reason)) {
+    // New stamps alone only save time at the next start: a folder that takes no record is no failure.
+    if (!saveFileAtomically(recordPath, text, &reason) && changed) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(recordPath), reason);
         return false;

@@ -5,20 +5,36 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-// The sizes a title bar, task bar and task switcher use (up to twice the size at 200 %). The larger ones
-// of the program file's icon took a tenth of the start-up to decode and to hand to the window.
+// The sizes a title bar, task bar and task switcher use (up to twice the size at 200 %), as plain pixels.
+// Every size of the program file's icon took a tenth of the start-up to decode and hand to the window,
+// and the first image read in a run costs a few milliseconds more (Qt looks through its image plug-ins).
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/quiltor-%1.png").arg(size), QSize(size, size));
+    QFile file(QStringLiteral(":/icons/quiltor.rgba"));
+    if (!file.open(QIODevice::ReadOnly))
+        return icon;
+    const QByteArray pixels = file.readAll();
+    qsizetype offset = 0;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        const qsizetype bytes = qsizetype(size) * size * 4;
+        if (offset + bytes > pixels.size())
+            break;
+        const QImage image(reinterpret_cast<const uchar *>(pixels.constData() + offset), size, size, size * 4,
+                           QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image));   // a deep copy
+        offset += bytes;
+    }
     return icon;
 }
 

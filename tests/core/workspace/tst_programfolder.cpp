@@ -17,6 +17,7 @@ private slots:
     void choice();
     void firstStartOfPerUserFolder();
     void shippedLanguagesNeverOverwriteTheUsers();
+    void settledCopiesStillSeeChanges();
     void problems_data();
     void problems();
 };
@@ -146,6 +147,36 @@ void TestProgramFolder::shippedLanguagesNeverOverwriteTheUsers()
     // The copy lying in the shipped folder itself (a portable copy) is left as it is.
     QVERIFY(copyShippedLanguages(shipped.path(), shipped.path(), &error));
     QVERIFY(!shipped.exists(QStringLiteral(".shipped")));
+}
+
+// Files unchanged for a while are not read again at every start, but a change of the same size is still seen.
+void TestProgramFolder::settledCopiesStillSeeChanges()
+{
+    QTemporaryDir root;
+    const QDir shipped(root.filePath(QStringLiteral("shipped")));
+    const QDir language(root.filePath(QStringLiteral("user/LANGUAGE")));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n"));
+    QVERIFY(QDir().mkpath(language.path()));
+    QString error;
+    QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QDir &dir : {shipped, language})
+        for (const char *name : {"English.lng", "Deutsch.lng"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
+    QVERIFY(readFile(language.filePath(QStringLiteral(".shipped"))).contains("\n= "));
+
+    // Same sizes: a new shipped English replaces our copy; the user's edit of the German copy stays.
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hullo\n"));
+    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallä\n"));
+    QVERIFY(writeFile(language.filePath(QStringLiteral("Deutsch.lng")), "1=Hello\n"));
+    QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("English.lng"))), QByteArray("1=Hullo\n"));
+    QCOMPARE(readFile(language.filePath(QStringLiteral("Deutsch.lng"))), QByteArray("1=Hello\n"));
 }
 
 void TestProgramFolder::problems_data()
