@@ -237,17 +237,17 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
                 return true;
             i = gt + 1;
         } else {
-            // A start tag: one "=" outside the quoted values per attribute.
+            // A start tag: one "=" outside the quoted values per attribute. A quoted value is
+            // skipped whole (most of a start tag's bytes).
             int attributes = 0;
-            char quote = 0;
             qsizetype j = lt + 1;
             for (; j < n; ++j) {
                 const char c = text[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
+                if (c == '"' || c == '\'') {
+                    const qsizetype close = text.indexOf(c, j + 1);
+                    if (close < 0)
+                        return true;   // unterminated: the parser reports it
+                    j = close;
                 } else if (c == '=') {
                     if (++attributes > kMaxAttributesPerElement)
                         return refuse(Str(763).arg(kMaxAttributesPerElement).arg(lineAt(lt)));
