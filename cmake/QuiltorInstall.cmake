@@ -19,12 +19,13 @@ else()
 endif()
 
 install(TARGETS quiltor quiltor-cli RUNTIME DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
-# The on-demand module: beside the programs on Windows, in the library folder elsewhere (where
-# src/core/CMakeLists.txt tells the loader to look).
+# The on-demand module: beside the programs on Windows, in a private library folder elsewhere (where
+# src/core/CMakeLists.txt tells the loader to look; one level below lib/quiltor, so that no package
+# runs ldconfig for a module nothing links).
 if(WIN32)
   install(TARGETS quiltor_ondemand LIBRARY DESTINATION ${QUILTOR_INSTALL_PROGRAM_DIR})
 else()
-  install(TARGETS quiltor_ondemand LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quiltor)
+  install(TARGETS quiltor_ondemand LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quiltor/modules)
 endif()
 # The whole LANGUAGE folder of the build, English.lng included (written by quiltor-cli at build time).
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/LANGUAGE/ DESTINATION ${QUILTOR_INSTALL_LANGUAGE_DIR}
