@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <memory>
 #include <mutex>
 
 namespace OnDemand {
@@ -12,6 +13,9 @@ namespace {
 
 struct Loaded
 {
+    // Kept for the life of the process (the interface points into the module); a QLibrary does not
+    // unload its library when destroyed.
+    std::unique_ptr<QLibrary> library;
     const Interface *api = nullptr;
     QString why;
 };
@@ -41,13 +45,11 @@ Loaded loadModule()
             tried << QDir::toNativeSeparators(path);
             continue;
         }
-        // Kept loaded for the life of the process; the interface points into it.
-        auto *library = new QLibrary(path);
+        result.library = std::make_unique<QLibrary>(path);
         using EntryPoint = const Interface *(*)();
-        const auto entry = reinterpret_cast<EntryPoint>(library->resolve(kEntryPoint));
+        const auto entry = reinterpret_cast<EntryPoint>(result.library->resolve(kEntryPoint));
         if (!entry) {
-            result.why = library->errorString();
-            delete library;
+            result.why = result.library->errorString();
             return result;
         }
         const Interface *api = entry();
