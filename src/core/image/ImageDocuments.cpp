@@ -193,6 +193,34 @@ void parseParameterValues(ParameterValues &d, const QByteArray &bytes)
     }
 }
 
+namespace {
+
+// The index of attribute `name` in kTableAttributeNames, or -1. Its length and a letter or two leave one
+// name it can be, so each attribute of the 2000 rows is compared once.
+int tableAttributeIndex(QStringView name)
+{
+    int candidate = -1;
+    switch (name.size()) {
+    case 9:   // DATA_TYPE
+        candidate = Row::DataType;
+        break;
+    case 7:   // N_POINT
+        candidate = Row::NPoint;
+        break;
+    case 11:  // TCP_ADD_DEV, RTU_ADD_DEV (a "D" at 8), TCP_ADDRESS, RTU_ADDRESS
+        if (name.at(8) == u'D')
+            candidate = name.at(0) == u'T' ? Row::TcpAddDev : Row::RtuAddDev;
+        else
+            candidate = name.at(0) == u'T' ? Row::TcpAddress : Row::RtuAddress;
+        break;
+    default:
+        return -1;
+    }
+    return name == kTableAttributeNames[candidate] ? candidate : -1;
+}
+
+} // namespace
+
 void parseTableRows(TableRows &d, const QByteArray &bytes)
 {
     d.rows.clear();
@@ -206,13 +234,9 @@ void parseTableRows(TableRows &d, const QByteArray &bytes)
         if (!row.element)
             return;
         for (const QXmlStreamAttribute &a : r.attributes()) {
-            for (int i = 0; i < Row::AttributeCount; ++i) {
-                if (a.qualifiedName() == kTableAttributeNames[i]) {
-                    if (parseWholeNumber(a.value(), &row.value[i]))
-                        row.parsed |= quint8(1u << i);
-                    break;
-                }
-            }
+            const int i = tableAttributeIndex(a.qualifiedName());
+            if (i >= 0 && parseWholeNumber(a.value(), &row.value[i]))
+                row.parsed |= quint8(1u << i);
         }
     });
     if (!ok)
