@@ -114,6 +114,8 @@ public:
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                        QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), path})
                  == 0;
+#else
+        Q_UNUSED(kilobytes)
 #endif
     }
     ~SmallDisk()
