@@ -5,7 +5,8 @@
 extern "C" Q_DECL_EXPORT const OnDemand::Interface *quiltorOnDemandInterface()
 {
     static const OnDemand::Interface api{
-        OnDemand::kInterfaceVersion, QT_VERSION_STR, writeZip, openZip, tlsAvailable, connectStream, abortStream,
+        OnDemand::kInterfaceVersion, QT_VERSION_STR, QUILTOR_VERSION, writeZip, openZip, tlsAvailable, connectStream,
+        abortStream,
     };
     return &api;
 }

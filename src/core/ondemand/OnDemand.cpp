@@ -53,8 +53,9 @@ Loaded loadModule()
             return result;
         }
         const Interface *api = entry();
-        if (!api || api->version != kInterfaceVersion || qstrcmp(api->qtVersion, QT_VERSION_STR) != 0) {
-            result.why = QStringLiteral("%1 belongs to another build of the program").arg(QDir::toNativeSeparators(path));
+        if (!api || api->version != kInterfaceVersion || qstrcmp(api->qtVersion, QT_VERSION_STR) != 0
+            || qstrcmp(api->programVersion, QUILTOR_VERSION) != 0) {
+            result.why = QStringLiteral("%1 belongs to another version of the program").arg(QDir::toNativeSeparators(path));
             return result;
         }
         result.api = api;

@@ -4,7 +4,8 @@
 // loaded on first use. Neither the windows nor quiltor-cli load those libraries at every start.
 //
 // This header is all the module and the rest of the program share. The module is built with the
-// program, from the same sources and the same Qt; `load` refuses a module of another build.
+// program, from the same sources and the same Qt; `load` refuses a module of another version of the
+// program, of this interface or of Qt.
 
 #include <QByteArray>
 #include <QList>
@@ -50,8 +51,9 @@ public:
 
 struct Interface
 {
-    int version;             // kInterfaceVersion of the module
-    const char *qtVersion;   // the Qt the module was built with
+    int version;                  // kInterfaceVersion of the module
+    const char *qtVersion;        // the Qt the module was built with
+    const char *programVersion;   // the program's version it was built for (QUILTOR_VERSION)
 
     // A zip archive of `entries` (name, content) in that order, with `comment`; empty when it cannot be made.
     QByteArray (*writeZip)(const QList<QPair<QString, QByteArray>> &entries, const QByteArray &comment);
