@@ -194,8 +194,9 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     if (!QDir(history).rename(QFileInfo(staging).fileName(), name))
         return fail(Str(833).arg(QDir::toNativeSeparators(joinPath(history, name))));
 
+    // Spelled as the listing spells it (readSendRecordSummary), so the two compare equal on Windows too.
     if (recordFolder)
-        *recordFolder = joinPath(history, name);
+        *recordFolder = QFileInfo(joinPath(history, name)).absoluteFilePath();
     pruneSendRecords(configFolder, keep);
     return true;
 }

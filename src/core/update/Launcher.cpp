@@ -52,8 +52,10 @@ void prepare(QProcess *process, bool hidden, const LaunchHooks &hooks)
     if (hooks.outputFile.isEmpty()) {
         process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
+        // One handle for both channels: two handles opened for appending would each write at the end they
+        // saw (Windows emulates appending), and one channel's lines would overwrite the other's.
+        process->setProcessChannelMode(QProcess::MergedChannels);
         process->setStandardOutputFile(hooks.outputFile, QIODevice::Append);
-        process->setStandardErrorFile(hooks.outputFile, QIODevice::Append);
     }
     process->setStandardInputFile(QProcess::nullDevice());
 }
