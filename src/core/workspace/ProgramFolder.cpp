@@ -152,18 +152,14 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
     bool changed = false;
     const QStringList names = from.entryList({QStringLiteral("*.lng"), QStringLiteral("*.bmp")}, QDir::Files,
                                              QDir::Name);
-    // The stamp of a file once the step below has settled it.
-    auto settle = [&](const QString &name) {
-        const QByteArray stamp = stampOf(QFileInfo(from.filePath(name)), QFileInfo(to.filePath(name)));
-        if (!stamp.isEmpty())
-            stamps.insert(name, stamp);
-    };
     for (const QString &name : names) {
         const QString target = to.filePath(name);
+        // Neither file is written below unless a copy is made, so this stamp holds for a file left as it is.
         const QByteArray stamp = stampOf(QFileInfo(from.filePath(name)), QFileInfo(target));
-        if (!stamp.isEmpty() && read.stamps.value(name) == stamp) {
-            stamps.insert(name, stamp);   // neither file touched since it was settled
-            continue;
+        if (!stamp.isEmpty()) {
+            stamps.insert(name, stamp);
+            if (read.stamps.value(name) == stamp)
+                continue;   // neither file touched since it was settled
         }
         const QByteArray shippedHash = fileHash(from.filePath(name));
         if (QFileInfo::exists(target)) {
@@ -173,10 +169,8 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
                 record.insert(name, shippedHash);   // the same as ours: later versions may replace it
                 changed = true;
             }
-            if (present.isEmpty() || present != record.value(name) || present == shippedHash) {
-                settle(name);
+            if (present.isEmpty() || present != record.value(name) || present == shippedHash)
                 continue;
-            }
         }
         QFile source(from.filePath(name));
         if (!source.open(QIODevice::ReadOnly)) {
@@ -191,6 +185,7 @@ bool copyShippedLanguages(const QString &shipped, const QString &languageFolder,
             return false;
         }
         record.insert(name, shippedHash);
+        stamps.remove(name);   // the copy is new: settled at a later start
         changed = true;
     }
     if (!changed && stamps == read.stamps)

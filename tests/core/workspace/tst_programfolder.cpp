@@ -8,6 +8,20 @@
 
 #include <memory>
 
+namespace {
+
+// A shipped language folder holding English and German, and a user's language folder beside it (not made).
+struct LanguageFolders
+{
+    QTemporaryDir root;
+    QDir shipped{root.filePath(QStringLiteral("shipped"))};
+    QDir language{root.filePath(QStringLiteral("user/LANGUAGE"))};
+    const bool written = writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n")
+                         && writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n");
+};
+
+} // namespace
+
 class TestProgramFolder : public QObject
 {
     Q_OBJECT
@@ -115,11 +129,9 @@ void TestProgramFolder::firstStartOfPerUserFolder()
 
 void TestProgramFolder::shippedLanguagesNeverOverwriteTheUsers()
 {
-    QTemporaryDir root;
-    const QDir shipped(root.filePath(QStringLiteral("shipped")));
-    const QDir language(root.filePath(QStringLiteral("user/LANGUAGE")));
-    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n"));
-    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n"));
+    LanguageFolders folders;
+    QVERIFY(folders.written);
+    const QDir &shipped = folders.shipped, &language = folders.language;
     QVERIFY(writeFile(shipped.filePath(QStringLiteral("Italiano.lng")), "1=Ciao\n"));
     // The user's own Italian before the first copy, and a language of their own.
     QVERIFY(writeFile(language.filePath(QStringLiteral("Italiano.lng")), "1=Ciao, mondo\n"));
@@ -152,11 +164,9 @@ void TestProgramFolder::shippedLanguagesNeverOverwriteTheUsers()
 // Files unchanged for a while are not read again at every start, but a change of the same size is still seen.
 void TestProgramFolder::settledCopiesStillSeeChanges()
 {
-    QTemporaryDir root;
-    const QDir shipped(root.filePath(QStringLiteral("shipped")));
-    const QDir language(root.filePath(QStringLiteral("user/LANGUAGE")));
-    QVERIFY(writeFile(shipped.filePath(QStringLiteral("English.lng")), "1=Hello\n"));
-    QVERIFY(writeFile(shipped.filePath(QStringLiteral("Deutsch.lng")), "1=Hallo\n"));
+    LanguageFolders folders;
+    QVERIFY(folders.written);
+    const QDir &shipped = folders.shipped, &language = folders.language;
     QVERIFY(QDir().mkpath(language.path()));
     QString error;
     QVERIFY2(copyShippedLanguages(shipped.path(), language.path(), &error), qPrintable(error));
