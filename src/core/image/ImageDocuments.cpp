@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace {
 
 // The nodes the loaders can see, as one pass of the reader meets them. Text made only
@@ -29,13 +31,25 @@ bool decodesAlikeInPieces(const QByteArray &bytes)
     if (bytes.contains('\0') || !QByteArrayView(bytes).isValidUtf8())
         return false;
     // Every "encoding" in any case: only one in a leading declaration naming UTF-8 passes.
+    // The word is found by its last letter, which few documents hold often: the next "g"
+    // and the next "G" are each one search of the bytes.
     static const char kWord[] = "encoding";
     const qsizetype wordSize = qsizetype(sizeof kWord - 1);
     const qsizetype declarationStart = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const bool declared = bytes.mid(declarationStart, 6) == "<?xml ";
     const qsizetype declarationEnd = declared ? bytes.indexOf("?>", declarationStart) : -1;
-    for (qsizetype i = 0; i + wordSize <= bytes.size(); ++i) {
-        if ((bytes.at(i) | 0x20) != 'e' || QByteArrayView(bytes).sliced(i, wordSize).compare(kWord, Qt::CaseInsensitive) != 0)
+    const QByteArrayView all(bytes);
+    qsizetype lower = all.indexOf('g', wordSize - 1);
+    qsizetype upper = all.indexOf('G', wordSize - 1);
+    while (lower >= 0 || upper >= 0) {
+        const bool takeLower = upper < 0 || (lower >= 0 && lower < upper);
+        const qsizetype last = takeLower ? lower : upper;
+        if (takeLower)
+            lower = all.indexOf('g', last + 1);
+        else
+            upper = all.indexOf('G', last + 1);
+        const qsizetype i = last - (wordSize - 1);
+        if (all.sliced(i, wordSize).compare(kWord, Qt::CaseInsensitive) != 0)
             continue;
         if (i > declarationEnd)
             return false;
@@ -55,7 +69,6 @@ bool decodesAlikeInPieces(const QByteArray &bytes)
         if (close < 0 || close > declarationEnd
             || QByteArrayView(bytes).sliced(p, close - p).compare("UTF-8", Qt::CaseInsensitive) != 0)
             return false;
-        i = close;
     }
     return true;
 }
@@ -216,7 +229,14 @@ int tableAttributeIndex(QStringView name)
     default:
         return -1;
     }
-    return name == kTableAttributeNames[candidate] ? candidate : -1;
+    const QLatin1StringView expected = kTableAttributeNames[candidate];
+    if (name.size() != expected.size())
+        return -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name.at(i) != QLatin1Char(expected.at(i)))
+            return -1;
+    }
+    return candidate;
 }
 
 } // namespace
@@ -224,6 +244,14 @@ int tableAttributeIndex(QStringView name)
 void parseTableRows(TableRows &d, const QByteArray &bytes)
 {
     d.rows.clear();
+    // A row is nearly always an element, and every element begins with "<": room for that
+    // many rows (up to the most a table holds) is made once, not grown and copied row by row.
+    size_t marks = 0;
+    for (const char *p = bytes.constData(), *end = p + bytes.size();
+         marks < size_t(kMaxTranslateRows) && (p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))));
+         ++p)
+        ++marks;
+    d.rows.reserve(marks);
     const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
         if (depth != 1 || node == Node::Close || d.rows.size() >= size_t(kMaxTranslateRows))
             return;
@@ -233,7 +261,10 @@ void parseTableRows(TableRows &d, const QByteArray &bytes)
         row.element = node == Node::Open;
         if (!row.element)
             return;
-        for (const QXmlStreamAttribute &a : r.attributes()) {
+        // A const copy: iterating the reader's list through a non-const one would detach it,
+        // copying every attribute of every row.
+        const QXmlStreamAttributes attributes = r.attributes();
+        for (const QXmlStreamAttribute &a : attributes) {
             const int i = tableAttributeIndex(a.qualifiedName());
             if (i >= 0 && parseWholeNumber(a.value(), &row.value[i]))
                 row.parsed |= quint8(1u << i);

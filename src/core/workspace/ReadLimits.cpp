@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <array>
+#include <cstring>
+
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <fcntl.h>
@@ -123,6 +126,14 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
 
 namespace {
 
+// The bytes a start tag's scan stops at: quotes, "=" and ">".
+constexpr std::array<bool, 256> kStartTagMark = [] {
+    std::array<bool, 256> marks {};
+    for (const unsigned char c : {'"', '\'', '=', '>'})
+        marks[c] = true;
+    return marks;
+}();
+
 // Index of `needle` in `text` from `from`, or -1.
 qsizetype find(QByteArrayView text, qsizetype from, QByteArrayView needle)
 {
@@ -195,7 +206,36 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
         if (lt < 0)
             break;
         const QByteArrayView rest = text.sliced(lt);
-        if (rest.startsWith("<!--")) {
+        const char kind = rest.size() > 1 ? rest[1] : '\0';   // most tags are start tags: one look decides
+        if (kind != '!' && kind != '?' && kind != '/') {
+            // A start tag: one "=" outside the quoted values per attribute. A quoted value is
+            // skipped whole (most of a start tag's bytes).
+            int attributes = 0;
+            qsizetype j = lt + 1;
+            for (; j < n; ++j) {
+                while (j < n && !kStartTagMark[uchar(text[j])])   // names and blanks
+                    ++j;
+                if (j >= n)
+                    break;
+                const char c = text[j];
+                if (c == '"' || c == '\'') {
+                    const void *close = std::memchr(text.data() + j + 1, c, size_t(n - j - 1));
+                    if (!close)
+                        return true;   // unterminated: the parser reports it
+                    j = static_cast<const char *>(close) - text.data();
+                } else if (c == '=') {
+                    if (++attributes > kMaxAttributesPerElement)
+                        return refuse(Str(763).arg(kMaxAttributesPerElement).arg(lineAt(lt)));
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= n)
+                return true;
+            if (text[j - 1] != '/' && ++depth > kMaxDocumentDepth)
+                return refuse(Str(762).arg(kMaxDocumentDepth).arg(lineAt(lt)));
+            i = j + 1;
+        } else if (rest.startsWith("<!--")) {
             if (!skipPast(i, lt + 4, "-->"))
                 return true;
         } else if (rest.startsWith("<![CDATA[")) {
@@ -230,36 +270,12 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
                 }
             }
             i = j + 1;
-        } else if (rest.startsWith("</")) {
+        } else {   // "</", an end tag
             --depth;
             const qsizetype gt = text.indexOf('>', lt);
             if (gt < 0)
                 return true;
             i = gt + 1;
-        } else {
-            // A start tag: one "=" outside the quoted values per attribute. A quoted value is
-            // skipped whole (most of a start tag's bytes).
-            int attributes = 0;
-            qsizetype j = lt + 1;
-            for (; j < n; ++j) {
-                const char c = text[j];
-                if (c == '"' || c == '\'') {
-                    const qsizetype close = text.indexOf(c, j + 1);
-                    if (close < 0)
-                        return true;   // unterminated: the parser reports it
-                    j = close;
-                } else if (c == '=') {
-                    if (++attributes > kMaxAttributesPerElement)
-                        return refuse(Str(763).arg(kMaxAttributesPerElement).arg(lineAt(lt)));
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (j >= n)
-                return true;
-            if (text[j - 1] != '/' && ++depth > kMaxDocumentDepth)
-                return refuse(Str(762).arg(kMaxDocumentDepth).arg(lineAt(lt)));
-            i = j + 1;
         }
     }
     return true;

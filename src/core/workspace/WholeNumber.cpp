@@ -14,11 +14,13 @@ bool parseWholeNumber(QStringView text, qint64 *value)
     if (i == n)
         return false;
     qint64 v = 0;
+    // Up to 18 digits cannot overflow; only longer numbers check each step.
+    const bool mayOverflow = n - i > std::numeric_limits<qint64>::digits10;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
         if (c < u'0' || c > u'9')
             return false;
-        if (v > (std::numeric_limits<qint64>::max() - (c - u'0')) / 10)
+        if (mayOverflow && v > (std::numeric_limits<qint64>::max() - (c - u'0')) / 10)
             return false;
         v = v * 10 + (c - u'0');
     }

@@ -9,6 +9,7 @@
 #include "UComon.h"
 #include "ULanguage.h"
 #include "USaveBincc.h"
+#include "WholeNumber.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -90,6 +91,8 @@ private slots:
     void hostileLanguageFilesAreRefused_data();
     void hostileLanguageFilesAreRefused();
     void realDocumentsAreWellWithinTheLimits();
+    void wholeNumbersAtTheEdges_data();
+    void wholeNumbersAtTheEdges();
     void filesHoldingMoreThanTheirSizeAreReadWhole_data();
     void filesHoldingMoreThanTheirSizeAreReadWhole();
 };
@@ -333,6 +336,33 @@ void TestReaders::realDocumentsAreWellWithinTheLimits()
     const TranslateTableLoad load = loadTranslateTable(var);
     QVERIFY(!load.failed());
     QVERIFY(load.table == t);
+}
+
+void TestReaders::wholeNumbersAtTheEdges_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("18 digits") << "999999999999999999" << true << Q_INT64_C(999999999999999999);
+    QTest::newRow("the largest") << "9223372036854775807" << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("one more") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("20 digits") << "18446744073709551616" << false << qint64(0);
+    QTest::newRow("the largest, negative") << "-9223372036854775807" << true << -std::numeric_limits<qint64>::max();
+    QTest::newRow("leading zeros past 18 digits") << "0000000000000000000000042" << true << qint64(42);
+    QTest::newRow("signs") << "+7" << true << qint64(7);
+    QTest::newRow("a sign alone") << "-" << false << qint64(0);
+    QTest::newRow("a letter after 18 digits") << "123456789012345678x" << false << qint64(0);
+}
+
+void TestReaders::wholeNumbersAtTheEdges()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+    qint64 parsed = 0;
+    QCOMPARE(parseWholeNumber(text, &parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, value);
 }
 
 QTEST_GUILESS_MAIN(TestReaders)
