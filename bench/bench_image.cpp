@@ -6,9 +6,11 @@
 #include "USaveBincc.h"
 #include "XmlDocs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -98,6 +100,32 @@ void BM_FloorReadDocuments(benchmark::State &state)
     }
 }
 
+// What Qt allows: the three documents read whole and each passed once through Qt's XML
+// reader the cheapest way (from a device, a piece at a time), every element's attributes
+// fetched, nothing done with them.
+void BM_FloorQtReaderPass(benchmark::State &state)
+{
+    Configuration config;
+    const QDir folder(config.folder);
+    for (auto _ : state) {
+        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+            QFile f(folder.filePath(QLatin1String(doc)));
+            f.open(QIODevice::ReadOnly);
+            QBuffer device;
+            device.setData(f.readAll());
+            device.open(QIODevice::ReadOnly);
+            QXmlStreamReader r(&device);
+            r.setNamespaceProcessing(false);
+            qsizetype attributes = 0;
+            while (!r.atEnd()) {
+                if (r.readNext() == QXmlStreamReader::StartElement)
+                    attributes += r.attributes().size();
+            }
+            benchmark::DoNotOptimize(attributes);
+        }
+    }
+}
+
 // The floor of the build with its files: the documents read, and bytes of the bank
 // files' sizes written as the writer does it, each to a fresh ".new" file that then
 // replaces the old one.
@@ -141,5 +169,6 @@ void BM_FloorReadAndWriteFresh(benchmark::State &state)
 BENCHMARK(BM_BuildAndWriteBankFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildConfigurationImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorReadDocuments)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorQtReaderPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FloorReadAndWriteFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
