@@ -142,12 +142,10 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_TestGateway->setObjectName(QStringLiteral("Btn_TestGateway"));
     Btn_History->setObjectName(QStringLiteral("Btn_History"));
 
-    L_Zentiq = makeLabel(this, 565, 304, false);
+    L_Zentiq = new TLinkLabel(this);
+    L_Zentiq->move(565, 304);
     L_Zentiq->setObjectName(QStringLiteral("L_Zentiq"));
-    L_Zentiq->setCursor(Qt::PointingHandCursor);
-    L_Zentiq->setStyleSheet(QStringLiteral("color: rgb(0,0,200); text-decoration: underline;"));
-    L_Zentiq->setTextFormat(Qt::RichText);
-    connect(L_Zentiq, &QLabel::linkActivated, this, [this] { L_ZentiqClick(); });
+    connect(L_Zentiq, &TLinkLabel::clicked, this, [this] { L_ZentiqClick(); });
 
     Shape1 = new QFrame(this);
     Shape1->setGeometry(10, Btn_TestGateway->y() + 51, 674, 1);
@@ -183,7 +181,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_SW_Code->adjustSize();
     L_SW_Desc->setText(SoftwareDescription);
     L_SW_Desc->adjustSize();
-    L_Zentiq->setText(QStringLiteral("<a href=\"home\" style=\"color: rgb(0,0,200);\">%1</a>").arg(makerSite()));
+    L_Zentiq->setText(makerSite());
     L_Zentiq->adjustSize();
 
     // 7. Texts, and Qt's own in the same language.

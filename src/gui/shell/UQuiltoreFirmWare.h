@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class TLbButton;
+class TLinkLabel;
 class QFrame;
 class TFNew_Project;
 class TFOpenConf;
@@ -69,7 +70,7 @@ public:
     TLbButton *Btn_CreateBin_USB = nullptr;
     TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
     TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
-    QLabel *L_Zentiq = nullptr;
+    TLinkLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
     // Every other window, each made the first time it is used.

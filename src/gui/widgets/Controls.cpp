@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QMouseEvent>
+
 #include <QLabel>
 
 QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
@@ -12,4 +14,24 @@ QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
         l->setFont(f);
     }
     return l;
+}
+
+TLinkLabel::TLinkLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 200));
+    setPalette(p);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
 }

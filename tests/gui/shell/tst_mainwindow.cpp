@@ -5,8 +5,10 @@
 #include "ULanguage.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
+#include "Controls.h"
 #include "UQuiltoreFirmWare.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -33,6 +35,16 @@ QString settingsOf(const QString &programFolder)
     return QString::fromUtf8(readFile(QDir(programFolder).filePath(QStringLiteral("Quiltor.xml"))));
 }
 
+// Takes the addresses the program asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -50,6 +62,7 @@ private slots:
     void modeEnablesTranslateTable_data();
     void modeEnablesTranslateTable();
     void layout();
+    void makerLinkOpensTheHomePage();
     void settingsNotWritable();
     void settingsOnAFullDisk();
     void unreadableSettingsAndLanguageAreReported_data();
@@ -315,6 +328,28 @@ void TestMainWindow::layout()
     for (TLbButton *b : {w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions,
                          w.Btn_CreateBin_UDP, w.Btn_TestGateway, w.Btn_History})
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 16 + 6 + 8 <= b->width(), qPrintable(b->text()));
+    w.close();
+}
+
+void TestMainWindow::makerLinkOpensTheHomePage()
+{
+    QTemporaryDir dir;
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.L_Zentiq->text(), makerSite());
+    QVERIFY(w.L_Zentiq->font().underline());
+    QCOMPARE(w.L_Zentiq->cursor().shape(), Qt::PointingHandCursor);
+
+    UrlCatcher catcher;
+    const QString scheme = QUrl(makerHomePageUrl()).scheme();
+    QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    QTest::mouseClick(w.L_Zentiq, Qt::RightButton);
+    QVERIFY(catcher.urls.isEmpty());
+    QTest::mouseClick(w.L_Zentiq, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(makerHomePageUrl())});
     w.close();
 }
 
