@@ -39,6 +39,17 @@ QByteArray functionsDocument()
     return s + "</EnabledFunctions>\n<!--SW_VERSION = 2.711-->\n";
 }
 
+// Hands `use` the bytes of each of the configuration's three documents, read whole from its file.
+template <typename Use>
+void readDocuments(const QDir &folder, Use use)
+{
+    for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
+        QFile f(folder.filePath(QLatin1String(doc)));
+        f.open(QIODevice::ReadOnly);
+        use(f.readAll());
+    }
+}
+
 struct Configuration
 {
     QTemporaryDir dir;
@@ -92,11 +103,7 @@ void BM_FloorReadDocuments(benchmark::State &state)
     Configuration config;
     const QDir folder(config.folder);
     for (auto _ : state) {
-        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
-            QFile f(folder.filePath(QLatin1String(doc)));
-            f.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(f.readAll());
-        }
+        readDocuments(folder, [](const QByteArray &bytes) { benchmark::DoNotOptimize(bytes.constData()); });
     }
 }
 
@@ -108,11 +115,9 @@ void BM_FloorQtReaderPass(benchmark::State &state)
     Configuration config;
     const QDir folder(config.folder);
     for (auto _ : state) {
-        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
-            QFile f(folder.filePath(QLatin1String(doc)));
-            f.open(QIODevice::ReadOnly);
+        readDocuments(folder, [](const QByteArray &bytes) {
             QBuffer device;
-            device.setData(f.readAll());
+            device.setData(bytes);
             device.open(QIODevice::ReadOnly);
             QXmlStreamReader r(&device);
             r.setNamespaceProcessing(false);
@@ -122,7 +127,7 @@ void BM_FloorQtReaderPass(benchmark::State &state)
                     attributes += r.attributes().size();
             }
             benchmark::DoNotOptimize(attributes);
-        }
+        });
     }
 }
 
@@ -146,11 +151,7 @@ void BM_FloorReadAndWriteFresh(benchmark::State &state)
     }
     const QDir folder(config.folder);
     for (auto _ : state) {
-        for (const char *doc : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
-            QFile f(folder.filePath(QLatin1String(doc)));
-            f.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(f.readAll());
-        }
+        readDocuments(folder, [](const QByteArray &bytes) { benchmark::DoNotOptimize(bytes.constData()); });
         for (int i = 0; i < paths.size(); ++i) {
             QFile f(paths[i] + QStringLiteral(".new"));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
