@@ -160,6 +160,10 @@ constexpr QLatin1StringView kTableAttributeNames[Row::AttributeCount] = {
     QLatin1StringView("DATA_TYPE"),   QLatin1StringView("TCP_ADD_DEV"), QLatin1StringView("RTU_ADD_DEV"),
     QLatin1StringView("N_POINT"),     QLatin1StringView("TCP_ADDRESS"), QLatin1StringView("RTU_ADDRESS"),
 };
+// tableAttributeIndex picks a name by its length.
+static_assert(kTableAttributeNames[Row::DataType].size() == 9 && kTableAttributeNames[Row::NPoint].size() == 7
+              && kTableAttributeNames[Row::TcpAddDev].size() == 11 && kTableAttributeNames[Row::RtuAddDev].size() == 11
+              && kTableAttributeNames[Row::TcpAddress].size() == 11 && kTableAttributeNames[Row::RtuAddress].size() == 11);
 
 } // namespace
 
@@ -229,9 +233,8 @@ int tableAttributeIndex(QStringView name)
     default:
         return -1;
     }
+    // The length matched above; the letters are compared in line.
     const QLatin1StringView expected = kTableAttributeNames[candidate];
-    if (name.size() != expected.size())
-        return -1;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name.at(i) != QLatin1Char(expected.at(i)))
             return -1;

@@ -2,8 +2,6 @@
 
 #include <QMouseEvent>
 
-#include <QLabel>
-
 QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
 {
     auto *l = new QLabel(parent);
