@@ -82,10 +82,12 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     QFont big = L_SW_Code->font();
     big.setPointSize(20);
     L_SW_Code->setFont(big);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    QPalette grey = L_SW_Code->palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    L_SW_Code->setPalette(grey);
     L_SW_Desc = makeLabel(this, 16, 42, true);
     L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    L_SW_Desc->setPalette(grey);
 
     LL_Update = makeLabel(this, 208, 19, true);
     LL_Update->setObjectName(QStringLiteral("LL_Update"));
@@ -103,14 +105,17 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         return b;
     };
+    // Each glyph drawn once, however many buttons show it.
+    const QIcon settingsGlyph = Glyphs::settings();
+    const QIcon uploadGlyph = Glyphs::upload();
     Btn_Info = topButton(516, Glyphs::info());
-    Btn_Opz = topButton(574, Glyphs::settings());
+    Btn_Opz = topButton(574, settingsGlyph);
     Btn_Close = topButton(632, Glyphs::close());
 
     L_Begin = makeLabel(this, 16, 84, true);
-    Shape2 = new QFrame(this);
-    Shape2->setFrameShape(QFrame::Box);
-    Shape2->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(170,165,140); background: rgb(255,255,250); }"));
+    // Plain palettes and painted boxes rather than style sheets: the first style sheet of a run
+    // costs the start-up a millisecond.
+    Shape2 = new TBox(QColor(255, 255, 250), QColor(170, 165, 140), this);
     Shape2->setGeometry(80, 70, 604, 36);
     L_Name_Conf = makeLabel(this, 87, 75, false);
     L_Name_Conf->setObjectName(QStringLiteral("L_Name_Conf"));
@@ -123,12 +128,12 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
 
     Btn_New = makeStepButton(80, 112, Glyphs::newDocument());
     Btn_Open = makeStepButton(258, 112, Glyphs::open());
-    Btn_Prm_Gen = makeStepButton(80, 156, Glyphs::settings());
+    Btn_Prm_Gen = makeStepButton(80, 156, settingsGlyph);
     Btn_TranslateTable = makeStepButton(80, 200, Glyphs::table());
     Btn_Enable_Functions = makeStepButton(80, 244, Glyphs::functions());
-    Btn_CreateBin_UDP = makeStepButton(80, 288, Glyphs::upload());
-    Btn_CreateBin_Serial = makeStepButton(258, 288, Glyphs::upload());
-    Btn_CreateBin_USB = makeStepButton(258, 244, Glyphs::upload());
+    Btn_CreateBin_UDP = makeStepButton(80, 288, uploadGlyph);
+    Btn_CreateBin_Serial = makeStepButton(258, 288, uploadGlyph);
+    Btn_CreateBin_USB = makeStepButton(258, 244, uploadGlyph);
     Btn_TestGateway = makeStepButton(80, 332, Glyphs::ping());
     Btn_History = makeStepButton(258, 332, Glyphs::history());
     Btn_CreateBin_Serial->hide();
@@ -147,9 +152,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     L_Zentiq->setObjectName(QStringLiteral("L_Zentiq"));
     connect(L_Zentiq, &TLinkLabel::clicked, this, [this] { L_ZentiqClick(); });
 
-    Shape1 = new QFrame(this);
+    Shape1 = new TBox(QColor(170, 165, 140), QColor(), this);
     Shape1->setGeometry(10, Btn_TestGateway->y() + 51, 674, 1);
-    Shape1->setStyleSheet(QStringLiteral("background: rgb(170,165,140);"));
 
     setFixedSize(694, Btn_TestGateway->y() + 152);
 

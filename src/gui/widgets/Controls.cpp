@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 QLabel *makeLabel(QWidget *parent, int x, int y, bool bold)
 {
@@ -32,4 +33,21 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+TBox::TBox(const QColor &fill, const QColor &border, QWidget *parent)
+    : QFrame(parent)
+    , m_fill(fill)
+    , m_border(border)
+{
+}
+
+void TBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_fill);
+    if (m_border.isValid()) {
+        p.setPen(m_border);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for controls placed at fixed positions.
 
+#include <QColor>
+#include <QFrame>
 #include <QLabel>
 
 class QWidget;
@@ -22,4 +24,20 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A rectangle filled with one colour and, when `border` is valid, outlined in another one pixel
+// wide, inside its edges. Painted directly: a style sheet for it made the first window wait for
+// Qt's style sheet machinery.
+class TBox : public QFrame
+{
+public:
+    TBox(const QColor &fill, const QColor &border, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    QColor m_border;
 };

@@ -63,6 +63,7 @@ private slots:
     void modeEnablesTranslateTable();
     void layout();
     void makerLinkOpensTheHomePage();
+    void boxesAndGreyTitles();
     void settingsNotWritable();
     void settingsOnAFullDisk();
     void unreadableSettingsAndLanguageAreReported_data();
@@ -351,6 +352,32 @@ void TestMainWindow::makerLinkOpensTheHomePage()
     QDesktopServices::unsetUrlHandler(scheme);
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl(makerHomePageUrl())});
     w.close();
+}
+
+// The framed box under the steps' heading and the rule under the steps, painted without a
+// style sheet: a one-pixel border inside the box's edges around the fill; a rule all of one
+// colour. The program's name and description stay grey.
+void TestMainWindow::boxesAndGreyTitles()
+{
+    QTemporaryDir dir;
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRgb border = qRgb(170, 165, 140);
+    const QRgb fill = qRgb(255, 255, 250);
+    const QImage box = w.Shape2->grab().toImage();
+    QCOMPARE(box.size(), QSize(604, 36));
+    for (const QPoint &p : {QPoint(0, 0), QPoint(603, 0), QPoint(0, 35), QPoint(603, 35), QPoint(300, 0), QPoint(0, 18)})
+        QCOMPARE(box.pixel(p), border);
+    for (const QPoint &p : {QPoint(1, 1), QPoint(602, 34), QPoint(602, 1), QPoint(1, 34)})
+        QCOMPARE(box.pixel(p), fill);
+    const QImage rule = w.Shape1->grab().toImage();
+    QCOMPARE(rule.size(), QSize(674, 1));
+    for (int x = 0; x < rule.width(); ++x)
+        QCOMPARE(rule.pixel(x, 0), border);
+    for (const QLabel *title : {w.L_SW_Code, w.L_SW_Desc})
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(128, 128, 128));
 }
 
 void TestMainWindow::settingsNotWritable()
