@@ -3,14 +3,13 @@
 // and the same bytes written the way the writer writes them (a fresh temporary file
 // beside each bank file, renamed over it).
 #include "BenchDocuments.h"
+#include "QtReaderPass.h"
 #include "USaveBincc.h"
 #include "XmlDocs.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -107,27 +106,13 @@ void BM_FloorReadDocuments(benchmark::State &state)
     }
 }
 
-// What Qt allows: the three documents read whole and each passed once through Qt's XML
-// reader the cheapest way (from a device, a piece at a time), every element's attributes
-// fetched, nothing done with them.
+// What Qt allows: the three documents read whole and each passed once through Qt's XML reader.
 void BM_FloorQtReaderPass(benchmark::State &state)
 {
     Configuration config;
     const QDir folder(config.folder);
     for (auto _ : state) {
-        readDocuments(folder, [](const QByteArray &bytes) {
-            QBuffer device;
-            device.setData(bytes);
-            device.open(QIODevice::ReadOnly);
-            QXmlStreamReader r(&device);
-            r.setNamespaceProcessing(false);
-            qsizetype attributes = 0;
-            while (!r.atEnd()) {
-                if (r.readNext() == QXmlStreamReader::StartElement)
-                    attributes += r.attributes().size();
-            }
-            benchmark::DoNotOptimize(attributes);
-        });
+        readDocuments(folder, [](const QByteArray &bytes) { benchmark::DoNotOptimize(qtReaderPass(bytes)); });
     }
 }
 
