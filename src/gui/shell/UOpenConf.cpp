@@ -88,11 +88,24 @@ TFOpenConf::TFOpenConf(Workspace &workspace, QWidget *parent)
     ListBox1->header()->setSectionsMovable(false);
     ListBox1->header()->setStretchLastSection(false);
     ListBox1->header()->setSectionResizeMode(ConfigurationListModel::ColName, QHeaderView::Stretch);
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // A mouse press moves the current row first and selects it a moment later, so the choice follows both:
+    // following the current row alone left the buttons greyed and Name_Conf on the previous line.
+    const auto chosenChanged = [this] {
         ListBox1Click();
         updateButtons();
+    };
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, chosenChanged);
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, chosenChanged);
+    // A double click opens the line under the pointer, whatever the selection says.
+    connect(ListBox1, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        setCurrentRow(index.row());
+        Name_Conf = currentName();
+        updateButtons();
+        if (!Name_Conf.isEmpty())
+            accept();
     });
-    connect(ListBox1, &QTreeView::doubleClicked, this, &QDialog::accept);
 
     auto side = [this](const QString &name, const QIcon &glyph) {
         auto *b = new TLbButton(P_Content);

@@ -141,6 +141,7 @@ class TestOpenDialog : public QObject
 private slots:
     void init() { clearConfigurationSummaryCache(); }
     void columnsOnFixtures();
+    void mouseChoosesTheLineClicked();
     void sortAndFilter();
     void duplicateByKeyboard();
     void renameActiveFollows();
@@ -182,6 +183,49 @@ void TestOpenDialog::columnsOnFixtures()
         saveScreenshot(dlg, QStringLiteral("open-configuration"));
         QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
     });
+    w.close();
+}
+
+// The mouse as users use it: a click on another line enables the buttons for that line, and a double click opens
+// the line under the pointer, not the one that was active before.
+void TestOpenDialog::mouseChoosesTheLineClicked()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Quiltor.xml")),
+                      "<Conf_Settings><lastproj><projectname>Silo Level</projectname></lastproj></Conf_Settings>"));
+    makeDozen(dir.filePath(QStringLiteral("PROJECTS")));
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    const auto lineCentre = [](TFOpenConf *dlg, const QString &name) {
+        const QModelIndex i = dlg->Model->index(dlg->Model->rowOfName(name), 0);
+        dlg->ListBox1->scrollTo(i);
+        return dlg->ListBox1->visualRect(i).center();
+    };
+    // A single click on a line that was neither current nor selected.
+    drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFOpenConf *>(d);
+        QCOMPARE(dlg->currentName(), QStringLiteral("Silo Level"));
+        QTest::mouseClick(dlg->ListBox1->viewport(), Qt::LeftButton, {}, lineCentre(dlg, QStringLiteral("Pump Station")));
+        QCOMPARE(dlg->currentName(), QStringLiteral("Pump Station"));
+        for (QWidget *b : {static_cast<QWidget *>(dlg->Btn_Duplicate), static_cast<QWidget *>(dlg->Btn_Rename),
+                           static_cast<QWidget *>(dlg->Btn_Delete), static_cast<QWidget *>(dlg->Btn_Export),
+                           static_cast<QWidget *>(dlg->Btn_OK)})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
+    });
+    QCOMPARE(ws.ActiveConfigName, QStringLiteral("Silo Level"));
+    // A double click as the mouse sends it (press, release, double click, release) on another line opens that line.
+    drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFOpenConf *>(d);
+        const QPoint at = lineCentre(dlg, QStringLiteral("Kiln"));
+        QTest::mouseClick(dlg->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dlg->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(dlg->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        if (dlg->isVisible())
+            QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
+    });
+    QCOMPARE(ws.ActiveConfigName, QStringLiteral("Kiln"));
     w.close();
 }
 
