@@ -1,8 +1,7 @@
 #include "Commands.h"
 
 #include "ULanguage.h"
-#include "USaveBincc.h"
-#include "WorkspaceLock.h"
+#include "SendService.h"
 
 #include <QFileInfo>
 
@@ -28,23 +27,17 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
         return 1;
     }
 
-    QString error;
-    const std::unique_ptr<WorkspaceLock> lock = WorkspaceLock::acquire(
-        WorkspaceLock::Kind::Configuration, folder, waitMs, &error, [&](const QString &holder) {
-            io.err << "quiltor-cli build: " << holder << ' ' << Str(768).arg(waitMs / 1000) << "\n";
-            io.err.flush();
-        });
-    if (!lock)
-        return cliFailure(QStringLiteral("build"), error, io);
-
-    QStringList written;
-    const std::optional<ConfigurationImages> images = BuildConfigurationImages(folder, &error);
-    if (!images || !WriteBankFiles(*images, folder, &error, &written)) {
-        io.err << "quiltor-cli build: " << error << "\n";
-        return 1;
-    }
-    for (const QString &name : written)
-        io.out << name << ' ' << bankFileBytes(*images, name).size() << '\n';
+    LockWait wait;
+    wait.waitMs = waitMs;
+    wait.waiting = [&](const QString &holder) {
+        io.err << "quiltor-cli build: " << holder << ' ' << Str(768).arg(waitMs / 1000) << "\n";
+        io.err.flush();
+    };
+    const Result<BuiltBanks> built = buildBanksUnderLock(folder, wait);
+    if (!built)
+        return cliFailure(QStringLiteral("build"), built.message(), io);
+    for (const BuiltBanks::File &file : built->written)
+        io.out << file.name << ' ' << file.size << '\n';
     return 0;
 }
 

@@ -1,19 +1,14 @@
 #include "Commands.h"
 
 #include "IcmpEcho.h"
-#include "LaunchReport.h"
-#include "Launcher.h"
 #include "ProgramFolder.h"
-#include "ULanguage.h"
-#include "USaveBincc.h"
-#include "UComon.h"
-#include "UpdaterDocument.h"
 #include "SendChecks.h"
-#include "SendRecord.h"
-#include "WorkspaceLock.h"
-#include "XmlDocs.h"
+#include "SendService.h"
+#include "ULanguage.h"
+#include "UComon.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 
 namespace {
@@ -39,18 +34,6 @@ const QCommandLineOption kTimeout(QStringLiteral("timeout"),
                                                  "(1 to 86400, default 150)."),
                                   QStringLiteral("SECONDS"));
 
-// The updater's document and the bank files stay locked while it runs, whatever becomes of this run.
-LaunchHooks updaterHooks(const QString &updater, WorkspaceLock &updaterLock, WorkspaceLock &bankLock)
-{
-    LaunchHooks hooks;
-    hooks.inChild = WorkspaceLock::namingInChild({&updaterLock, &bankLock}, updater);
-    hooks.started = [&updaterLock, &bankLock](qint64 pid) {
-        updaterLock.holdWhileRunning(pid);
-        bankLock.holdWhileRunning(pid);
-    };
-    return hooks;
-}
-
 int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 {
     const QString config = parser.positionalArguments().at(0);
@@ -63,11 +46,12 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         return cliUsageError(QStringLiteral("update"), deviceAddressError(parser.value(kIp)), io);
     }
     QString programFolder = parser.value(kProgramFolder);
-    UpdaterInputs in;
-    in.firmware = !parser.isSet(kNoFirmware);
-    in.configuration = !parser.isSet(kNoConfiguration);
-    in.readFirmware = !parser.isSet(kNoReadFirmware);
-    in.readConfiguration = !parser.isSet(kNoReadConfiguration);
+    SendRequest request;
+    request.origin = QStringLiteral("quiltor-cli");
+    request.firmware = !parser.isSet(kNoFirmware);
+    request.configuration = !parser.isSet(kNoConfiguration);
+    request.readFirmware = !parser.isSet(kNoReadFirmware);
+    request.readConfiguration = !parser.isSet(kNoReadConfiguration);
     const bool skipPing = parser.isSet(kSkipPing);
     int limitMs = kUpdaterWaitLimitMs;
     if (!cliSeconds(parser, kTimeout, &limitMs))
@@ -97,22 +81,17 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
 
     // Another build or update of this configuration, or another update from this program
     // folder, is waited for; the locks are held until the updater has ended.
-    auto waiting = [&](const QString &holder) {
+    LockWait wait;
+    wait.waitMs = limitMs;
+    wait.waiting = [&](const QString &holder) {
         io.err << "quiltor-cli update: " << holder << ' ' << Str(768).arg(limitMs / 1000) << "\n";
         io.err.flush();
     };
-    QString error;
-    const std::unique_ptr<WorkspaceLock> bankLock
-        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, limitMs, &error, waiting);
-    if (!bankLock)
-        return cliFailure(QStringLiteral("update"), error, io);
 
     // 1. The bank files, exactly as the build command writes them.
-    const std::optional<ConfigurationImages> images = BuildConfigurationImages(configFolder, &error);
-    if (!images || !WriteBankFiles(*images, configFolder, &error)) {
-        io.err << "quiltor-cli update: " << error << "\n";
-        return 1;
-    }
+    Result<BuiltBanks> built = buildBanksUnderLock(configFolder, wait);
+    if (!built)
+        return cliFailure(QStringLiteral("update"), built.message(), io);
     io.out << "Bank files written to " << joinPath(configFolder, QStringLiteral("bin")) << "\n";
     io.out.flush();
 
@@ -134,76 +113,60 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         }
     }
 
-    // 3. The updater's parameter document, in the form of the device the banks were just built
-    // for; every file it names must be there before the updater starts.
-    in.deviceAddress = address;
-    in.masterFolder = workspace.MasterFolder;
-    in.configFolder = configFolder;
-    const UpdaterForm form = updaterFormForVariant(images->DeviceVariant);
-    const QDomDocument updaterDocument = buildUpdaterDocument(form, in);
-    const QStringList files = updaterDocumentFiles(updaterDocument);
-    const QStringList missing = missingFiles(files);
-    if (!missing.isEmpty()) {
-        io.err << missingFilesMessage(missing, workspace.MasterFolder) << "\n";
-        return 1;
-    }
-    const std::unique_ptr<WorkspaceLock> updaterLock
-        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, programFolder, limitMs, &error, waiting);
-    if (!updaterLock)
-        return cliFailure(QStringLiteral("update"), error, io);
-    const QString document = updaterDocumentPath(programFolder);
-    if (!saveXmlDocument(updaterDocument, document, &error)) {
-        io.err << Str(878).arg(document, error) << "\n";
-        return 1;
-    }
-    io.out << "Updater parameters written to " << document
-           << (form == UpdaterForm::WiFi ? " (Wi-Fi gateway)\n" : " (plain gateway)\n");
+    // 3. The send: the updater's document in the form of the device the banks were just built
+    // for (every file it names must be there), the updater waited for in an event loop, what it
+    // prints shown as it comes and kept in the record.
+    request.programFolder = programFolder;
+    request.masterFolder = workspace.MasterFolder;
+    request.configFolder = configFolder;
+    request.deviceAddress = address;
+    request.banks = std::move(*built);
+    request.updaterLock = wait;
+    request.limitMs = limitMs;
 
-    // 4. The updater, waited for; what it prints is shown as it comes and kept in the record.
-    SendRecorder recorder(configFolder, QStringLiteral("network"), QStringLiteral("quiltor-cli"));
-    recorder.record().target = address;
-    recorder.record().updaterDocument = serializeXmlDocument(updaterDocument);
-    const QString bin = QDir::fromNativeSeparators(bankFolder(configFolder)) + QLatin1Char('/');
-    QStringList banks;
-    for (const QString &f : files) {
-        if (QDir::fromNativeSeparators(f).startsWith(bin))
-            banks << f;
-    }
-    recorder.snapshot(banks);
-    const QString updater = networkUpdaterPath(programFolder);
-    io.out << "Starting " << updater << "\n";
-    io.out.flush();
-    auto echoOutput = [&] {
-        const QByteArray more = recorder.readNewOutput();
-        if (!more.isEmpty()) {
-            io.out << QString::fromLocal8Bit(more);
+    SendService send;
+    QEventLoop loop;
+    qint64 lastReport = 0;
+    QObject::connect(&send, &SendService::documentWritten, [&](const QString &path, UpdaterForm form) {
+        io.out << "Updater parameters written to " << path
+               << (form == UpdaterForm::WiFi ? " (Wi-Fi gateway)\n" : " (plain gateway)\n");
+    });
+    QObject::connect(&send, &SendService::starting, [&](const QString &program) {
+        io.out << "Starting " << program << "\n";
+        io.out.flush();
+    });
+    QObject::connect(&send, &SendService::output, [&](const QByteArray &more) {
+        io.out << QString::fromLocal8Bit(more);
+        io.out.flush();
+    });
+    QObject::connect(&send, &SendService::progress, [&](qint64 elapsedMs) {
+        if (elapsedMs - lastReport >= 5000) {
+            lastReport = elapsedMs - elapsedMs % 5000;
+            io.out << "  the updater is running (" << lastReport / 1000 << " s)\n";
             io.out.flush();
         }
-    };
-    qint64 lastReport = 0;
-    LaunchHooks hooks = updaterHooks(updater, *updaterLock, *bankLock);
-    hooks.outputFile = recorder.outputFile();
-    const LaunchResult run = startProgramAndWait(
-        updater, QString(), false, limitMs,
-        [&](qint64 elapsedMs) {
-            echoOutput();
-            if (elapsedMs - lastReport >= 5000) {
-                lastReport = elapsedMs - elapsedMs % 5000;
-                io.out << "  the updater is running (" << lastReport / 1000 << " s)\n";
-                io.out.flush();
-            }
-        },
-        hooks);
-    echoOutput();
+    });
+    SendReport report;
+    QObject::connect(&send, &SendService::finished, [&](const SendReport &r) {
+        report = r;
+        loop.quit();
+    });
+    const Status started = send.start(request);
+    if (!started) {
+        // The lock's refusal names the command, as the bank lock's does.
+        if (send.refusedAt() == SendService::Step::UpdaterLock)
+            return cliFailure(QStringLiteral("update"), started.message(), io);
+        io.err << started.message() << "\n";
+        return 1;
+    }
+    loop.exec();
 
-    QString recordError;
-    const bool recorded = recorder.finish(run, updater, limitMs, kDefaultSendRecordsKept, &recordError);
-    const bool succeeded = recorder.record().outcome == SendOutcome::Succeeded;
-    (succeeded ? io.out : io.err) << recorder.record().message << "\n";
-    if (recorded)
-        io.out << "Record of this send: " << recorder.recordFolder() << "\n";
+    const bool succeeded = report.outcome == SendOutcome::Succeeded;
+    (succeeded ? io.out : io.err) << report.message << "\n";
+    if (report.recorded)
+        io.out << "Record of this send: " << report.recordFolder << "\n";
     else
-        io.err << Str(875).arg(recordError) << "\n";
+        io.err << Str(875).arg(report.recordError) << "\n";
     return succeeded ? 0 : 1;
 }
 

@@ -92,49 +92,6 @@ QProcess *newProcess(const QString &program, const QStringList &arguments, QStri
     return process;
 }
 
-LaunchResult run(QProcess *process, bool hidden, int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
-{
-    prepare(process, hidden, hooks);
-    LaunchResult result;
-    process->start();
-    if (!process->waitForStarted(30000)) {
-        result.error = process->errorString();
-        delete process;
-        return result;
-    }
-    result.pid = process->processId();
-    if (hooks.started)
-        hooks.started(result.pid);
-
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const bool ended = process->waitForFinished(10) || process->state() == QProcess::NotRunning;
-        result.elapsedMs = clock.elapsed();
-        if (ended) {
-            result.outcome = LaunchResult::Outcome::Finished;
-            result.crashed = process->exitStatus() == QProcess::CrashExit;
-            result.exitCode = process->exitCode();
-            delete process;
-            return result;
-        }
-        if (result.elapsedMs > limitMs - 1) {
-            result.outcome = LaunchResult::Outcome::StillRunning;
-            abandon(process);
-            return result;
-        }
-        if (tick)
-            tick(result.elapsedMs);
-    }
-}
-
-LaunchResult notStarted(const QString &error)
-{
-    LaunchResult result;
-    result.error = error;
-    return result;
-}
-
 } // namespace
 
 bool isWindowsProgram(const QString &path)
@@ -162,22 +119,6 @@ StartCommand startCommandFor(const QString &program)
     }
 #endif
     return {program, {}, QString()};
-}
-
-LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden, int limitMs,
-                                 const LaunchTick &tick, const LaunchHooks &hooks)
-{
-    QString error;
-    QProcess *process = newProcess(program, parameters, &error);
-    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
-}
-
-LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments, bool hidden,
-                                       int limitMs, const LaunchTick &tick, const LaunchHooks &hooks)
-{
-    QString error;
-    QProcess *process = newProcess(program, arguments, &error);
-    return process ? run(process, hidden, limitMs, tick, hooks) : notStarted(error);
 }
 
 UpdaterRun::UpdaterRun(QObject *parent)

@@ -40,8 +40,6 @@ StartCommand startCommandFor(const QString &program);
 // Whether `path` is a Windows program: an "MZ" header pointing to a "PE" signature.
 bool isWindowsProgram(const QString &path);
 
-// Called about every 10 ms while the program runs, with the time waited so far.
-using LaunchTick = std::function<void(qint64 elapsedMs)>;
 // Called once the program has started, with its process id.
 using LaunchStarted = std::function<void(qint64 pid)>;
 
@@ -56,22 +54,11 @@ struct LaunchHooks
     QString outputFile;
 };
 
-// Blocking waits, for the command-line tool (which has no windows to keep painted).
-// `parameters` is one command line: handed over unchanged on Windows, split into
-// arguments (quotes group, no shell) elsewhere. `hidden` starts the program's
-// window hidden where the platform has such a notion.
-// The result is the only word on how the update went: it cannot be ignored.
-[[nodiscard]] LaunchResult startProgramAndWait(const QString &program, const QString &parameters, bool hidden,
-                                               int limitMs = kUpdaterWaitLimitMs, const LaunchTick &tick = {},
-                                               const LaunchHooks &hooks = {});
-
-// The same with the arguments already separated; each reaches the program as it is.
-[[nodiscard]] LaunchResult startProgramWithArguments(const QString &program, const QStringList &arguments,
-                                                     bool hidden, int limitMs = kUpdaterWaitLimitMs,
-                                                     const LaunchTick &tick = {}, const LaunchHooks &hooks = {});
-
-// The same wait for the windows: driven by the process's signals and a timer from the
-// event loop that is running anyway, so nothing blocks and no loop is nested.
+// The one launcher: the wait is driven by the process's signals and a timer from the event
+// loop (the windows' own, or the one quiltor-cli runs), so nothing blocks and no loop is
+// nested. A command line (`parameters`) is handed over unchanged on Windows and split into
+// arguments (quotes group, no shell) elsewhere; `hidden` starts the program's window hidden
+// where the platform has such a notion.
 class UpdaterRun : public QObject
 {
     Q_OBJECT

@@ -471,36 +471,30 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
 
 void TFQuiltoreFirmWare::Update_Device(int TypeUpdate)
 {
-    QString error;
     // The configuration stays locked from the build until what it built has been sent.
-    bool busy = false;
-    const std::shared_ptr<WorkspaceLock> bankLock = WorkspaceLock::acquire(
-        WorkspaceLock::Kind::Configuration, m_workspace.ConfigFolder, kWindowLockWaitMs, &error, {}, &busy);
-    if (!bankLock) {
-        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
-        return;
-    }
-    const std::optional<ConfigurationImages> images = BuildConfigurationImages(m_workspace.ConfigFolder, &error);
-    if (!images) {
-        showErrorMessage(this, error);
-        return;
-    }
-    if (!WriteBankFiles(*images, m_workspace.ConfigFolder, &error)) {
-        showErrorMessage(this, error);
+    LockWait wait;
+    wait.waitMs = kWindowLockWaitMs;
+    wait.tellRetry = true;
+    const Result<BuiltBanks> built = buildBanksUnderLock(m_workspace.ConfigFolder, wait);
+    if (!built) {
+        showErrorMessage(this, built.message());
         return;
     }
     switch (TypeUpdate) {
     case 1:
-        FBootTCP->DeviceVariant = images->DeviceVariant;
-        FBootTCP->BankLock = bankLock;
+        FBootTCP->Banks = *built;
         FBootTCP->exec();
-        FBootTCP->BankLock.reset();
+        FBootTCP->Banks.reset();
         break;
     case 2:
+        FBootSer->Banks = *built;
         FBootSer->exec();
+        FBootSer->Banks.reset();
         break;
     case 3:
+        FBootUSB->Banks = *built;
         FBootUSB->exec();
+        FBootUSB->Banks.reset();
         break;
     default:
         break;
@@ -538,20 +532,12 @@ void TFQuiltoreFirmWare::L_ZentiqClick()
     QDesktopServices::openUrl(QUrl(makerHomePageUrl()));
 }
 
-// Returns at once: a modal "updater running" window holds every other window's input
-// back until the updater ends or the limit passes, and they keep painting meanwhile.
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                       const LaunchHooks &hooks, const UpdaterDone &done)
+// Returns once the updater has started: a modal "updater running" window holds every other
+// window's input back until the updater ends or the limit passes, and they keep painting meanwhile.
+Status TFQuiltoreFirmWare::Start_Program(SendRequest request, const SendDone &done)
 {
     m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Parameter, tipo, hooks, done);
-}
-
-void TFQuiltoreFirmWare::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
-                                       const LaunchHooks &hooks, const UpdaterDone &done)
-{
-    m_updater->LimitMs = StartProgramLimitMs;
-    m_updater->Start_Program(NomeSW, Arguments, tipo, hooks, done);
+    return m_updater->Start_Program(std::move(request), done);
 }
 
 bool TFQuiltoreFirmWare::updaterRunning() const

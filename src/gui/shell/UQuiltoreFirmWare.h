@@ -103,14 +103,9 @@ public:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick();
     void L_ZentiqClick();
-    // Starts an updater program and waits until it ends or the limit passes; `done` hears the result.
-    // `hooks` run as the process starts and name the file that takes its output (Launcher.h).
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
-                       const UpdaterDone &done) override;
-    // The same with the parameters already split into arguments (no command line to parse).
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
-                       const UpdaterDone &done) override;
-    int waitLimitMs() const override { return StartProgramLimitMs; }
+    // Sends through the one send service and waits until the updater ends or the limit passes;
+    // a refusal comes back at once, otherwise `done` hears the outcome.
+    Status Start_Program(SendRequest request, const SendDone &done) override;
     // An updater started by Start_Program has not yet ended and the limit has not passed.
     bool updaterRunning() const;
 

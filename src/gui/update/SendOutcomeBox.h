@@ -3,9 +3,7 @@
 // updater printed one click away when it did not succeed, and a word when the record
 // of the send could not be written.
 
-#include <QString>
-
 class QWidget;
-class SendRecorder;
+struct SendReport;
 
-void showSendOutcome(QWidget *parent, const SendRecorder &recorder, bool recorded, const QString &recordError);
+void showSendOutcome(QWidget *parent, const SendReport &report);

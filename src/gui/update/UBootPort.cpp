@@ -2,16 +2,12 @@
 
 #include "MessageBoxes.h"
 #include "SendOutcomeBox.h"
-#include "SendRecord.h"
-#include "USaveBincc.h"
-#include "UpdaterDocument.h"
 #include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "UpdateOptionsPage.h"
 #include "UpdaterLauncher.h"
 
-#include <memory>
 
 TFBootPort::TFBootPort(const Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent,
                        const BootPortTexts &texts)
@@ -141,36 +137,22 @@ QString TFBootPort::selectedPortPath() const
 
 void TFBootPort::Btn_UpdateClick()
 {
-    const QString program = updaterPath();
-    const QString &MasterFolder = m_workspace.MasterFolder;
-    const QString &ConfigFolder = m_workspace.ConfigFolder;
-    const QString line = serialCommandLine(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-
-    auto recorder = std::make_shared<SendRecorder>(ConfigFolder, QString::fromLatin1(m_texts.via),
-                                                   QStringLiteral("windows"));
-    recorder->record().target = selectedPortPath();
-    recorder->record().commandLine = line;
-    // The updater takes the bank files of the configuration's device from the folder it is given.
-    QStringList banks;
-    if (CB_Conf->isChecked()) {
-        for (const QString &name : bankFileNames(ReadDeviceVariant(m_workspace.ParGenFile))) {
-            if (name != QLatin1String("bank_A.bin"))
-                banks << joinPath(bankFolder(ConfigFolder), name);
-        }
-    }
-    recorder->snapshot(banks);
-    const UpdaterDone done = [this, recorder, program](const LaunchResult &result) {
-        QString recordError;
-        const bool recorded =
-            recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
-        showSendOutcome(this, *recorder, recorded, recordError);
-    };
-    LaunchHooks hooks;
-    hooks.outputFile = recorder->outputFile();
-#ifdef Q_OS_WIN
-    m_launcher.Start_Program(program, line, false, hooks, done);
-#else
-    const QStringList args = serialCommandArguments(selectedPortPath(), options(), MasterFolder, ConfigFolder);
-    m_launcher.Start_Program(program, args, false, hooks, done);
-#endif
+    SendRequest request;
+    request.way = m_texts.way;
+    request.origin = QStringLiteral("windows");
+    request.programFolder = m_workspace.ProgramFolder;
+    request.masterFolder = m_workspace.MasterFolder;
+    request.configFolder = m_workspace.ConfigFolder;
+    const SerialUpdateOptions o = options();
+    request.firmware = o.firmware;
+    request.readFirmware = o.readFirmware;
+    request.configuration = o.configuration;
+    request.readConfiguration = o.readConfiguration;
+    request.port = selectedPortPath();
+    request.updater = updaterPath();
+    request.banks = Banks;
+    const Status started
+        = m_launcher.Start_Program(request, [this](const SendReport &report) { showSendOutcome(this, report); });
+    if (!started)
+        showErrorMessage(this, started.message());
 }

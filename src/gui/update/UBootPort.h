@@ -4,12 +4,14 @@
 
 #include "DialogFrame.h"
 #include "UpdateOptionsPage.h"
+#include "SendService.h"
 #include "SerialUpdate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 class TLbButton;
 class UpdaterLauncher;
@@ -32,7 +34,7 @@ struct BootPortTexts
     int update;
     int noPortError;
     const char *updater;
-    const char *via;   // the way a send takes, as its record names it ("serial", "usb")
+    SendWay way;
 };
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
@@ -46,6 +48,10 @@ public:
     QLabel *L_Steps[5] = {};
     QComboBox *CB_Com = nullptr;
     TLbButton *Btn_COM_List = nullptr;
+
+    // The bank files just built, set by the main window before showing; their lock is
+    // kept until the updater has ended.
+    std::optional<BuiltBanks> Banks;
 
     // Where the port list comes from; tests inject their own.
     std::function<QList<SerialPortEntry>()> PortLister = [] { return EnumPorts(); };

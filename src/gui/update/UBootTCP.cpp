@@ -1,23 +1,16 @@
 #include "UBootTCP.h"
 
 #include "MessageBoxes.h"
+#include "PictureButton.h"
 #include "SendChecks.h"
 #include "SendOutcomeBox.h"
-#include "SendRecord.h"
-#include "USaveBincc.h"
-#include "PictureButton.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "UpdaterDocument.h"
 #include "UpdaterLauncher.h"
 #include "UpdateOptionsPage.h"
-#include "WorkspaceLock.h"
-#include "XmlDocs.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
-#include <memory>
 
 TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent)
     : TDialogFrame(parent)
@@ -239,33 +232,23 @@ void TFBootTCP::LbButton2Click()
     m_workspace.LastIpAddress = m_checkedAddress;
 }
 
-UpdaterInputs TFBootTCP::updaterInputs() const
+SendRequest TFBootTCP::sendRequest() const
 {
-    UpdaterInputs in;
-    in.deviceAddress = m_checkedAddress;
-    in.firmware = CB_Firmware->isChecked();
-    in.readFirmware = CB_Read_Firm->isChecked();
-    in.configuration = CB_Conf->isChecked();
-    in.readConfiguration = CB_Read_Conf->isChecked();
-    in.masterFolder = m_workspace.MasterFolder;
-    in.configFolder = m_workspace.ConfigFolder;
-    return in;
-}
-
-bool TFBootTCP::compileDocument(int form, QString *error)
-{
-    XML1 = buildUpdaterDocument(form == 1 ? UpdaterForm::WiFi : UpdaterForm::Plain, updaterInputs());
-    return saveXmlDocument(XML1, updaterDocumentPath(m_workspace.ProgramFolder), error);
-}
-
-bool TFBootTCP::Compile_XML_Parameter_New_Boot(QString *error)
-{
-    return compileDocument(1, error);
-}
-
-bool TFBootTCP::Compile_XML_Parameter_893(QString *error)
-{
-    return compileDocument(0, error);
+    SendRequest request;
+    request.way = SendWay::Network;
+    request.origin = QStringLiteral("windows");
+    request.programFolder = m_workspace.ProgramFolder;
+    request.masterFolder = m_workspace.MasterFolder;
+    request.configFolder = m_workspace.ConfigFolder;
+    request.deviceAddress = m_checkedAddress;
+    request.firmware = CB_Firmware->isChecked();
+    request.readFirmware = CB_Read_Firm->isChecked();
+    request.configuration = CB_Conf->isChecked();
+    request.readConfiguration = CB_Read_Conf->isChecked();
+    request.banks = Banks;
+    request.updaterLock.waitMs = kWindowLockWaitMs;
+    request.updaterLock.tellRetry = true;
+    return request;
 }
 
 void TFBootTCP::LbButton4Click()
@@ -275,60 +258,10 @@ void TFBootTCP::LbButton4Click()
         showErrorMessage(this, Str(72));
         return;
     }
-    const QString &ProgramFolder = m_workspace.ProgramFolder;
-    const UpdaterForm form = updaterFormForVariant(DeviceVariant);
-    // Every file the updater is told to write must be there before it starts.
-    const QStringList files = updaterDocumentFiles(buildUpdaterDocument(form, updaterInputs()));
-    const QStringList missing = missingFiles(files);
-    if (!missing.isEmpty()) {
-        showErrorMessage(this, missingFilesMessage(missing, m_workspace.MasterFolder));
-        return;
-    }
-    QString error;
-    // One updater document per program folder at a time: another run's updater may be reading it.
-    bool busy = false;
-    std::shared_ptr<WorkspaceLock> updaterLock
-        = WorkspaceLock::acquire(WorkspaceLock::Kind::Updater, ProgramFolder, kWindowLockWaitMs, &error, {}, &busy);
-    if (!updaterLock) {
-        showErrorMessage(this, busy ? error + QLatin1Char('\n') + Str(767) : error);
-        return;
-    }
-    const bool written = form == UpdaterForm::WiFi ? Compile_XML_Parameter_New_Boot(&error)
-                                                   : Compile_XML_Parameter_893(&error);
-    if (!written) {
-        showErrorMessage(this, Str(878).arg(QDir::toNativeSeparators(updaterDocumentPath(ProgramFolder)), error));
-        return;
-    }
-
-    auto recorder = std::make_shared<SendRecorder>(m_workspace.ConfigFolder, QStringLiteral("network"),
-                                                   QStringLiteral("windows"));
-    recorder->record().target = m_checkedAddress;
-    recorder->record().updaterDocument = serializeXmlDocument(XML1);
-    const QString bin = QDir::cleanPath(bankFolder(m_workspace.ConfigFolder)) + QLatin1Char('/');
-    QStringList banks;
-    for (const QString &f : files) {
-        if (QDir::cleanPath(QDir::fromNativeSeparators(f)).startsWith(QDir::fromNativeSeparators(bin)))
-            banks << f;
-    }
-    recorder->snapshot(banks);
-    const QString program = networkUpdaterPath(ProgramFolder);
-    // The document and the bank files it names stay locked until the updater has ended,
-    // also when it is left running after the wait: the child names itself beside both
-    // locks before it runs, and the holds live on until it has started.
-    LaunchHooks hooks;
-    hooks.inChild = WorkspaceLock::namingInChild({updaterLock.get(), BankLock.get()}, program);
-    hooks.started = [updaterLock, bankLock = BankLock](qint64 pid) {
-        updaterLock->holdWhileRunning(pid);
-        if (bankLock)
-            bankLock->holdWhileRunning(pid);
-    };
-    hooks.outputFile = recorder->outputFile();
-    m_launcher.Start_Program(program, QString(), false, hooks, [this, recorder, program](const LaunchResult &result) {
-        QString recordError;
-        const bool recorded
-            = recorder->finish(result, program, m_launcher.waitLimitMs(), kDefaultSendRecordsKept, &recordError);
-        showSendOutcome(this, *recorder, recorded, recordError);
-    });
+    const Status started
+        = m_launcher.Start_Program(sendRequest(), [this](const SendReport &report) { showSendOutcome(this, report); });
+    if (!started)
+        showErrorMessage(this, started.message());
 }
 
 void TFBootTCP::reject()

@@ -1,23 +1,22 @@
 #pragma once
 // The network update dialog: asks for the device's address, checks with ICMP
 // echo that a device answers there, lets the user choose what to write and read
-// back, writes the network updater's parameter document and starts the updater.
+// back, and sends through the send service (the network updater's parameter document,
+// then the updater).
 
 #include "DialogFrame.h"
 #include "UpdateOptionsPage.h"
 #include "IcmpEcho.h"
-#include "UpdaterDocument.h"
+#include "SendService.h"
 
 #include <QCheckBox>
-#include <QDomDocument>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <memory>
+#include <optional>
 
 class TLbButton;
 class UpdaterLauncher;
-class WorkspaceLock;
 struct Workspace;
 
 // The options page's controls (L_Options, CB_Firmware ... Btn_Update) come from UpdateOptionsControls.
@@ -40,18 +39,16 @@ public:
     QLabel *L_Ping = nullptr;
     TLbButton *Btn_Ping = nullptr;
     QLabel *LPing = nullptr;
-    QDomDocument XML1;
 
     // Outcome of the latest echo request: 0 none yet, 1 answered with data, 2 not.
     int ping_ = 0;
     // The latest connection check found the device.
     bool Esegui_Ping = false;
 
-    // Device variant of the bank files just built (ConfigurationImages::DeviceVariant): it
-    // decides the form of the updater's document. Set by the main window before showing.
-    int DeviceVariant = 0;
-    // The configuration's lock, taken for the build; kept until the updater has ended.
-    std::shared_ptr<WorkspaceLock> BankLock;
+    // The bank files just built, set by the main window before showing: their variant
+    // decides the form of the updater's document, and their lock is kept until the
+    // updater has ended.
+    std::optional<BuiltBanks> Banks;
 
     // Echo client of the check; null: the system's ICMP client. Tests inject their own.
     Pinger *Ping = nullptr;
@@ -62,9 +59,7 @@ public:
     void LbButton1Click();   // Btn_Ping: the connection check
     void PingReply(const EchoResult &reply);
     void LbButton2Click();   // Btn_Next
-    void LbButton4Click();   // Btn_Update
-    bool Compile_XML_Parameter_New_Boot(QString *error);
-    bool Compile_XML_Parameter_893(QString *error);
+    void LbButton4Click();   // Btn_Update: the send
 
     bool checkRunning() const { return m_check->isRunning(); }
     // The host the check gets: the four fields joined by ".".
@@ -88,8 +83,7 @@ public:
 private:
     void showCheckResult(const ConnectionCheckResult &result);
     void addressEdited();
-    UpdaterInputs updaterInputs() const;
-    bool compileDocument(int form, QString *error);
+    SendRequest sendRequest() const;
     Workspace &m_workspace;
     UpdaterLauncher &m_launcher;
     ConnectionCheck *m_check = nullptr;

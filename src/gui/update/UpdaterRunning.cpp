@@ -61,18 +61,18 @@ void TFUpdaterRunning::closeEvent(QCloseEvent *event)
 TUpdaterLauncher::TUpdaterLauncher(QWidget *window)
     : QObject(window)
     , m_window(window)
-    , m_run(new UpdaterRun(this))
+    , m_send(new SendService(this))
 {
-    connect(m_run, &UpdaterRun::progress, this, [this](qint64 elapsedMs) {
+    connect(m_send, &SendService::starting, this, &TUpdaterLauncher::showIndicator);
+    connect(m_send, &SendService::progress, this, [this](qint64 elapsedMs) {
         if (m_indicator)
             m_indicator->setElapsed(elapsedMs);
     });
-    connect(m_run, &UpdaterRun::finished, this, [this](const LaunchResult &result) {
+    connect(m_send, &SendService::finished, this, [this](const SendReport &report) {
         delete m_indicator;
-        const UpdaterDone done = std::exchange(m_done, UpdaterDone());
-        emit programEnded(result);
+        const SendDone done = std::exchange(m_done, SendDone());
         if (done)
-            done(result);
+            done(report);
     });
 }
 
@@ -84,22 +84,12 @@ void TUpdaterLauncher::showIndicator(const QString &program)
     m_indicator->raise();
 }
 
-void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
-                                     const LaunchHooks &hooks, const UpdaterDone &done)
+Status TUpdaterLauncher::Start_Program(SendRequest request, const SendDone &done)
 {
-    if (m_run->isRunning())
-        return;
-    m_done = done;
-    m_run->start(NomeSW, Parameter, tipo, LimitMs, hooks);
-    showIndicator(NomeSW);
-}
-
-void TUpdaterLauncher::Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo,
-                                     const LaunchHooks &hooks, const UpdaterDone &done)
-{
-    if (m_run->isRunning())
-        return;
-    m_done = done;
-    m_run->start(NomeSW, Arguments, tipo, LimitMs, hooks);
-    showIndicator(NomeSW);
+    request.limitMs = LimitMs;
+    const SendDone before = std::exchange(m_done, done);
+    const Status started = m_send->start(request);
+    if (!started)
+        m_done = before;
+    return started;
 }

@@ -2,7 +2,7 @@
 // A small modal window shown while an updater program runs: the windows behind
 // it keep repainting, but take no input until the updater ends or the wait ends.
 
-#include "Launcher.h"
+#include "SendService.h"
 #include "UpdaterLauncher.h"
 
 #include <QDialog>
@@ -32,9 +32,10 @@ private:
     qint64 m_shownSeconds = -1;
 };
 
-// Starts updaters for the windows. Start_Program returns at once; the indicator,
-// modal over every window, holds input back until the updater ends or the limit
-// passes, while the one event loop keeps everything painted.
+// Sends for the windows through the one send service. Start_Program returns once the
+// updater has started (or the send was refused); the indicator, modal over every window,
+// holds input back until the updater ends or the limit passes, while the one event loop
+// keeps everything painted.
 class TUpdaterLauncher : public QObject, public UpdaterLauncher
 {
     Q_OBJECT
@@ -42,26 +43,19 @@ public:
     // `window`: the indicator's parent.
     explicit TUpdaterLauncher(QWidget *window);
 
-    // `done` is told when the updater has ended or the limit has passed. A start while
-    // one runs is ignored (the indicator holds the windows' input back meanwhile).
-    void Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, const LaunchHooks &hooks,
-                       const UpdaterDone &done) override;
-    void Start_Program(const QString &NomeSW, const QStringList &Arguments, bool tipo, const LaunchHooks &hooks,
-                       const UpdaterDone &done) override;
-    int waitLimitMs() const override { return LimitMs; }
-    bool isRunning() const { return m_run->isRunning(); }
+    // `done` is told when the updater has ended or the limit has passed. A send while one
+    // runs is refused (the indicator holds the windows' input back meanwhile).
+    Status Start_Program(SendRequest request, const SendDone &done) override;
+    bool isRunning() const { return m_send->isRunning(); }
 
     // Limit of the wait (150 s); tests shorten it.
     int LimitMs = kUpdaterWaitLimitMs;
-
-signals:
-    void programEnded(const LaunchResult &result);
 
 private:
     void showIndicator(const QString &program);
 
     QWidget *m_window;
-    UpdaterRun *m_run;
+    SendService *m_send;
     QPointer<TFUpdaterRunning> m_indicator;
-    UpdaterDone m_done;
+    SendDone m_done;
 };

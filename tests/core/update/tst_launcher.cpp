@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+#include <variant>
+
+#include "SendService.h"
 #include "SerialUpdate.h"
 
 namespace {
@@ -44,6 +48,24 @@ QByteArray windowsProgramImage()
     return image;
 }
 #endif
+
+// The launcher, waited for in an event loop as its users do; `tick` hears its progress.
+LaunchResult runAndWait(const QString &program, const std::variant<QString, QStringList> &parameters, int limitMs,
+                        const std::function<void(qint64)> &tick = {}, const LaunchHooks &hooks = {})
+{
+    UpdaterRun run;
+    std::optional<LaunchResult> result;
+    QObject::connect(&run, &UpdaterRun::finished, [&result](const LaunchResult &r) { result = r; });
+    if (tick)
+        QObject::connect(&run, &UpdaterRun::progress, tick);
+    if (const QString *line = std::get_if<QString>(&parameters))
+        run.start(program, *line, false, limitMs, hooks);
+    else
+        run.start(program, std::get<QStringList>(parameters), false, limitMs, hooks);
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, limitMs + 30000))
+        return LaunchResult();
+    return *result;
+}
 
 // Puts `folder` in place of PATH while it lives.
 class PathGuard
@@ -81,6 +103,7 @@ private slots:
     void eventLoopRun();
     void mainWindowShowsModalIndicator();
     void outputGoesToTheFile();
+    void portSendKeepsItsBanksLocked();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -98,20 +121,20 @@ void TestLauncher::endsAtOnce()
     const QString program = m_dir->filePath(QStringLiteral("quick.exe"));
     QVERIFY(writeFakeUpdater(program, 7));
     int ticks = 0;
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500 + kStartMs, [&](qint64) { ++ticks; });
+    const LaunchResult r = runAndWait(program, QString(), 1500 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(r.exitCode, 7);
     QVERIFY(!r.crashed);
     QVERIFY2(r.elapsedMs < 1000 + kStartMs, qPrintable(QString::number(r.elapsedMs)));
 
-    // A program that runs a while is polled, and the caller gets its ticks meanwhile.
-    QVERIFY(writeFakeUpdater(program, 0, 300));
+    // A program that runs a while is waited for, and the caller hears its progress meanwhile.
+    QVERIFY(writeFakeUpdater(program, 0, 700));
     ticks = 0;
-    const LaunchResult slow = startProgramAndWait(program, QString(), false, 5000 + kStartMs, [&](qint64) { ++ticks; });
+    const LaunchResult slow = runAndWait(program, QString(), 5000 + kStartMs, [&](qint64) { ++ticks; });
     QCOMPARE(slow.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(slow.exitCode, 0);
-    QVERIFY(slow.elapsedMs >= 250);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QVERIFY(slow.elapsedMs >= 650);
+    QVERIFY2(ticks >= 1, qPrintable(QString::number(ticks)));
 }
 
 void TestLauncher::outlivesTheLimit()
@@ -120,7 +143,7 @@ void TestLauncher::outlivesTheLimit()
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     QElapsedTimer clock;
     clock.start();
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1500);
+    const LaunchResult r = runAndWait(program, QString(), 1500);
     const qint64 took = clock.elapsed();
     QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
     QVERIFY2(took >= 1500 && took < 4000, qPrintable(QString::number(took)));
@@ -137,8 +160,7 @@ void TestLauncher::missingProgram()
 {
     QElapsedTimer clock;
     clock.start();
-    const LaunchResult r = startProgramAndWait(m_dir->filePath(QStringLiteral("absent.exe")), QStringLiteral("a b"),
-                                               false, 1500);
+    const LaunchResult r = runAndWait(m_dir->filePath(QStringLiteral("absent.exe")), QStringLiteral("a b"), 1500);
     QCOMPARE(r.outcome, LaunchResult::Outcome::NotStarted);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(clock.elapsed() < 1000);
@@ -147,7 +169,7 @@ void TestLauncher::missingProgram()
     // A file that is not executable does not start either.
     const QString plain = m_dir->filePath(QStringLiteral("plain.exe"));
     QVERIFY(writeFile(plain, "#!/bin/sh\nexit 0\n"));
-    QCOMPARE(startProgramAndWait(plain, QString(), false, 1500).outcome, LaunchResult::Outcome::NotStarted);
+    QCOMPARE(runAndWait(plain, QString(), 1500).outcome, LaunchResult::Outcome::NotStarted);
 #endif
 }
 
@@ -175,7 +197,7 @@ void TestLauncher::commandLineSplitting()
     QFETCH(QStringList, expected);
     const QString program = m_dir->filePath(QStringLiteral("Ser_42893_Update.exe"));
     QVERIFY(writeRecordingUpdater(program));
-    const LaunchResult r = startProgramAndWait(program, parameters, false, 5000);
+    const LaunchResult r = runAndWait(program, parameters, 5000);
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     bool ran = false;
     QCOMPARE(recordedArguments(program, &ran), expected);
@@ -191,7 +213,7 @@ void TestLauncher::argumentsArriveUnchanged()
     QVERIFY(writeRecordingUpdater(program));
     const QStringList args {QStringLiteral("/dev/ttyACM0"), QStringLiteral("with \"quotes\" and blanks"),
                             QStringLiteral("$(touch hacked)"), QStringLiteral("back\\slash\\")};
-    const LaunchResult r = startProgramWithArguments(program, args, false, 5000);
+    const LaunchResult r = runAndWait(program, args, 5000);
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     QCOMPARE(recordedArguments(program), args);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("hacked"))));
@@ -230,10 +252,10 @@ void TestLauncher::windowsProgramOffWindows()
                             QStringLiteral("PW"), QStringLiteral("PR"), QStringLiteral("/opt/My Plant/MASTER")};
 
     PathGuard path(bin);
-    const LaunchResult byList = startProgramWithArguments(updater, args, false, 5000);
+    const LaunchResult byList = runAndWait(updater, args, 5000);
     bool wineRan = false;
     const QStringList wineArgs = recordedArguments(wine, &wineRan);
-    const LaunchResult byLine = startProgramAndWait(updater, QStringLiteral("COM3 \"/opt/My Plant/bin/\""), false, 5000);
+    const LaunchResult byLine = runAndWait(updater, QStringLiteral("COM3 \"/opt/My Plant/bin/\""), 5000);
 
     if (windowsProgram && wineInstalled) {
         QCOMPARE(byList.outcome, LaunchResult::Outcome::Finished);
@@ -283,7 +305,7 @@ void TestLauncher::nativeCommandLine()
     QVERIFY(QDir(m_dir->path()).mkpath(folder));
     const QString program = QDir(m_dir->filePath(folder)).filePath(QStringLiteral("Ser_42893_Update.exe"));
     QVERIFY(writeFakeUpdater(program, 0));
-    const LaunchResult r = startProgramAndWait(program, parameters, false, 10000);
+    const LaunchResult r = runAndWait(program, parameters, 10000);
     QCOMPARE(r.outcome, LaunchResult::Outcome::Finished);
     const QStringList recorded = QString::fromUtf8(readFile(program + QStringLiteral(".cmdline"))).split(QLatin1Char('\n'));
     QVERIFY(!recorded.isEmpty());
@@ -376,12 +398,23 @@ void TestLauncher::mainWindowShowsModalIndicator()
     probe.start();
     QElapsedTimer clock;
     clock.start();
-    LaunchResult ended;
-    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
+    // A serial send: it names no file that must exist first.
+    SendRequest request;
+    request.way = SendWay::Serial;
+    request.origin = QStringLiteral("windows");
+    request.programFolder = m_dir->path();
+    request.masterFolder = m_dir->filePath(QStringLiteral("MASTER"));
+    request.configFolder = m_dir->filePath(QStringLiteral("Plant"));
+    QVERIFY(QDir().mkpath(request.configFolder));
+    request.port = QStringLiteral("/dev/ttyS0");
+    request.updater = program;
+    std::optional<SendReport> ended;
+    QVERIFY(main.Start_Program(request, [&](const SendReport &r) { ended = r; }).ok());
     QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
     probe.stop();
-    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::Finished);
+    QTRY_VERIFY(ended.has_value());
+    QCOMPARE(ended->outcome, SendOutcome::Succeeded);
     QVERIFY(clock.elapsed() >= 700);
     QVERIFY(seenModal);
     QVERIFY(seenVisible);
@@ -392,9 +425,11 @@ void TestLauncher::mainWindowShowsModalIndicator()
     QFile::remove(program + QStringLiteral(".pid"));
     QVERIFY(writeFakeUpdater(program, 0, 30000));
     clock.restart();
-    main.Start_Program(program, QString(), false, {}, [&](const LaunchResult &r) { ended = r; });
+    ended.reset();
+    QVERIFY(main.Start_Program(request, [&](const SendReport &r) { ended = r; }).ok());
     QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
-    QTRY_COMPARE(ended.outcome, LaunchResult::Outcome::StillRunning);
+    QTRY_VERIFY(ended.has_value());
+    QCOMPARE(ended->outcome, SendOutcome::StillRunning);
     // The limit (which includes the start allowance) plus the start itself.
     QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
              qPrintable(QString::number(clock.elapsed())));
@@ -416,10 +451,53 @@ void TestLauncher::outputGoesToTheFile()
     QVERIFY(writeFile(output, "before\n"));
     LaunchHooks hooks;
     hooks.outputFile = output;
-    const LaunchResult r = startProgramAndWait(program, QString(), false, 1000 + kStartMs, {}, hooks);
+    const LaunchResult r = runAndWait(program, QString(), 1000 + kStartMs, {}, hooks);
     QCOMPARE(r.outcome, LaunchResult::Outcome::StillRunning);
     QCOMPARE(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\n"));
     QTRY_COMPARE_WITH_TIMEOUT(readFile(output), QByteArray("before\nout-1\nerr-1\nout-2\nlate\n"), 5000 + kStartMs);
+}
+
+// A serial or USB updater left running after the wait still reads the bank files it was
+// given: the configuration stays locked until it ends, as for the network updater.
+void TestLauncher::portSendKeepsItsBanksLocked()
+{
+    const QString config = m_dir->filePath(QStringLiteral("Plant"));
+    QVERIFY(QDir().mkpath(config));
+    const QString program = m_dir->filePath(QStringLiteral("Ser_42893_Update.exe"));
+    QVERIFY(writeFakeUpdater(program, 0, 30000));
+    SendRequest request;
+    request.way = SendWay::Serial;
+    request.origin = QStringLiteral("windows");
+    request.programFolder = m_dir->path();
+    request.masterFolder = m_dir->filePath(QStringLiteral("MASTER"));
+    request.configFolder = config;
+    request.port = QStringLiteral("/dev/ttyS0");
+    request.updater = program;
+    request.limitMs = 800 + kStartMs;
+    {
+        Result<BuiltBanks> built = buildBanksUnderLock(config, LockWait());
+        QVERIFY2(built.ok(), qPrintable(built.message()));
+        request.banks = std::move(*built);
+    }
+    SendService send;
+    std::optional<SendReport> report;
+    connect(&send, &SendService::finished, this, [&report](const SendReport &r) { report = r; });
+    QVERIFY(send.start(request).ok());
+    request.banks.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000 + kStartMs);
+    QCOMPARE(report->outcome, SendOutcome::StillRunning);
+    QVERIFY(report->recorded);
+
+    QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".pid")));
+    const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
+    const CliRun blocked = runProgram(cliPath(), {QStringLiteral("build"), config, QStringLiteral("--timeout"),
+                                                  QStringLiteral("1")});
+    QCOMPARE(blocked.exitCode, 1);
+    QVERIFY2(blocked.err.contains(QStringLiteral("(process %1 on").arg(pid)), qPrintable(blocked.err));
+    endProcess(pid);
+    QTRY_VERIFY(!processRunning(pid));
+    const CliRun free = runProgram(cliPath(), {QStringLiteral("build"), config});
+    QVERIFY2(free.exitCode == 0, qPrintable(free.err));
 }
 
 QTEST_MAIN(TestLauncher)

@@ -1,5 +1,6 @@
 #include "DeviceKindCodes.h"
 #include "IcmpEcho.h"
+#include "SendService.h"
 #include "SerialUpdate.h"
 #include "TestSupport.h"
 #include "UComon.h"
@@ -115,6 +116,8 @@ private slots:
     void connectionCheckRules();
     void nonNumericHostSendsNothing_data();
     void nonNumericHostSendsNothing();
+    void bankFilesOfASend_data();
+    void bankFilesOfASend();
 };
 
 void TestUpdateRules::validIp_data()
@@ -558,6 +561,31 @@ void TestUpdateRules::nonNumericHostSendsNothing()
     QCOMPARE(r.outcome, ConnectionCheckResult::Outcome::Failed);
     QCOMPARE(pinger.calls, 0);
     QVERIFY(!r.error.isEmpty());
+}
+
+// Which files an updater's instructions name are the configuration's bank files, kept in the
+// record of the send: those in its "bin" folder itself, however the path is spelt.
+void TestUpdateRules::bankFilesOfASend_data()
+{
+    QTest::addColumn<QString>("file");   // below the program folder P; the configuration is P/PROJECTS/A
+    QTest::addColumn<bool>("bank");
+    QTest::newRow("a bank file") << "PROJECTS/A/bin/bank1.bin" << true;
+    QTest::newRow("spelt with . and ..") << "PROJECTS/./A/../A/bin/bank2.bin" << true;
+    QTest::newRow("firmware image") << "MASTER/Sim42893_K.sim" << false;
+    QTest::newRow("a folder named like bin") << "PROJECTS/A/bin2/bank1.bin" << false;
+    // A MASTER folder that lies below "bin" (a program folder inside the configuration):
+    // a check of the path's start took its firmware images for bank files.
+    QTest::newRow("firmware below bin") << "PROJECTS/A/bin/MASTER/Sim42893_K.sim" << false;
+}
+
+void TestUpdateRules::bankFilesOfASend()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, bank);
+    const QString program = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/Quiltor Program");
+    const QString config = QDir::toNativeSeparators(program + QStringLiteral("/PROJECTS/A"));
+    const QString named = QDir::toNativeSeparators(program + QLatin1Char('/') + file);
+    QCOMPARE(bankFilesAmong({named}, config), bank ? QStringList {named} : QStringList());
 }
 
 QTEST_MAIN(TestUpdateRules)
