@@ -1,12 +1,9 @@
 #pragma once
-// The parts of the on-demand module, gathered into its interface by OnDemandModule.cpp.
+// The jobs of the on-demand module, gathered into its plugin class by OnDemandModule.cpp.
 
 #include "OnDemand.h"
 
-QByteArray writeZip(const QList<QPair<QString, QByteArray>> &entries, const QByteArray &comment);
-OnDemand::ZipReader *openZip(const QByteArray &bytes);
+QByteArray writeArchive(const OnDemand::ArchiveEntries &entries, const QByteArray &comment);
+OnDemand::ArchiveReading readArchive(const QByteArray &bytes, const OnDemand::ArchiveLimits &limits);
 
-bool tlsAvailable();
-QIODevice *connectStream(const QString &host, quint16 port, bool tls, QObject *parent,
-                         std::function<void()> connected, std::function<void(bool closedByPeer)> ended);
-void abortStream(QIODevice *stream);
+QFuture<OnDemand::FetchReply> fetch(const OnDemand::FetchRequest &request);

@@ -55,7 +55,8 @@ private slots:
     void duplicate();
     void rename();
     void exportImport();
-    void withoutTheArchiveModule();
+    void archiveModuleMissingOrForeign_data();
+    void archiveModuleMissingOrForeign();
     void refusals_data();
     void refusals();
 };
@@ -154,9 +155,21 @@ void TestCliConfigurations::exportImport()
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/history")));
 }
 
-// A copy of the program whose archive module is missing says so, in the user's words, and writes nothing.
-void TestCliConfigurations::withoutTheArchiveModule()
+void TestCliConfigurations::archiveModuleMissingOrForeign_data()
 {
+    QTest::addColumn<QString>("module");   // the file put beside the copy of the program (none when empty)
+    QTest::addColumn<QString>("why");      // what the message says of it
+    QTest::newRow("missing") << QString() << QStringLiteral("not found: ");
+    QTest::newRow("built for another version") << QStringLiteral(QUILTOR_OTHER_VERSION_MODULE)
+                                               << QStringLiteral(" belongs to another version of the program");
+}
+
+// A copy of the program whose archive module is missing, or belongs to another version, says so in the
+// user's words and writes nothing.
+void TestCliConfigurations::archiveModuleMissingOrForeign()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, why);
     Program p;
     const QString zip = p.dir.filePath(QStringLiteral("Pump Station.zip"));
     QCOMPARE(p.run({QStringLiteral("export"), QStringLiteral("Pump Station"), zip}).exitCode, 0);
@@ -164,6 +177,8 @@ void TestCliConfigurations::withoutTheArchiveModule()
     QTemporaryDir alone;
     const QString cli = alone.filePath(QFileInfo(cliPath()).fileName());
     QVERIFY(QFile::copy(cliPath(), cli));
+    if (!module.isEmpty())
+        QVERIFY(QFile::copy(module, alone.filePath(QFileInfo(module).fileName())));
     const QString missing = Str(757).section(QStringLiteral("%1"), 0, 0);
     const QStringList folder{QStringLiteral("--program-folder"), p.dir.path()};
     const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -173,11 +188,13 @@ void TestCliConfigurations::withoutTheArchiveModule()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("quiltor-cli export: " + Str(1055).arg(QStringLiteral("Pump Station"), missing)),
              qPrintable(r.err));
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
     r = runProgram(cli, QStringList{QStringLiteral("import"), zip, QStringLiteral("--name"), QStringLiteral("West")}
                             + folder);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("quiltor-cli import: " + Str(1058).arg(QDir::toNativeSeparators(zip), missing)),
              qPrintable(r.err));
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFileInfo::exists(p.projects() + QStringLiteral("/West")));
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class LocalHttpServer : public QObject
 {
@@ -29,6 +30,9 @@ public:
     QByteArray body;
     QByteArray extraHeaders;     // each ending in "\r\n"
     bool sendContentLength = true;
+    qint64 declaredLength = -1;  // a Content-Length other than the body's
+    bool chunked = false;        // the body in chunks of a few bytes (HTTP/1.1 chunked transfer)
+    int dripMs = 0;              // the reply written a few bytes at a time, this far apart
     bool silent = false;         // read the request, never answer
 
     QList<QByteArray> requests;  // the raw request heads received
@@ -44,13 +48,37 @@ private:
         buf.clear();
         if (silent)
             return;
-        QByteArray reply = "HTTP/1.0 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found")
+        const QByteArray reason = status == 200 ? " OK" : status == 302 ? " Found" : " Not Found";
+        QByteArray reply = (chunked ? "HTTP/1.1 " : "HTTP/1.0 ") + QByteArray::number(status) + reason
                            + "\r\nContent-Type: text/html\r\n" + extraHeaders;
-        if (sendContentLength)
-            reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-        reply += "\r\n" + body;
-        s->write(reply);
-        s->disconnectFromHost();
+        if (chunked) {
+            reply += "Transfer-Encoding: chunked\r\n\r\n";
+            for (qsizetype at = 0; at < body.size(); at += 3) {
+                const QByteArray piece = body.mid(at, 3);
+                reply += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+            }
+            reply += "0\r\n\r\n";
+        } else {
+            if (sendContentLength)
+                reply += "Content-Length: " + QByteArray::number(declaredLength >= 0 ? declaredLength : body.size())
+                         + "\r\n";
+            reply += "\r\n" + body;
+        }
+        if (dripMs <= 0) {
+            s->write(reply);
+            s->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(s);
+        connect(timer, &QTimer::timeout, s, [socket = s, timer, reply, at = qsizetype(0)]() mutable {
+            socket->write(reply.mid(at, 8));
+            at += 8;
+            if (at >= reply.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(dripMs);
     }
 
     QTcpServer m_server;

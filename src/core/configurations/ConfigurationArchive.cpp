@@ -10,11 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <memory>
 
 namespace {
 
@@ -49,17 +46,34 @@ bool readManifest(const QByteArray &bytes, ConfigurationArchive *archive)
     return !xml.hasError() && archive->application == QLatin1String("Quiltor");
 }
 
-// An entry name that would land anywhere but directly in the new configuration's folder.
-bool escapes(const QString &name)
+// The user's words for the module's refusal of an archive; empty when there is none.
+QString archiveRefusal(const OnDemand::ArchiveReading &reading, const QString &displayName,
+                       const OnDemand::ArchiveLimits &limits)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return true;
-    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
-        return true;   // a drive
-    for (const QStringView part : QStringView(name).split(QLatin1Char('/')))
-        if (part == QLatin1String(".."))
-            return true;
-    return false;
+    const QString &name = reading.entry;
+    switch (reading.fault) {
+    case OnDemand::ArchiveFault::None:
+        break;
+    case OnDemand::ArchiveFault::NotAnArchive:
+        return Str(1057).arg(displayName);
+    case OnDemand::ArchiveFault::TooManyEntries:
+        return Str(1144).arg(displayName, QString::number(reading.count), QString::number(limits.maxEntries));
+    case OnDemand::ArchiveFault::Unreadable:
+        return Str(1058).arg(displayName, name.isEmpty() ? reading.detail : name + QStringLiteral(": ") + reading.detail);
+    case OnDemand::ArchiveFault::Escapes:
+        return Str(1059).arg(name);
+    case OnDemand::ArchiveFault::Link:
+        return Str(1060).arg(name);
+    case OnDemand::ArchiveFault::Unexpected:
+        return Str(1062).arg(name);
+    case OnDemand::ArchiveFault::Twice:
+        return Str(1063).arg(name);
+    case OnDemand::ArchiveFault::TooLarge:
+        return Str(1061).arg(name, QString::number(limits.maxEntryBytes));
+    case OnDemand::ArchiveFault::Encrypted:
+        return Str(1058).arg(displayName, name + QStringLiteral(": encrypted"));
+    }
+    return QString();
 }
 
 } // namespace
@@ -67,13 +81,13 @@ bool escapes(const QString &name)
 QByteArray configurationArchiveBytes(const QString &name, const QList<QPair<QString, QByteArray>> &documents,
                                      QString *why)
 {
-    const OnDemand::Interface *zip = OnDemand::load(why);
+    const OnDemand::Module *zip = OnDemand::module(why);
     if (!zip)
         return {};
     QList<QPair<QString, QByteArray>> entries{{QLatin1String(kArchiveManifestName), manifestBytes(name)}};
     entries += documents;
     const QByteArray comment = QStringLiteral("Quiltor %1 configuration").arg(SoftwareVersion).toUtf8();
-    return zip->writeZip(entries, comment);
+    return zip->writeArchive(entries, comment);
 }
 
 ConfigurationResult exportConfiguration(const QString &projectsFolder, const QString &name, const QString &zipPath)
@@ -137,72 +151,30 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
     ConfigurationResult r;
     *archive = ConfigurationArchive();
     QString missing;
-    const OnDemand::Interface *zip = OnDemand::load(&missing);
+    const OnDemand::Module *zip = OnDemand::module(&missing);
     if (!zip) {
         r.message = Str(1058).arg(displayName, Str(757).arg(missing));
         return r;
     }
-    const std::unique_ptr<OnDemand::ZipReader> reader(zip->openZip(bytes));
-    if (!reader) {
-        r.message = Str(1057).arg(displayName);
+    const QString manifestName = QLatin1String(kArchiveManifestName);
+    OnDemand::ArchiveLimits limits;
+    limits.names = copiedDocumentNames() << manifestName;
+    limits.maxEntries = limits.names.size();
+    limits.maxEntryBytes = kMaxConfigurationDocumentBytes;
+    const OnDemand::ArchiveReading reading = zip->readArchive(bytes, limits);
+    const QString refusal = archiveRefusal(reading, displayName, limits);
+    if (!refusal.isEmpty()) {
+        r.message = refusal;
         return r;
     }
-
-    const QStringList known = copiedDocumentNames();
-    const QString manifestName = QLatin1String(kArchiveManifestName);
-    QSet<QString> seen;
     QByteArray manifest;
     bool haveManifest = false;
-    const qint64 count = reader->count();
-    for (qint64 index = 0; index < count; ++index) {
-        OnDemand::ZipEntry entry;
-        QString error;
-        if (!reader->entry(index, &entry, &error)) {
-            r.message = Str(1058).arg(displayName, error);
-            return r;
-        }
-        const QString &name = entry.name;
-        if (escapes(name)) {
-            r.message = Str(1059).arg(name);
-            return r;
-        }
-        if (entry.link) {
-            r.message = Str(1060).arg(name);
-            return r;
-        }
-        if (name.endsWith(QLatin1Char('/')) || (name != manifestName && !known.contains(name))) {
-            r.message = Str(1062).arg(name);
-            return r;
-        }
-        if (seen.contains(name.toCaseFolded())) {
-            r.message = Str(1063).arg(name);
-            return r;
-        }
-        seen.insert(name.toCaseFolded());
-        if (entry.sizeKnown && entry.size > quint64(kMaxConfigurationDocumentBytes)) {
-            r.message = Str(1061).arg(name, QString::number(kMaxConfigurationDocumentBytes));
-            return r;
-        }
-        if (entry.encrypted) {
-            r.message = Str(1058).arg(displayName, name + QStringLiteral(": encrypted"));
-            return r;
-        }
-        // The size the entry declares is not trusted: reading stops one byte past the limit.
-        QByteArray content;
-        const bool read = reader->read(index, kMaxConfigurationDocumentBytes, &content, &error);
-        if (content.size() > kMaxConfigurationDocumentBytes) {
-            r.message = Str(1061).arg(name, QString::number(kMaxConfigurationDocumentBytes));
-            return r;
-        }
-        if (!read) {
-            r.message = Str(1058).arg(displayName, name + QStringLiteral(": ") + error);
-            return r;
-        }
-        if (name == manifestName) {
+    for (const auto &[entryName, content] : reading.entries) {
+        if (entryName == manifestName) {
             manifest = content;
             haveManifest = true;
         } else {
-            archive->documents.append({name, content});
+            archive->documents.append({entryName, content});
         }
     }
     if (!haveManifest || !readManifest(manifest, archive)) {

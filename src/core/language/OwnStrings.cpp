@@ -462,7 +462,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1141
     u" ", // 1142
     u" ", // 1143
-    u" ", // 1144
+    u"\"%1\" holds %2 entries; a configuration archive holds at most %3.", // 1144
     u" ", // 1145
     u" ", // 1146
     u" ", // 1147

@@ -4,11 +4,9 @@
 #include "UComon.h"
 #include "ULanguage.h"
 
-#include <QIODevice>
-#include <QStringDecoder>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QUrl>
-
 
 const char kVersionQueryAccept[] = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 
@@ -17,103 +15,14 @@ namespace {
 // An answer is a few words; anything this large is not one.
 constexpr qsizetype kMaxResponseBytes = 64 * 1024;
 
-struct HttpReply
+QString decodeBody(const OnDemand::FetchReply &reply)
 {
-    bool complete = false;  // status line and headers read, body whole
-    int status = 0;
-    QByteArray body;
-    QByteArray charset;
-};
-
-bool decodeChunked(const QByteArray &raw, QByteArray *out)
-{
-    qsizetype pos = 0;
-    out->clear();
-    while (true) {
-        const qsizetype eol = raw.indexOf("\r\n", pos);
-        if (eol < 0)
-            return false;
-        QByteArray sizeText = raw.mid(pos, eol - pos);
-        const qsizetype semi = sizeText.indexOf(';');
-        if (semi >= 0)
-            sizeText.truncate(semi);
-        bool ok = false;
-        const qlonglong size = sizeText.trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0 || size > kMaxResponseBytes)
-            return false;
-        pos = eol + 2;
-        if (size == 0)
-            return true;
-        if (pos + size > raw.size())
-            return false;
-        out->append(raw.mid(pos, size));
-        pos += size + 2;
-    }
-}
-
-// Parses what the server sent so far. `closed`: the server ended the connection.
-HttpReply parseReply(const QByteArray &data, bool closed)
-{
-    HttpReply r;
-    qsizetype headerEnd = data.indexOf("\r\n\r\n");
-    qsizetype bodyStart = headerEnd + 4;
-    if (headerEnd < 0) {
-        headerEnd = data.indexOf("\n\n");
-        bodyStart = headerEnd + 2;
-    }
-    if (headerEnd < 0)
-        return r;
-    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
-    const QList<QByteArray> statusParts = lines.value(0).trimmed().split(' ');
-    if (statusParts.size() < 2 || !statusParts.at(0).startsWith("HTTP/"))
-        return r;
-    bool ok = false;
-    r.status = statusParts.at(1).toInt(&ok);
-    if (!ok)
-        return r;
-
-    qlonglong contentLength = -1;
-    bool chunked = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            contentLength = value.toLongLong(&ok);
-            if (!ok)
-                contentLength = -1;
-        } else if (name == "transfer-encoding") {
-            chunked = value.toLower().contains("chunked");
-        } else if (name == "content-type") {
-            const qsizetype cs = value.toLower().indexOf("charset=");
-            if (cs >= 0)
-                r.charset = value.mid(cs + 8).trimmed().toLower().replace('"', "");
-        }
-    }
-
-    const QByteArray raw = data.mid(bodyStart);
-    if (chunked) {
-        r.complete = decodeChunked(raw, &r.body);
-    } else if (contentLength >= 0) {
-        if (raw.size() >= contentLength) {
-            r.body = raw.left(contentLength);
-            r.complete = true;
-        }
-    } else if (closed) {
-        r.body = raw;
-        r.complete = true;
-    }
-    return r;
-}
-
-QString decodeBody(const HttpReply &r)
-{
-    if (r.charset == "utf-8" || r.charset == "utf8")
-        return QString::fromUtf8(r.body);
-    return QString::fromLatin1(r.body);
+    const QByteArray type = reply.contentType.toLower();
+    const qsizetype at = type.indexOf("charset=");
+    const QByteArray charset = at < 0 ? QByteArray() : type.mid(at + 8).trimmed().replace('"', "");
+    if (charset.startsWith("utf-8") || charset.startsWith("utf8"))
+        return QString::fromUtf8(reply.body);
+    return QString::fromLatin1(reply.body);
 }
 
 } // namespace
@@ -157,7 +66,10 @@ TVersionCheck::TVersionCheck(const QString &baseUrl, int timeoutMs, QObject *par
     , m_deadline(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] { done(true); });
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        dropFetch();
+        report(false);
+    });
 }
 
 TVersionCheck::~TVersionCheck()
@@ -168,90 +80,75 @@ TVersionCheck::~TVersionCheck()
 void TVersionCheck::abort()
 {
     ++m_question;
-    dropSocket();
+    dropFetch();
 }
 
-void TVersionCheck::dropSocket()
+void TVersionCheck::dropFetch()
 {
     m_deadline->stop();
-    if (!m_socket)
+    if (!m_fetch)
         return;
-    QIODevice *socket = m_socket;
-    m_socket = nullptr;
-    socket->disconnect(this);
-    // Only the module makes connections, so it is loaded when there is one to drop.
-    OnDemand::load()->abortStream(socket);
+    QFutureWatcher<OnDemand::FetchReply> *fetch = m_fetch;
+    m_fetch = nullptr;
+    fetch->disconnect(this);
+    // The module drops the connection when its fetch is cancelled.
+    if (!fetch->isFinished())
+        fetch->future().cancel();
+    fetch->deleteLater();
 }
 
 void TVersionCheck::Check_Version()
 {
     abort();
     m_answer.clear();
-    m_received.clear();
-    m_closed = false;
 
     const QUrl base(m_baseUrl);
     const QString scheme = base.scheme().toLower();
-    const bool tls = scheme == QLatin1String("https");
     // Qt's network library comes with the module: loaded here, on the first check, not at start.
-    const OnDemand::Interface *net = OnDemand::load();
-    if (!net || !base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && !tls)
-        || (tls && !net->tlsAvailable())) {
+    const OnDemand::Module *net = OnDemand::module();
+    if (!net || !base.isValid() || base.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         report(false);
         return;
     }
 
-    const quint16 port = static_cast<quint16>(base.port(tls ? 443 : 80));
     QString path = base.path(QUrl::FullyEncoded);
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    path += versionQueryPath();
-    QString hostHeader = base.host(QUrl::FullyEncoded);
-    if (base.port() != -1)
-        hostHeader += QLatin1Char(':') + QString::number(port);
+    const QString question = versionQueryPath();
+    const qsizetype mark = question.indexOf(QLatin1Char('?'));
+    QUrl url = base;
+    url.setPath(path + question.left(mark), QUrl::StrictMode);
+    url.setQuery(question.mid(mark + 1), QUrl::StrictMode);
+    url.setFragment(QString());
 
-    m_request = "GET " + path.toLatin1() + " HTTP/1.0\r\n"
-                "Host: " + hostHeader.toLatin1() + "\r\n"
-                "Accept: " + QByteArray(kVersionQueryAccept) + "\r\n"
-                "User-Agent: Quiltor/" + SoftwareVersion.toLatin1() + "\r\n"
-                "\r\n";
+    OnDemand::FetchRequest request;
+    request.url = url;
+    request.headers = {{"Accept", kVersionQueryAccept}, {"User-Agent", "Quiltor/" + SoftwareVersion.toLatin1()}};
+    request.maxBodyBytes = kMaxResponseBytes;
 
     m_deadline->start(m_timeoutMs);
-    m_socket = net->connectStream(
-        base.host(), port, tls, this, [this] { m_socket->write(m_request); },
-        [this](bool closedByPeer) {
-            m_closed = closedByPeer;
-            done(!closedByPeer);
-        });
-    connect(m_socket, &QIODevice::readyRead, this, [this] {
-        m_received += m_socket->readAll();
-        if (m_received.size() > kMaxResponseBytes)
-            done(true);
-        else if (parseReply(m_received, false).complete)
-            done(false);
-    });
+    m_fetch = new QFutureWatcher<OnDemand::FetchReply>(this);
+    connect(m_fetch, &QFutureWatcherBase::finished, this, &TVersionCheck::answered);
+    m_fetch->setFuture(net->fetch(request));
 }
 
-void TVersionCheck::done(bool failed)
+void TVersionCheck::answered()
 {
-    if (!m_socket)
+    if (!m_fetch)
         return;
-    if (!failed)
-        m_received += m_socket->readAll();
-    dropSocket();
-
+    const QFuture<OnDemand::FetchReply> future = m_fetch->future();
+    const OnDemand::FetchReply reply = future.resultCount() > 0 ? future.result() : OnDemand::FetchReply();
+    dropFetch();
     bool newer = false;
-    if (!failed) {
-        const HttpReply reply = parseReply(m_received, m_closed);
-        if (reply.complete && reply.status >= 200 && reply.status <= 299) {
-            m_answer = decodeBody(reply);
-            newer = isNewerVersionAnswer(m_answer, SoftwareVersion);
-        }
+    if (reply.complete && reply.status >= 200 && reply.status <= 299) {
+        m_answer = decodeBody(reply);
+        newer = isNewerVersionAnswer(m_answer, SoftwareVersion);
     }
     report(newer);
 }
 
-// Through the event loop, so that a socket failing at once does not answer from inside Check_Version.
+// Through the event loop, so that a fetch failing at once does not answer from inside Check_Version.
 void TVersionCheck::report(bool newer)
 {
     const quint64 question = m_question;

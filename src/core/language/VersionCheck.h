@@ -1,14 +1,18 @@
 #pragma once
 // Asks the maker's site whether a newer version of this program exists.
-// One HTTP/1.0 GET; every failure (no connection, error status, time-out)
-// reads as "no newer version" and shows nothing.
+// One HTTP GET through the on-demand module; every failure (no module, no connection,
+// an error status, a redirect, a time-out) reads as "no newer version" and shows nothing.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QIODevice;
 class QTimer;
+template <typename T>
+class QFutureWatcher;
+namespace OnDemand {
+struct FetchReply;
+}
 
 // Path and query of the version question.
 QString versionQueryPath();  // /home/download/GetversionSW.asp?nomesw=VA42893
@@ -24,7 +28,7 @@ int Conv_Version(const QString &Ver_str);
 bool isNewerVersionAnswer(const QString &answer, const QString &ownVersion);
 
 // One question to the site at a time. Check_Version returns at once; `finished`
-// follows with the verdict, driven by the socket's signals and a time-out timer
+// follows with the verdict, driven by the module's fetch and a time-out timer
 // from the event loop that is running anyway.
 class TVersionCheck : public QObject
 {
@@ -40,7 +44,7 @@ public:
     void Check_Version();
     // Drops an open question without a verdict.
     void abort();
-    bool isRunning() const { return m_socket != nullptr; }
+    bool isRunning() const { return m_fetch != nullptr; }
 
     // The response body of the last check (empty after any failure).
     QString lastAnswer() const { return m_answer; }
@@ -50,17 +54,14 @@ signals:
     void finished(bool newer);
 
 private:
-    void done(bool failed);
-    void dropSocket();
+    void answered();
+    void dropFetch();
     void report(bool newer);
 
     QString m_baseUrl;
     int m_timeoutMs;
     QString m_answer;
-    QIODevice *m_socket = nullptr;   // the connection, from the on-demand module
+    QFutureWatcher<OnDemand::FetchReply> *m_fetch = nullptr;   // the open question
     QTimer *m_deadline = nullptr;
-    QByteArray m_request;
-    QByteArray m_received;
-    bool m_closed = false;
     quint64 m_question = 0;   // a verdict belongs to the question it answers
 };

@@ -3,25 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QJsonObject>
+#include <QPluginLoader>
 
-#include <memory>
 #include <mutex>
 
 namespace OnDemand {
 namespace {
 
-struct Loaded
-{
-    // Kept for the life of the process (the interface points into the module); a QLibrary does not
-    // unload its library when destroyed.
-    std::unique_ptr<QLibrary> library;
-    const Interface *api = nullptr;
-    QString why;
-};
-
-// Only beside the program or in its installed library folder: never a search path, never the
-// working folder, so no other file of that name can be loaded in its place.
+// Only beside the program or in its installed module folder: never a search path, never the working
+// folder, so no other file of that name can be loaded in its place.
 QStringList candidates()
 {
     const QString exe = QCoreApplication::applicationDirPath();
@@ -32,49 +23,53 @@ QStringList candidates()
     return paths;
 }
 
-Loaded loadModule()
+Loaded loadFirst()
 {
-    Loaded result;
-    if (!QCoreApplication::instance()) {
-        result.why = QStringLiteral("%1: no application object to locate it").arg(QStringLiteral(QUILTOR_ONDEMAND_FILE));
-        return result;
-    }
+    if (!QCoreApplication::instance())
+        return {nullptr, QStringLiteral("%1: no application object to locate it").arg(QStringLiteral(QUILTOR_ONDEMAND_FILE))};
     QStringList tried;
     for (const QString &path : candidates()) {
-        if (!QFileInfo(path).isFile()) {
-            tried << QDir::toNativeSeparators(path);
-            continue;
-        }
-        result.library = std::make_unique<QLibrary>(path);
-        using EntryPoint = const Interface *(*)();
-        const auto entry = reinterpret_cast<EntryPoint>(result.library->resolve(kEntryPoint));
-        if (!entry) {
-            result.why = result.library->errorString();
-            return result;
-        }
-        const Interface *api = entry();
-        if (!api || api->version != kInterfaceVersion || qstrcmp(api->qtVersion, QT_VERSION_STR) != 0
-            || qstrcmp(api->programVersion, QUILTOR_VERSION) != 0) {
-            result.why = QStringLiteral("%1 belongs to another version of the program").arg(QDir::toNativeSeparators(path));
-            return result;
-        }
-        result.api = api;
-        return result;
+        if (QFileInfo(path).isFile())
+            return loadFile(path);
+        tried << QDir::toNativeSeparators(path);
     }
-    result.why = QStringLiteral("not found: %1").arg(tried.join(QStringLiteral(", ")));
-    return result;
+    return {nullptr, QStringLiteral("not found: %1").arg(tried.join(QStringLiteral(", ")))};
 }
 
 } // namespace
 
-const Interface *load(QString *why)
+Loaded loadFile(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+        return {nullptr, QStringLiteral("not found: %1").arg(shown)};
+    // The metadata is read from the file without loading it: a stranger's or another version's code never runs.
+    QPluginLoader loader(path);
+    const QJsonObject meta = loader.metaData();
+    if (meta.isEmpty())
+        return {nullptr, QStringLiteral("%1 is no module of this program").arg(shown)};
+    if (meta.value(QLatin1String("IID")).toString() != QLatin1String(QuiltorOnDemandModule_iid)
+        || meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("programVersion")).toString()
+               != QLatin1String(QUILTOR_VERSION))
+        return {nullptr, QStringLiteral("%1 belongs to another version of the program").arg(shown)};
+    // Kept loaded for the life of the process (the loader object does not unload it when it goes).
+    QObject *instance = loader.instance();
+    if (!instance)
+        return {nullptr, QStringLiteral("%1: %2").arg(shown, loader.errorString())};
+    Module *module = qobject_cast<Module *>(instance);
+    if (!module)
+        return {nullptr, QStringLiteral("%1 belongs to another version of the program").arg(shown)};
+    return {module, QString()};
+}
+
+Module *module(QString *why)
 {
     static std::once_flag once;
     static Loaded loaded;
-    std::call_once(once, [] { loaded = loadModule(); });
-    if (!loaded.api && why)
+    std::call_once(once, [] { loaded = loadFirst(); });
+    if (!loaded.module && why)
         *why = loaded.why;
-    return loaded.api;
+    return loaded.module;
 }
 
 } // namespace OnDemand

@@ -1,78 +1,106 @@
 #pragma once
 // Parts that pull in large libraries and are used rarely -- the zip library (with its cryptography) for
-// configuration archives, Qt's network library for the version check -- live in a module of their own,
+// configuration archives, Qt's network library for the version check -- live in a Qt plugin of their own,
 // loaded on first use. Neither the windows nor quiltor-cli load those libraries at every start.
 //
-// This header is all the module and the rest of the program share. The module is built with the
-// program, from the same sources and the same Qt; `load` refuses a module of another version of the
-// program, of this interface or of Qt.
+// This header is all the module and the rest of the program share: plain values and whole jobs, so that
+// no connection, library handle or owning pointer crosses between them. The module's metadata names the
+// program version it was built for; a module of another version or interface is refused before it is
+// loaded.
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QtGlobal>
-
-#include <functional>
-
-class QIODevice;
-class QObject;
+#include <QStringList>
+#include <QUrl>
+#include <QtPlugin>
 
 namespace OnDemand {
 
-// Raised whenever the interface below changes.
-inline constexpr int kInterfaceVersion = 1;
+// Entries of an archive as (name, content), in archive order.
+using ArchiveEntries = QList<QPair<QString, QByteArray>>;
 
-// The exported function of the module, returning its interface.
-inline constexpr const char *kEntryPoint = "quiltorOnDemandInterface";
-
-// One entry of a zip archive, as far as it is known before its content is read.
-struct ZipEntry
+struct ArchiveLimits
 {
-    QString name;           // as stored: UTF-8, or guessed for old archives
-    bool link = false;      // a symbolic link (Unix) or a reparse point (Windows)
-    bool sizeKnown = false;
-    quint64 size = 0;       // the size the archive declares; not to be trusted
-    bool encrypted = false;
+    qsizetype maxEntries = 0;      // an archive of more entries is refused before any entry is read
+    qsizetype maxEntryBytes = 0;   // an entry's content as inflated; reading stops one byte past it
+    QStringList names;             // the only entry names taken (exactly as written); any other is refused
 };
 
-// An open archive, read from memory.
-class ZipReader
+// Why an archive was refused; the first fault in archive order wins.
+enum class ArchiveFault {
+    None,
+    NotAnArchive,     // no zip archive, or one whose directory does not hold together
+    TooManyEntries,   // more than maxEntries (`count` holds how many)
+    Unreadable,       // an entry's record or content cannot be read (`detail`: the zip library's words)
+    Escapes,          // a name that would land outside the folder: absolute, a drive, "..", a backslash
+    Link,             // a symbolic link or a Windows reparse point
+    Unexpected,       // a folder, or a name not in `names`
+    Twice,            // a name met before, in any letter case
+    TooLarge,         // larger than maxEntryBytes, declared or as read
+    Encrypted,
+};
+
+struct ArchiveReading
+{
+    ArchiveFault fault = ArchiveFault::None;
+    QString entry;            // the entry at fault (empty when the fault is the archive's)
+    QString detail;
+    qint64 count = 0;         // the archive's number of entries
+    ArchiveEntries entries;   // every entry, when there is no fault
+};
+
+struct FetchRequest
+{
+    QUrl url;                                          // http or https
+    QList<QPair<QByteArray, QByteArray>> headers;      // sent as given
+    qsizetype maxBodyBytes = 64 * 1024;                // a longer body ends the fetch as incomplete
+};
+
+struct FetchReply
+{
+    bool complete = false;    // a whole answer came, of any status; false: no connection, cut short, too long
+    int status = 0;           // the HTTP status
+    QByteArray contentType;   // the Content-Type header as sent
+    QByteArray body;          // decoded from any transfer and content encoding
+    QString error;            // why it is incomplete, in English (for logs)
+};
+
+class Module
 {
 public:
-    virtual ~ZipReader() = default;
-    virtual qint64 count() const = 0;
-    // False when the entry's record cannot be read; `error` says why.
-    virtual bool entry(qint64 index, ZipEntry *entry, QString *error) = 0;
-    // The entry's content; reading stops once more than `limit` bytes are in. False on a damaged or
-    // unreadable entry (the content read so far is kept).
-    virtual bool read(qint64 index, qsizetype limit, QByteArray *content, QString *error) = 0;
+    virtual ~Module() = default;
+
+    // A zip archive of `entries` in that order, with `comment`; empty when it cannot be made.
+    virtual QByteArray writeArchive(const ArchiveEntries &entries, const QByteArray &comment) const = 0;
+
+    // Reads and checks the archive in `bytes` entry by entry within `limits`.
+    virtual ArchiveReading readArchive(const QByteArray &bytes, const ArchiveLimits &limits) const = 0;
+
+    // One GET of `request.url`: a redirect is answered as it came, not followed; no cookie is kept or
+    // sent; nothing is kept for the next fetch. The future ends with the reply, through the event loop of
+    // the calling thread; cancelling it drops the connection.
+    virtual QFuture<FetchReply> fetch(const FetchRequest &request) const = 0;
 };
 
-struct Interface
+// The module, loaded on the first call from beside the program or from the installed module folder
+// (never from a search path or the working folder); nullptr when it cannot be loaded, with the reason
+// (in English, naming the file) in `why`.
+Module *module(QString *why = nullptr);
+
+// Loads the module file `path` once its metadata shows it is this program's module, of this interface
+// and this version: what `module` does with each place it looks. Apart for the tests.
+struct Loaded
 {
-    int version;                  // kInterfaceVersion of the module
-    const char *qtVersion;        // the Qt the module was built with
-    const char *programVersion;   // the program's version it was built for (QUILTOR_VERSION)
-
-    // A zip archive of `entries` (name, content) in that order, with `comment`; empty when it cannot be made.
-    QByteArray (*writeZip)(const QList<QPair<QString, QByteArray>> &entries, const QByteArray &comment);
-    // The archive in `bytes` (which must outlive the reader); nullptr when it is no zip archive.
-    ZipReader *(*openZip)(const QByteArray &bytes);
-
-    // Whether TLS connections can be made here.
-    bool (*tlsAvailable)();
-    // Opens a connection to `host`:`port`, through TLS when `tls`; `parent` owns it. `connected` comes when
-    // it is ready to be written (after the TLS handshake); `ended` once, when the peer closes it
-    // (true) or on any failure (false). Read it as a QIODevice; end it early with `abortStream`.
-    QIODevice *(*connectStream)(const QString &host, quint16 port, bool tls, QObject *parent,
-                                std::function<void()> connected, std::function<void(bool closedByPeer)> ended);
-    // Drops the connection at once; no more signals or calls come from it; it is deleted later.
-    void (*abortStream)(QIODevice *stream);
+    Module *module = nullptr;
+    QString why;
 };
-
-// The module's interface, loaded on the first call; nullptr when the module cannot be loaded, with the
-// reason (in English, naming the file) in `why`.
-const Interface *load(QString *why = nullptr);
+Loaded loadFile(const QString &path);
 
 } // namespace OnDemand
+
+// Raised whenever Module changes.
+#define QuiltorOnDemandModule_iid "example.zentiq.quiltor.OnDemand.Module/2"
+Q_DECLARE_INTERFACE(OnDemand::Module, QuiltorOnDemandModule_iid)

@@ -569,6 +569,12 @@ void TestConfigurations::hostileArchives_data()
     QTest::newRow("another application's manifest")
         << zip({{"Quiltor-Configuration.xml", manifest("Other")}, {"ParGen.xml", par}})
         << Str(1057).arg(QStringLiteral("hostile.zip"));
+    QList<ZipEntry> many{man};
+    for (int i = 0; i < 100000; ++i)
+        many.append({"entry" + QByteArray::number(i), QByteArray()});
+    QTest::newRow("100,000 entries") << zip(many)
+                                     << Str(1144).arg(QStringLiteral("hostile.zip"), QStringLiteral("100001"),
+                                                      QString::number(copiedDocumentNames().size() + 1));
     QTest::newRow("not a zip") << QByteArray("<General_Parameter/>") << Str(1057).arg(QStringLiteral("hostile.zip"));
     QTest::newRow("empty file") << QByteArray("") << Str(1057).arg(QStringLiteral("hostile.zip"));
 }

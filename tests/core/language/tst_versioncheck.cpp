@@ -57,6 +57,9 @@ private slots:
     void convVersion();
     void answers_data();
     void answers();
+    void answersOverTheWire_data();
+    void answersOverTheWire();
+    void redirectIsNotFollowed();
     void requestIsTheSiteQuestion();
     void sendsNoCookie();
     void closedPortIsNoNewerVersion();
@@ -116,7 +119,64 @@ void TstVersionCheck::answers()
     const Verdict v = ask(server.baseUrl(), 5000);
     QVERIFY(v.answered);
     QCOMPARE(v.newer, newer);
+    // An answer that ends with the connection can reach Qt's network library together with the close, before
+    // it has read the answer's head; it then asks once more on a new connection (its retry of a GET whose
+    // connection ended early), and the second answer is the one taken.
+    if (contentLength)
+        QCOMPARE(server.requests.size(), 1);
+    else
+        QVERIFY(server.requests.size() >= 1 && server.requests.size() <= 3);
+}
+
+// However the server delivers the body, only a whole answer counts.
+void TstVersionCheck::answersOverTheWire_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<int>("dripMs");
+    QTest::addColumn<qint64>("declaredLength");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("chunked") << QByteArray("VER. 2.712") << true << 0 << qint64(-1) << true;
+    QTest::newRow("chunked, slowly") << QByteArray("VER. 2.712") << true << 15 << qint64(-1) << true;
+    QTest::newRow("a few bytes at a time") << QByteArray("VER. 2.712") << false << 15 << qint64(-1) << true;
+    QTest::newRow("cut short of its declared length") << QByteArray("VER. 2.712") << false << 0 << qint64(100) << false;
+    QTest::newRow("longer than any answer") << QByteArray("VER. 2.712" + QByteArray(70 * 1024, ' ')) << false << 0
+                                            << qint64(-1) << false;
+    QTest::newRow("longer than any answer, chunked") << QByteArray("VER. 2.712" + QByteArray(70 * 1024, ' ')) << true
+                                                     << 0 << qint64(-1) << false;
+}
+
+void TstVersionCheck::answersOverTheWire()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, chunked);
+    QFETCH(int, dripMs);
+    QFETCH(qint64, declaredLength);
+    QFETCH(bool, newer);
+    LocalHttpServer server;
+    server.body = body;
+    server.chunked = chunked;
+    server.dripMs = dripMs;
+    server.declaredLength = declaredLength;
+    const Verdict v = ask(server.baseUrl(), 10000);
+    QVERIFY(v.answered);
+    QCOMPARE(v.newer, newer);
     QCOMPARE(server.requests.size(), 1);
+}
+
+// A redirect is an answer without a version: the place it points to is never asked.
+void TstVersionCheck::redirectIsNotFollowed()
+{
+    LocalHttpServer elsewhere;
+    elsewhere.body = "VER. 9.999";
+    LocalHttpServer server;
+    server.status = 302;
+    server.extraHeaders = "Location: " + elsewhere.baseUrl().toLatin1() + "/home/download/GetversionSW.asp\r\n";
+    const Verdict v = ask(server.baseUrl(), 5000);
+    QVERIFY(v.answered);
+    QVERIFY(!v.newer);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(elsewhere.requests.size(), 0);
 }
 
 void TstVersionCheck::requestIsTheSiteQuestion()
@@ -127,10 +187,11 @@ void TstVersionCheck::requestIsTheSiteQuestion()
     QVERIFY(v.answered && !v.newer);
     QCOMPARE(server.requests.size(), 1);
     const QList<QByteArray> lines = server.requests.first().split('\n');
-    QCOMPARE(lines.first().trimmed(), QByteArray("GET /home/download/GetversionSW.asp?nomesw=VA42893 HTTP/1.0"));
+    QCOMPARE(lines.first().trimmed(), QByteArray("GET /home/download/GetversionSW.asp?nomesw=VA42893 HTTP/1.1"));
     QVERIFY(lines.contains(
         QByteArray("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r")));
     QVERIFY(lines.contains("Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r"));
+    QVERIFY(lines.contains("User-Agent: Quiltor/" + QByteArray(QUILTOR_VERSION) + "\r"));
 }
 
 void TstVersionCheck::sendsNoCookie()
