@@ -169,7 +169,10 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         if (QDir::fromNativeSeparators(f).startsWith(bin))
             banks << f;
     }
-    recorder.snapshot(banks);
+    if (!recorder.snapshot(banks)) {   // no send goes unrecorded
+        io.err << "quiltor-cli update: " << Str(782).arg(recorder.problem()) << "\n";
+        return 1;
+    }
     const QString updater = networkUpdaterPath(programFolder);
     io.out << "Starting " << updater << "\n";
     io.out.flush();

@@ -158,7 +158,10 @@ void TFBootPort::Btn_UpdateClick()
                 banks << joinPath(bankFolder(ConfigFolder), name);
         }
     }
-    recorder->snapshot(banks);
+    if (!recorder->snapshot(banks)) {   // no send goes unrecorded
+        showErrorMessage(this, Str(782).arg(recorder->problem()));
+        return;
+    }
     const UpdaterDone done = [this, recorder, program](const LaunchResult &result) {
         QString recordError;
         const bool recorded =

@@ -310,7 +310,10 @@ void TFBootTCP::LbButton4Click()
         if (QDir::cleanPath(QDir::fromNativeSeparators(f)).startsWith(QDir::fromNativeSeparators(bin)))
             banks << f;
     }
-    recorder->snapshot(banks);
+    if (!recorder->snapshot(banks)) {   // no send goes unrecorded
+        showErrorMessage(this, Str(782).arg(recorder->problem()));
+        return;
+    }
     const QString program = networkUpdaterPath(ProgramFolder);
     // The document and the bank files it names stay locked until the updater has ended,
     // also when it is left running after the wait: the child names itself beside both
