@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConfigDiff.h"
+#include "TerminalText.h"
 #include "ULanguage.h"
 
 #include <QDir>
@@ -34,7 +35,8 @@ int cmdDiff(const QCommandLineParser &parser, CliStreams io)
     if (parser.isSet(kJson))
         io.out << QJsonDocument(configDiffJson(diff)).toJson(QJsonDocument::Indented);
     else
-        io.out << describeConfigDiff(diff).join(QLatin1Char('\n')) << "\n";
+        for (const QString &line : describeConfigDiff(diff))
+            io.out << terminalSafe(line) << "\n";   // values come from the documents
     return diff.isEmpty() ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "Configurations.h"
+#include "TerminalText.h"
 #include "UComon.h"
 #include "ULanguage.h"
 
@@ -57,7 +58,7 @@ int cmdList(const QCommandLineParser &parser, CliStreams io)
     QList<QStringList> table;
     table.append({Str(1030), Str(1031), Str(1032), Str(1033), Str(1034), Str(1035)});
     for (const ConfigurationSummary &s : rows)
-        table.append({s.name, deviceVariantText(s.deviceVariant).trimmed(), modeText(s.mode),
+        table.append({terminalSafe(s.name), deviceVariantText(s.deviceVariant).trimmed(), modeText(s.mode),
                       s.tableRows < 0 ? Str(1068) : QString::number(s.tableRows), localTime(s.lastChange),
                       localTime(s.lastSend)});
     QList<int> widths(6, 0);

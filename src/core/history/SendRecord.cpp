@@ -1,8 +1,11 @@
 #include "SendRecord.h"
 
+#include "BankInspect.h"
+#include "FileSteps.h"
 #include "ReadLimits.h"
 #include "UComon.h"
 #include "ULanguage.h"
+#include "WorkspaceLock.h"
 #include "XmlDocs.h"
 
 #include <QCoreApplication>
@@ -86,33 +89,76 @@ bool writeInto(const QString &folder, const QString &name, const QByteArray &byt
 }
 
 // Moves a folder out of sight before deleting it, so that a deletion cut short never
-// leaves a half record that looks whole.
+// leaves a half record that looks whole. Nothing is followed: a link is removed as a link.
 void removeFolder(const QString &history, const QString &name)
 {
     QDir dir(history);
     const QString hidden = QStringLiteral(".%1.removing").arg(name);
     if (dir.rename(name, hidden))
-        QDir(dir.filePath(hidden)).removeRecursively();
+        removeTree(dir.filePath(hidden));
+}
+
+// Every entry of `history`, links and files included, by name.
+QStringList allEntries(const QString &history)
+{
+    return QDir(history).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QStringList recordNames(const QString &history)
 {
     QStringList names;
+    if (isLink(history))
+        return names;
     for (const QString &name : QDir(history).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (recordNamePattern().match(name).hasMatch() && QFileInfo(QDir(history).filePath(name)).isDir()
-            && QFileInfo::exists(QDir(history).filePath(name + QLatin1Char('/') + QLatin1String(kSummaryFile))))
+        const QString path = QDir(history).filePath(name);
+        // A link is no record, whatever it is named: nothing is read or removed through it.
+        if (recordNamePattern().match(name).hasMatch() && !isLink(path) && QFileInfo(path).isDir()
+            && QFileInfo::exists(QDir(path).filePath(QLatin1String(kSummaryFile))))
             names << name;
     }
     return names;   // oldest first: the names sort by time
 }
 
-QByteArray readWhole(const QString &path, bool *exists = nullptr)
+// A file the program keeps in a configuration or a record: a regular file, no link, within `maxBytes`.
+// Missing is no failure; `exists` tells it.
+bool readKept(const QString &folder, const QString &name, qint64 maxBytes, QByteArray *bytes, bool *exists,
+              QString *reason)
 {
-    QFile f(path);
-    const bool there = f.open(QIODevice::ReadOnly);
-    if (exists)
-        *exists = there;
-    return there ? f.readAll() : QByteArray();
+    *exists = false;
+    switch (readFileInside(folder, name, maxBytes, bytes, reason)) {
+    case FileRead::Missing:
+        return true;
+    case FileRead::Refused:
+        return false;
+    case FileRead::Ok:
+        break;
+    }
+    *exists = true;
+    return true;
+}
+
+// The documents of `folder` (a configuration or a record) as they can be opened: each within the
+// documents' limits and well-formed. False, naming the document, when one is there but cannot be.
+bool readDocuments(const QString &folder, const QStringList &names, QMap<QString, QByteArray> *out, QString *error)
+{
+    for (const QString &name : names) {
+        QByteArray bytes;
+        bool exists = false;
+        QString reason;
+        if (readKept(folder, name, kMaxDocumentBytes, &bytes, &exists, &reason) && exists) {
+            const LoadedDocument parsed = parseXmlDocument(bytes);
+            if (parsed.status != LoadStatus::Ok)
+                reason = parsed.error;
+        }
+        if (!reason.isEmpty()) {
+            if (error)
+                *error = Str(837).arg(QDir::toNativeSeparators(joinPath(folder, name)), reason);
+            return false;
+        }
+        if (exists)
+            out->insert(name, bytes);
+    }
+    return true;
 }
 
 } // namespace
@@ -127,6 +173,14 @@ QString historyFolder(const QString &configFolder)
     return joinPath(configFolder, QStringLiteral("history"));
 }
 
+QString sendRecordProblem(const QString &configFolder)
+{
+    const QString history = historyFolder(configFolder);
+    if (isLink(history))
+        return Str(777).arg(QDir::toNativeSeparators(history));
+    return QString();
+}
+
 bool writeSendRecord(const QString &configFolder, const SendRecord &record, int keep, QString *recordFolder,
                      QString *error)
 {
@@ -136,7 +190,13 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
             *error = Str(832).arg(QDir::toNativeSeparators(configFolder));
         return false;
     }
-    if (!QDir().mkpath(history)) {
+    // Records go only into a folder of the configuration itself, never through a link to another.
+    if (const QString problem = sendRecordProblem(configFolder); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    if (!QDir().mkpath(history) || isLink(history)) {
         if (error)
             *error = Str(833).arg(QDir::toNativeSeparators(history));
         return false;
@@ -145,7 +205,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     // Two records in the same millisecond (a restore and its undo record) get a suffix.
     const QString stamp = stampOf(record.time.isValid() ? record.time : QDateTime::currentDateTimeUtc());
     QString name = stamp;
-    for (int n = 2; QFileInfo::exists(joinPath(history, name)); ++n)
+    for (int n = 2; QFileInfo::exists(joinPath(history, name)) || isLink(joinPath(history, name)); ++n)
         name = stamp + QLatin1Char('-') + QString::number(n);
 
     // Hidden while it is written, named by the time the write begins (a later prune tells a write
@@ -153,7 +213,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     const QString staging = joinPath(history, QStringLiteral(".%1.%2.partial")
                                                   .arg(stampOf(QDateTime::currentDateTimeUtc()))
                                                   .arg(QCoreApplication::applicationPid()));
-    QDir(staging).removeRecursively();
+    removeTree(staging);
     if (!QDir().mkdir(staging)) {
         if (error)
             *error = Str(833).arg(QDir::toNativeSeparators(history));
@@ -161,7 +221,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     }
 
     auto fail = [&](const QString &reason) {
-        QDir(staging).removeRecursively();
+        removeTree(staging);
         if (error)
             *error = reason;
         return false;
@@ -206,8 +266,10 @@ bool readSendRecordSummary(const QString &folder, SendRecordSummary *summary)
     // A summary is a few hundred bytes; anything far larger is not one of ours.
     QByteArray bytes;
     QString reason;
-    if (readRegularFile(joinPath(folder, QLatin1String(kSummaryFile)), kMaxSummaryBytes, &bytes, &reason)
-        != FileRead::Ok)
+    if (folder.isEmpty() || isLink(folder)
+        || readRegularFile(joinPath(folder, QLatin1String(kSummaryFile)), kMaxSummaryBytes, &bytes, &reason,
+                           Links::Refuse)
+               != FileRead::Ok)
         return false;
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
@@ -276,31 +338,45 @@ bool readLastSend(const QString &configFolder, SendRecordSummary *summary)
 
 QByteArray readSendRecordOutput(const QString &folder)
 {
-    return readWhole(joinPath(folder, QLatin1String(kOutputFile)));
+    // Kept up to kOutputKept when written; a larger file is not one we wrote.
+    QByteArray bytes;
+    if (isLink(folder)
+        || readFileInside(folder, QLatin1String(kOutputFile), kOutputKept + 4096, &bytes, nullptr) != FileRead::Ok)
+        return {};
+    return bytes;
 }
 
 void pruneSendRecords(const QString &configFolder, int keep)
 {
     const QString history = historyFolder(configFolder);
-    if (!QFileInfo(history).isDir())
+    if (isLink(history) || !QFileInfo(history).isDir())
         return;
     const QStringList names = recordNames(history);
     for (qsizetype i = 0; i < names.size() - qMax(keep, 1); ++i)
         removeFolder(history, names.at(i));
 
     // Writes and deletions that were cut short leave hidden folders; none is in use for long.
+    // A link among them, or named as a record, is none of ours: it is removed as a link, never followed.
     const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-kStaleLeftoverSeconds);
-    const QFileInfoList hidden = QDir(history).entryInfoList({QStringLiteral(".*.partial"), QStringLiteral(".*.removing")},
-                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &info : hidden) {
+    for (const QString &entry : allEntries(history)) {
+        const QString path = joinPath(history, entry);
+        const bool leftover = entry.startsWith(QLatin1Char('.'))
+                           && (entry.endsWith(QLatin1String(".partial")) || entry.endsWith(QLatin1String(".removing")));
+        if (isLink(path)) {
+            if (leftover || recordNamePattern().match(entry).hasMatch())
+                removeTree(path);
+            continue;
+        }
+        if (!leftover || !QFileInfo(path).isDir())
+            continue;
         // A write's folder is named by the time the write began; one that tells none goes by its date.
-        const QString name = info.fileName().mid(1);
+        const QString name = entry.mid(1);
         QDateTime started = QDateTime::fromString(name.left(23), QStringLiteral("yyyy-MM-ddTHH-mm-ss.zzz"));
         started.setTimeSpec(Qt::UTC);
         if (!started.isValid() || name.mid(23, 1) != QLatin1String("Z"))
-            started = info.lastModified().toUTC();
-        if (info.fileName().endsWith(QLatin1String(".removing")) || started < stale)
-            QDir(info.absoluteFilePath()).removeRecursively();
+            started = QFileInfo(path).lastModified().toUTC();
+        if (entry.endsWith(QLatin1String(".removing")) || started < stale)
+            removeTree(path);
     }
 }
 
@@ -312,36 +388,54 @@ QString sendRecordOutcomeLabel(const SendRecordSummary &summary)
 }
 
 bool restoreSendRecord(const QString &configFolder, const QString &recordFolder, int keep, QString *undoRecord,
-                       QString *error)
+                       QString *error, int lockWaitMs)
 {
+    // Not while a build or a send reads the documents: it would take some old and some new.
+    QString busy;
+    const std::unique_ptr<WorkspaceLock> lock
+        = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, lockWaitMs, &busy);
+    if (!lock) {
+        if (error)
+            *error = busy;
+        return false;
+    }
     SendRecordSummary from;
     if (!readSendRecordSummary(recordFolder, &from)) {
         if (error)
             *error = Str(835).arg(QDir::toNativeSeparators(recordFolder));
         return false;
     }
-    // Read everything first: nothing in the configuration changes unless the record is whole.
+    // Read everything first: nothing in the configuration changes unless the record is whole and
+    // every document of it opens (no link followed, within the documents' limits, well-formed).
+    QStringList held;
+    for (const QString &name : configurationDocumentNames())
+        if (from.documents.contains(name))
+            held << name;
     QMap<QString, QByteArray> restored;
-    for (const QString &name : configurationDocumentNames()) {
-        if (!from.documents.contains(name))
-            continue;
-        bool exists = false;
-        const QByteArray bytes = readWhole(joinPath(recordFolder, name), &exists);
-        if (!exists) {
+    if (!readDocuments(recordFolder, held, &restored, error))
+        return false;
+    for (const QString &name : held) {
+        if (!restored.contains(name)) {
             if (error)
                 *error = Str(835).arg(QDir::toNativeSeparators(joinPath(recordFolder, name)));
             return false;
         }
-        restored.insert(name, bytes);
     }
 
+    // The documents replaced are kept first; one that cannot be kept stops the restore, as it would be lost.
     SendRecord undo;
     undo.kind = SendRecord::Kind::BeforeRestore;
     undo.time = QDateTime::currentDateTimeUtc();
     undo.restoredFrom = from.id;
     for (const QString &name : configurationDocumentNames()) {
+        QByteArray bytes;
         bool exists = false;
-        const QByteArray bytes = readWhole(joinPath(configFolder, name), &exists);
+        QString reason;
+        if (!readKept(configFolder, name, kMaxDocumentBytes, &bytes, &exists, &reason)) {
+            if (error)
+                *error = Str(780).arg(QDir::toNativeSeparators(joinPath(configFolder, name)), reason);
+            return false;
+        }
         if (exists)
             undo.documents.insert(name, bytes);
     }
@@ -360,7 +454,7 @@ bool restoreSendRecord(const QString &configFolder, const QString &recordFolder,
                     *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
                 return false;
             }
-        } else if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        } else if ((QFileInfo::exists(path) || isLink(path)) && !QFile::remove(path)) {
             if (error)
                 *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), Str(836));
             return false;
@@ -390,22 +484,31 @@ SendRecorder::~SendRecorder()
         QFile::remove(m_outputFile);
 }
 
-void SendRecorder::snapshot(const QStringList &bankPaths)
+bool SendRecorder::snapshot(const QStringList &bankPaths)
 {
     m_record.documents.clear();
     m_record.bankFiles.clear();
+    m_problem = sendRecordProblem(m_configFolder);
+    // What is kept is what the build read: regular files of the configuration itself, within their limits.
     for (const QString &name : configurationDocumentNames()) {
+        QByteArray bytes;
         bool exists = false;
-        const QByteArray bytes = readWhole(joinPath(m_configFolder, name), &exists);
+        QString reason;
+        if (!readKept(m_configFolder, name, kMaxDocumentBytes, &bytes, &exists, &reason) && m_problem.isEmpty())
+            m_problem = Str(837).arg(QDir::toNativeSeparators(joinPath(m_configFolder, name)), reason);
         if (exists)
             m_record.documents.insert(name, bytes);
     }
     for (const QString &path : bankPaths) {
-        bool exists = false;
-        const QByteArray bytes = readWhole(path, &exists);
-        if (exists)
+        QByteArray bytes;
+        QString reason;
+        const FileRead read = readRegularFile(path, kMaxBankFileBytes, &bytes, &reason, Links::Refuse);
+        if (read == FileRead::Ok)
             m_record.bankFiles.insert(QFileInfo(path).fileName(), bytes);
+        else if (read == FileRead::Refused && m_problem.isEmpty())
+            m_problem = Str(837).arg(QDir::toNativeSeparators(path), reason);
     }
+    return m_problem.isEmpty();
 }
 
 QByteArray SendRecorder::readNewOutput()

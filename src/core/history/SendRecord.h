@@ -15,6 +15,7 @@
 // removed beyond a bound, so the folder cannot grow without end.
 
 #include "LaunchReport.h"
+#include "WorkspaceLock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -78,8 +79,14 @@ struct SendRecordSummary
 // configFolder + "history".
 QString historyFolder(const QString &configFolder);
 
+// Why no record can be kept for `configFolder` (its "history" is a link: records are
+// neither written nor removed through one); empty when records can be kept. A send checks
+// this before it starts, so that no send goes unrecorded.
+QString sendRecordProblem(const QString &configFolder);
+
 // Writes `record` into the configuration's history and removes the oldest records beyond
-// `keep`. On success `recordFolder` gets the new record's folder.
+// `keep`. On success `recordFolder` gets the new record's folder. Refused when the history
+// folder is a link (sendRecordProblem).
 bool writeSendRecord(const QString &configFolder, const SendRecord &record, int keep, QString *recordFolder,
                      QString *error);
 
@@ -98,6 +105,8 @@ bool isSendRecordFolder(const QString &folder);
 QByteArray readSendRecordOutput(const QString &folder);
 
 // Removes the oldest records beyond `keep`, and hidden leftovers of writes that were cut short.
+// Nothing is removed through a link: a link in the history folder is removed as a link,
+// and a history folder that is a link is left alone.
 void pruneSendRecords(const QString &configFolder, int keep);
 
 // A short line for a record in a list: its outcome in the user's language.
@@ -106,8 +115,11 @@ QString sendRecordOutcomeLabel(const SendRecordSummary &summary);
 // Puts the documents of the record in `recordFolder` back into `configFolder` (a document
 // the record does not hold is removed). The documents it replaces are first kept as a
 // record of their own, returned in `undoRecord`, so restoring that one undoes this.
+// Documents are read as the configuration's own are: no link followed, within the limits,
+// well-formed; nothing changes when one of the record or of the configuration is not.
+// Holds the configuration's lock meanwhile, waiting for it at most `lockWaitMs`.
 bool restoreSendRecord(const QString &configFolder, const QString &recordFolder, int keep, QString *undoRecord,
-                       QString *error);
+                       QString *error, int lockWaitMs = kWindowLockWaitMs);
 
 // Collects one send's record around the updater's run: the documents and bank files as
 // they stand before the start, a file that takes what the updater prints, and, when it
@@ -123,8 +135,12 @@ public:
     SendRecord &record() { return m_record; }
     const SendRecord &record() const { return m_record; }
 
-    // Keeps the configuration's documents and the files `bankPaths` as they are now.
-    void snapshot(const QStringList &bankPaths);
+    // Keeps the configuration's documents and the files `bankPaths` as they are now. False,
+    // with problem() saying why, when the record could not be kept whole (the history
+    // folder is a link, a document or bank file is not a regular file within its limits):
+    // the send should not start then.
+    bool snapshot(const QStringList &bankPaths);
+    QString problem() const { return m_problem; }
 
     // Where the updater's standard output and error go; empty when no file could be made.
     QString outputFile() const { return m_outputFile; }
@@ -142,5 +158,6 @@ private:
     QString m_outputFile;
     qint64 m_outputRead = 0;
     QString m_recordFolder;
+    QString m_problem;
     SendRecord m_record;
 };

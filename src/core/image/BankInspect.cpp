@@ -1,13 +1,23 @@
 #include "BankInspect.h"
 
+#include "BankSet.h"
 #include "ImageRecords.h"
+#include "ReadLimits.h"
+#include "UComon.h"
 #include "ULanguage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Offsets;
 
@@ -494,4 +504,85 @@ QJsonObject bankInspectionJson(const BankInspection &in)
     }
     o.insert(QStringLiteral("blocks"), blocks);
     return o;
+}
+
+static_assert(kMaxBankFileBytes == kBankKFileSize && kBankAFileSize <= kMaxBankFileBytes
+              && kEntries * kEntrySize <= kMaxBankFileBytes);
+
+BankInspection inspectBankFileAt(const QString &path)
+{
+    QByteArray bytes;
+    QString reason;
+    switch (readRegularFile(path, kMaxBankFileBytes, &bytes, &reason)) {
+    case FileRead::Ok:
+        return inspectBankFile(path, bytes);
+    case FileRead::Missing:
+        // A folder, or nothing there (the system's words for that; ENOENT is the same code on Windows).
+        reason = QFileInfo(path).isDir() ? Str(764) : qt_error_string(ENOENT);
+        break;
+    case FileRead::Refused:
+        break;
+    }
+    BankInspection out;
+    out.file = path;
+    out.error = Str(837).arg(QDir::toNativeSeparators(path), reason);
+    return out;
+}
+
+namespace {
+
+// Which folder object `path` names: a swap of the set gives "bin" another. Empty where the
+// system does not tell (then only the files themselves are checked).
+QByteArray folderIdentity(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return {};
+#else
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray("gone");
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+#endif
+}
+
+} // namespace
+
+bool inspectBankSet(const QString &configFolder, QList<BankInspection> *files, QString *error)
+{
+    // A set swapped meanwhile is read again: each file of one set, never a mix.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString folder = currentBankSetFolder(configFolder);
+        if (folder.isEmpty())
+            break;
+        const QByteArray identity = folderIdentity(folder);
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files | QDir::System | QDir::Hidden,
+                                                         QDir::Name);
+        files->clear();
+        bool whole = QFileInfo(folder).isDir();
+        for (const QString &name : names) {
+            const QString path = joinPath(folder, name);
+            QByteArray bytes;
+            QString reason;
+            const FileRead read = readRegularFile(path, kMaxBankFileBytes, &bytes, &reason, Links::Refuse);
+            if (read == FileRead::Missing) {
+                whole = false;
+                break;
+            }
+            BankInspection inspection;
+            if (read == FileRead::Ok) {
+                inspection = inspectBankFile(joinPath(joinPath(configFolder, QStringLiteral("bin")), name), bytes);
+            } else {
+                inspection.file = path;
+                inspection.error = Str(837).arg(QDir::toNativeSeparators(path), reason);
+            }
+            files->append(inspection);
+        }
+        // The same folder from the first file to the last: no swap mixed two sets.
+        if (whole && QFileInfo(folder).isDir() && folderIdentity(folder) == identity)
+            return true;
+    }
+    if (error)
+        *error = Str(781).arg(QDir::toNativeSeparators(configFolder));
+    return false;
 }

@@ -55,6 +55,19 @@ struct BankInspection
     const InspectedField *field(const QString &name) const;
 };
 
+// The largest bank file (bank_k: one checksummed record block and 2048 entries of 8 bytes).
+// A file larger than this is no bank file and is not read.
+constexpr qint64 kMaxBankFileBytes = 2048 + 2048 * 8;
+
+// Reads the file at `path` through the file layer, a regular file of at most
+// kMaxBankFileBytes (a device or FIFO is neither opened nor waited on, a larger file is
+// refused before it is read), and decodes it; `error` says why when it could not be read.
+BankInspection inspectBankFileAt(const QString &path);
+
+// The bank files of a configuration's current set, each decoded (see currentBankSetFolder
+// in BankSet.h); false with the reason when the configuration holds no bank set.
+bool inspectBankSet(const QString &configFolder, QList<BankInspection> *files, QString *error);
+
 // Decodes `bytes`, which came from a file named `fileName`. The name tells the bank where
 // it is one of the bank files' names (in any case); otherwise the size does.
 BankInspection inspectBankFile(const QString &fileName, const QByteArray &bytes);

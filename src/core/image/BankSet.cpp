@@ -4,6 +4,7 @@
 #include "FileSteps.h"
 #include "UComon.h"
 #include "ULanguage.h"
+#include "WorkspaceLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,28 @@ void recoverBankSet(const QString &configFolder)
         for (const QString &name : entriesNamed(configFolder, stem))
             removeTree(joinPath(configFolder, name));
     }
+}
+
+QString currentBankSetFolder(const QString &configFolder)
+{
+    const QString bin = joinPath(configFolder, kBin);
+    auto usable = [](const QString &folder) { return !isLink(folder) && QFileInfo(folder).isDir(); };
+    if (usable(bin))
+        return bin;
+    if (isLink(bin) || QFileInfo::exists(bin))
+        return QString();
+    if (const auto lock = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, configFolder, 0, nullptr)) {
+        recoverBankSet(configFolder);
+        return usable(bin) ? bin : QString();
+    }
+    // A build is between its two renames: its complete set, else the old one moved aside.
+    for (const QString &stem : {kComplete, kAside}) {
+        const QStringList names = entriesNamed(configFolder, stem);
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            if (usable(joinPath(configFolder, *it)))
+                return joinPath(configFolder, *it);
+    }
+    return usable(bin) ? bin : QString();
 }
 
 bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, QString *error)

@@ -28,5 +28,15 @@ struct BankFile
 bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, QString *error);
 
 // Mends what a killed publish left in `configFolder`: completes or undoes a half-done
-// swap, and removes the folders it was building. Run by every publish first.
+// swap, and removes the folders it was building. Run by every publish first. Callers
+// hold the configuration's lock.
 void recoverBankSet(const QString &configFolder);
+
+// The folder holding the configuration's complete bank set now, for a reader: "bin".
+// When "bin" is missing because a swap (on a system without the one-step exchange) was
+// cut short between its two renames, the reader mends it itself: with the configuration's
+// lock free (tried, not waited for) the complete set is moved into place as the next
+// publish would; while a build holds the lock, the complete set waiting beside "bin" is
+// returned (it may be moved into place at any moment: read it again then). Empty when
+// there is no set, or "bin" is a link.
+QString currentBankSetFolder(const QString &configFolder);

@@ -86,13 +86,13 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"The language file \"%1\" could not be read: %2", // 773
     u"The program starts with the default settings.", // 774
     u"The English texts are shown.", // 775
-    u" ", // 776
-    u" ", // 777
-    u" ", // 778
-    u" ", // 779
-    u" ", // 780
-    u" ", // 781
-    u" ", // 782
+    u"It is a link, and links are not followed here. It was not read.", // 776
+    u"The history folder \"%1\" is a link. Records are kept, and removed, only in a folder of the configuration itself.", // 777
+    u"The lock file \"%1\" cannot be created: the disk is full.", // 778
+    u"\"%1\" is not a lock file (a folder, a link or a special file) and could not be cleared away. Remove or rename it, then try again.", // 779
+    u"The document \"%1\" cannot be kept before the restore: %2 Nothing was changed.", // 780
+    u"The configuration \"%1\" holds no bank files. Build it first.", // 781
+    u"Nothing was sent, because the send could not be recorded: %1", // 782
     u" ", // 783
     u" ", // 784
     u" ", // 785

@@ -175,7 +175,9 @@ Status SendService::start(const SendRequest &request)
 
         recorder->record().target = request.deviceAddress;
         recorder->record().updaterDocument = serializeXmlDocument(document);
-        recorder->snapshot(bankFilesAmong(files, request.configFolder));
+        m_refusedAt = Step::Record;
+        if (!recorder->snapshot(bankFilesAmong(files, request.configFolder)))   // no send goes unrecorded
+            return fail(782, recorder->problem());
         program = networkUpdaterPath(request.programFolder);
     } else {
         const SerialUpdateOptions options = serialOptions(request);
@@ -190,7 +192,9 @@ Status SendService::start(const SendRequest &request)
                     banks << joinPath(bankFolder(request.configFolder), name);
             }
         }
-        recorder->snapshot(banks);
+        m_refusedAt = Step::Record;
+        if (!recorder->snapshot(banks))   // no send goes unrecorded
+            return fail(782, recorder->problem());
         program = request.updater;
     }
 

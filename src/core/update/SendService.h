@@ -107,7 +107,7 @@ public:
     Status start(const SendRequest &request);
     bool isRunning() const;
     // Where the last start() that failed stopped.
-    enum class Step { Busy, Check, UpdaterLock, Document };
+    enum class Step { Busy, Check, UpdaterLock, Document, Record };
     Step refusedAt() const { return m_refusedAt; }
 
     // The form of the network updater's document for `request` (its variant).

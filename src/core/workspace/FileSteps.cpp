@@ -13,6 +13,8 @@
 #else
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,11 +170,25 @@ ExchangeResult exchangePaths(const QString &a, const QString &b, QString *reason
 #endif
 }
 
+#ifdef Q_OS_WIN
+bool isLinkReparseTag(unsigned long tag)
+{
+    constexpr unsigned long kLinuxSubsystemLink = 0xA000001DUL;   // IO_REPARSE_TAG_LX_SYMLINK
+    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == kLinuxSubsystemLink;
+}
+#endif
+
 bool isLink(const QString &path)
 {
 #ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    return info.isSymbolicLink() || info.isJunction();
+    // The reparse point's tag tells a link (symbolic, junction or mount point, the Linux
+    // subsystem's link) from a file kept elsewhere by a cloud client, which is a file here.
+    WIN32_FIND_DATAW data;
+    const HANDLE h = FindFirstFileW(native(path).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(h);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isLinkReparseTag(data.dwReserved0);
 #else
     struct stat st;
     return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -241,17 +257,60 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason)
 #endif
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// Deeper than any folder the program makes; a tree deeper still is left (one descriptor per level).
+constexpr int kMaxRemoveDepth = 64;
+
+// Removes `name` in the folder `dirfd`: a file or a link by its name, a folder by what is
+// in it first. Every folder is opened with O_NOFOLLOW, relative to the one above it, so a
+// folder swapped for a link at any moment is removed as a link, never entered.
+bool removeAt(int dirfd, const char *name, int depth)
+{
+    if (::unlinkat(dirfd, name, 0) == 0 || errno == ENOENT)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return false;
+    if (depth > kMaxRemoveDepth)
+        return false;
+    const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOTDIR)   // no folder (any longer): the name goes
+            return ::unlinkat(dirfd, name, 0) == 0 || errno == ENOENT;
+        return errno == ENOENT;
+    }
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    // The names first, then the removals: a folder read while it changes may skip entries.
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    bool ok = true;
+    for (const QByteArray &child : std::as_const(names))
+        ok = removeAt(::dirfd(dir), child.constData(), depth + 1) && ok;
+    ::closedir(dir);
+    return ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0 ? ok : (errno == ENOENT && ok);
+}
+
+} // namespace
+#endif
+
 bool removeTree(const QString &path)
 {
-    const QFileInfo info(path);
-    if (isLink(path)) {
+    if (path.isEmpty())
+        return false;
 #ifdef Q_OS_WIN
+    if (isLink(path)) {
         const std::wstring name = native(path);
         return DeleteFileW(name.c_str()) || RemoveDirectoryW(name.c_str());
-#else
-        return ::unlink(native(path).constData()) == 0;
-#endif
     }
+    const QFileInfo info(path);
     if (!info.exists())
         return true;
     if (!info.isDir())
@@ -261,6 +320,19 @@ bool removeTree(const QString &path)
     while (it.hasNext())
         ok = removeTree(it.next()) && ok;
     return QDir().rmdir(path) && ok;
+#else
+    // The folder holding `path` is the caller's; from there down nothing is followed.
+    const QFileInfo info(path);
+    const QByteArray name = native(info.fileName());
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    const int parent = ::open(native(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return errno == ENOENT;
+    const bool ok = removeAt(parent, name.constData(), 0);
+    ::close(parent);
+    return ok;
+#endif
 }
 
 void syncFolder(const QString &folder)

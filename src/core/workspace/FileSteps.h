@@ -27,11 +27,17 @@ ExchangeResult exchangePaths(const QString &a, const QString &b, QString *reason
 bool linkOrCopy(const QString &from, const QString &to, QString *reason);
 
 // Removes a file, a link (never its target) or a folder with everything in it,
-// descending into no link.
+// descending into no link: every folder is entered relative to the one above it and
+// only when it is no link at that moment, so a link swapped in meanwhile is removed as
+// a link. The folder holding `path` is the caller's. False when something stayed.
 bool removeTree(const QString &path);
 
-// True when `path` is a symbolic link (or, on Windows, a junction), dangling or not.
+// True when `path` is a symbolic link (or, on Windows, a junction or mount point), dangling or not.
 bool isLink(const QString &path);
+#ifdef Q_OS_WIN
+// Whether a reparse point of this tag leads elsewhere (a link), rather than holding a file.
+bool isLinkReparseTag(unsigned long tag);
+#endif
 
 // Makes the names in `folder` (new files, renames) last through a power cut;
 // failures are ignored: the data itself was already forced to disk.

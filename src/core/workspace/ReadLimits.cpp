@@ -1,7 +1,10 @@
 #include "ReadLimits.h"
 
+#include "FileSteps.h"
 #include "StringTable.h"
+#include "UComon.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -9,7 +12,11 @@
 #include <array>
 #include <cstring>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,39 +64,109 @@ bool readAtMost(QFile &f, qint64 expected, qint64 maxBytes, QByteArray *bytes, Q
 
 } // namespace
 
-FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+namespace {
+
+QString linkRefused()
 {
-    bytes->clear();
-    QString why;
-    if (!reason)
-        reason = &why;
-    if (path.isEmpty())
-        return FileRead::Missing;
+    return Str(776);
+}
+
 #ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Opens `path` (a link at its name itself, not its target, when `links` is Refuse) and reads
+// it when it is a regular file within `maxBytes`.
+FileRead readWindowsFile(const QString &path, Links links, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    const std::wstring name = nativePath(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
+            return FileRead::Missing;
+        *reason = qt_error_string(int(e));
+        return FileRead::Refused;
+    }
+    if (links == Links::Refuse && isLink(path)) {
+        *reason = linkRefused();
+        return FileRead::Refused;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return FileRead::Missing;
-    if (!info.isFile()) {
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    // With links refused the name itself is opened and judged by its handle: a link swapped in
+    // after the look above is caught there. Any other reparse point (a cloud client's file) is
+    // then opened again as a file.
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | (links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+    if (h != INVALID_HANDLE_VALUE && links == Links::Refuse) {
+        FILE_ATTRIBUTE_TAG_INFO tag;
+        if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+            CloseHandle(h);
+            *reason = Str(764);
+            return FileRead::Refused;
+        }
+        if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isLinkReparseTag(tag.ReparseTag)) {
+            CloseHandle(h);
+            *reason = linkRefused();
+            return FileRead::Refused;
+        }
+        if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            CloseHandle(h);
+            h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        *reason = qt_error_string(int(GetLastError()));
+        return FileRead::Refused;
+    }
+    // Checked again on what was opened: whatever took the name meanwhile is judged, not the name.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
         *reason = Str(764);
         return FileRead::Refused;
     }
-    if (info.size() > maxBytes) {
-        *reason = tooLarge(info.size(), maxBytes);
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > maxBytes) {
+        CloseHandle(h);
+        *reason = tooLarge(size, maxBytes);
         return FileRead::Refused;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const int fd = _open_osfhandle(intptr_t(h), _O_RDONLY);
+    if (fd < 0) {
+        CloseHandle(h);
+        *reason = Str(764);
+        return FileRead::Refused;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
         *reason = f.errorString();
         return FileRead::Refused;
     }
-    return readAtMost(f, info.size(), maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
+    return readAtMost(f, size, maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
+}
 #else
-    const QByteArray name = QFile::encodeName(path);
+// Reads `name` in the folder `dirfd` (AT_FDCWD: `name` is a path). It is looked at before
+// it is opened, so a device is never opened, and opened without waiting and checked again
+// once open, so whatever was put in its place meanwhile is never a FIFO we block on.
+FileRead readAt(int dirfd, const QByteArray &name, Links links, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    const bool refuse = links == Links::Refuse;
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
+    if (::fstatat(dirfd, name.constData(), &st, refuse ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return FileRead::Missing;
         *reason = qt_error_string(errno);
+        return FileRead::Refused;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        *reason = linkRefused();
         return FileRead::Refused;
     }
     if (S_ISDIR(st.st_mode))
@@ -102,16 +179,19 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
         *reason = tooLarge(st.st_size, maxBytes);
         return FileRead::Refused;
     }
-    // Opened without waiting, and checked again once open: whatever was put in the
-    // file's place meanwhile is never a FIFO we block on.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        *reason = qt_error_string(errno);
+        *reason = errno == ELOOP ? linkRefused() : qt_error_string(errno);
         return FileRead::Refused;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *reason = Str(764);
+        return FileRead::Refused;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        *reason = tooLarge(st.st_size, maxBytes);
         return FileRead::Refused;
     }
     QFile f;
@@ -121,7 +201,113 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
         return FileRead::Refused;
     }
     return readAtMost(f, qint64(st.st_size), maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
+}
 #endif
+
+// The names of `relative`; empty when it is empty or climbs out ("..") or stays (".").
+QStringList namesOf(const QString &relative)
+{
+    const QStringList names = QDir::fromNativeSeparators(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &name : names)
+        if (name == QLatin1String("..") || name == QLatin1String("."))
+            return {};
+    return names;
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason, Links links)
+{
+    bytes->clear();
+    QString why;
+    if (!reason)
+        reason = &why;
+    if (path.isEmpty())
+        return FileRead::Missing;
+#ifdef Q_OS_WIN
+    return readWindowsFile(path, links, maxBytes, bytes, reason);
+#else
+    return readAt(AT_FDCWD, QFile::encodeName(path), links, maxBytes, bytes, reason);
+#endif
+}
+
+FileRead readFileInside(const QString &folder, const QString &relative, qint64 maxBytes, QByteArray *bytes,
+                        QString *reason)
+{
+    bytes->clear();
+    QString why;
+    if (!reason)
+        reason = &why;
+    const QStringList names = namesOf(relative);
+    if (folder.isEmpty() || names.isEmpty())
+        return FileRead::Missing;
+#ifdef Q_OS_WIN
+    // Each folder on the way looked at before the next name; the file itself as it is opened.
+    QString path = folder;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        path = joinPath(path, names.at(i));
+        const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return FileRead::Missing;
+        if (isLink(path)) {
+            *reason = linkRefused();
+            return FileRead::Refused;
+        }
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FileRead::Missing;
+    }
+    return readWindowsFile(joinPath(path, names.last()), Links::Refuse, maxBytes, bytes, reason);
+#else
+    int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FileRead::Missing;
+        *reason = qt_error_string(errno);
+        return FileRead::Refused;
+    }
+    // Folder by folder, each opened only when it is no link: nothing swapped in on the way is followed.
+    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+        const QByteArray name = QFile::encodeName(names.at(i));
+        struct stat st;
+        const bool statted = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        const int statError = errno;
+        if (!statted || !S_ISDIR(st.st_mode)) {
+            ::close(dirfd);
+            if (statted && S_ISLNK(st.st_mode)) {
+                *reason = linkRefused();
+                return FileRead::Refused;
+            }
+            if (!statted && statError != ENOENT && statError != ENOTDIR) {
+                *reason = qt_error_string(statError);
+                return FileRead::Refused;
+            }
+            return FileRead::Missing;
+        }
+        const int next = ::openat(dirfd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int e = errno;
+        ::close(dirfd);
+        if (next < 0) {
+            // A folder a moment ago: whatever replaced it is not followed.
+            *reason = e == ELOOP || e == ENOTDIR ? linkRefused() : qt_error_string(e);
+            return FileRead::Refused;
+        }
+        dirfd = next;
+    }
+    const FileRead result = readAt(dirfd, QFile::encodeName(names.last()), Links::Refuse, maxBytes, bytes, reason);
+    ::close(dirfd);
+    return result;
+#endif
+}
+
+bool linkInside(const QString &folder, const QString &relative)
+{
+    QString path = folder;
+    for (const QString &name : namesOf(relative)) {
+        path = joinPath(path, name);
+        if (isLink(path))
+            return true;
+    }
+    return false;
 }
 
 namespace {

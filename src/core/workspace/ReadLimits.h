@@ -15,10 +15,27 @@ constexpr qint64 kMaxLanguageFileBytes = 2 * 1024 * 1024;
 
 enum class FileRead { Ok, Missing, Refused };
 
+// Whether a read goes through a symbolic link (or, on Windows, any reparse point) at the
+// file's name. Files the program keeps itself (records, locks, a configuration's
+// documents) are read with Refuse: a link planted there is never followed out.
+enum class Links { Follow, Refuse };
+
 // Reads the whole of `path`. Missing when nothing (or a folder) is there; Refused, with
 // the reason in the user's language, when it is not a regular file, holds more than
-// `maxBytes` or cannot be read. Reads at most maxBytes + 1 bytes whatever it is.
-FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
+// `maxBytes`, is a link while `links` is Refuse, or cannot be read. Reads at most
+// maxBytes + 1 bytes whatever it is, and never waits on a FIFO or opens a device.
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason,
+                         Links links = Links::Follow);
+
+// Reads `relative` (names separated by "/") inside `folder` as readRegularFile does with
+// Links::Refuse, and follows no link at any name of `relative` on the way either (the
+// folders between are opened one by one, each refused when it is a link). `folder`
+// itself may be reached through links: it is the caller's.
+FileRead readFileInside(const QString &folder, const QString &relative, qint64 maxBytes, QByteArray *bytes,
+                        QString *reason);
+
+// True when a name of `relative` inside `folder` (the last one included) is a link.
+bool linkInside(const QString &folder, const QString &relative);
 
 // A file the user picked to import (a CSV table), read as readRegularFile does within
 // the document size; false with the reason, also when nothing is there.

@@ -1,5 +1,6 @@
 #include "WorkspaceLock.h"
 
+#include "FileSteps.h"
 #include "ReadLimits.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -25,6 +26,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -105,32 +108,39 @@ QString programOf(qint64)
 }
 #endif
 
-bool isRunning(const Runner &r)
+// Whether process `pid` exists and has not ended.
+bool processExists(qint64 pid)
 {
-    if (r.pid <= 0)
+    if (pid <= 0)
         return false;
 #ifdef Q_OS_WIN
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(r.pid));
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!h)
         return false;
     DWORD code = 0;
     const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
     CloseHandle(h);
-    if (!running)
-        return false;
+    return running;
 #else
-    if (::kill(pid_t(r.pid), 0) != 0 && errno != EPERM)
-        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 #endif
+}
+
+bool isRunning(const Runner &r)
+{
+    if (!processExists(r.pid))
+        return false;
+    // Where the start time can be read, a runner file must name it and it must match: an id
+    // alone (a hand-made "1", or an id used again) names no process we started.
     const QByteArray now = startTimeOf(r.pid);
-    return r.started.isEmpty() || now.isEmpty() || now == r.started;
+    return now.isEmpty() || now == r.started;
 }
 
 // The process the lock at `lockPath` is held for beyond its taker, when it still runs.
 bool runnerStillRunning(const QString &lockPath, Runner *out)
 {
     QByteArray bytes;
-    if (readRegularFile(runnerPath(lockPath), 4096, &bytes, nullptr) != FileRead::Ok)
+    if (readRegularFile(runnerPath(lockPath), 4096, &bytes, nullptr, Links::Refuse) != FileRead::Ok)
         return false;
     const QList<QByteArray> lines = bytes.split('\n');
     Runner r;
@@ -150,14 +160,121 @@ QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QStrin
     return Str(text).arg(QDir::toNativeSeparators(folder), program).arg(pid).arg(host);
 }
 
-QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QLockFile &lock)
+// A lock file as QLockFile writes it: the process id, the program, the host, the machine's id.
+// Read here rather than by QLockFile, within a lock's size and never through a link, so that
+// what is planted at the name cannot make the reading wait or grow.
+constexpr qint64 kMaxLockFileBytes = 4096;
+
+struct LockInfo
 {
+    bool valid = false;
     qint64 pid = 0;
+    QString program;
     QString host;
-    QString app;
-    if (!lock.getLockInfo(&pid, &host, &app))
-        app = QStringLiteral("?");
-    return holderText(kind, folder, QFileInfo(app).fileName(), pid, host);
+    QByteArray bytes;
+};
+
+LockInfo readLockInfo(const QString &path)
+{
+    LockInfo info;
+    if (readRegularFile(path, kMaxLockFileBytes, &info.bytes, nullptr, Links::Refuse) != FileRead::Ok)
+        return info;
+    const QList<QByteArray> lines = info.bytes.split('\n');
+    bool number = false;
+    info.pid = lines.value(0).trimmed().toLongLong(&number);
+    info.program = QString::fromUtf8(lines.value(1).trimmed());
+    info.host = QString::fromUtf8(lines.value(2).trimmed());
+    info.valid = number && info.pid > 0 && lines.size() >= 3;
+    return info;
+}
+
+QString holderText(WorkspaceLock::Kind kind, const QString &folder, const LockInfo &info)
+{
+    const QString program = info.valid && !info.program.isEmpty() ? QFileInfo(info.program).fileName()
+                                                                  : QStringLiteral("?");
+    return holderText(kind, folder, program, info.valid ? info.pid : 0, info.host);
+}
+
+// Removes the entry at `path` by its name: a file or a link, or an empty folder; nothing
+// is followed and a folder with something in it stays.
+bool removeName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    return DeleteFileW(name.c_str()) || RemoveDirectoryW(name.c_str());
+#else
+    const QByteArray name = QFile::encodeName(path);
+    return ::unlink(name.constData()) == 0 || ::rmdir(name.constData()) == 0;
+#endif
+}
+
+// What stands at a lock's name when it cannot be a lock file: a link (dangling, or to a
+// device or a FIFO, which QLockFile would open and wait on or read without end), a FIFO, a
+// device, a folder, or a file far larger than any lock.
+enum class LockName { Free, Lock, NotALock, Folder };
+
+LockName lookAtLockName(const QString &path)
+{
+    if (isLink(path))
+        return LockName::NotALock;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (!info.exists())
+        return LockName::Free;
+    if (info.isDir())
+        return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 ? LockName::NotALock
+                 : LockName::Folder;
+    return info.isFile() && info.size() <= kMaxLockFileBytes ? LockName::Lock : LockName::NotALock;
+#else
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return LockName::Free;
+    if (S_ISDIR(st.st_mode))
+        return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 ? LockName::NotALock
+                 : LockName::Folder;
+    return S_ISREG(st.st_mode) && st.st_size <= kMaxLockFileBytes ? LockName::Lock : LockName::NotALock;
+#endif
+}
+
+// Clears what is at the lock's name (and at the name of its remover lock) when it cannot be
+// a lock, so that the lock can be taken. One remover at a time, as QLockFile does for stale
+// locks, and only after looking again under the remover: a lock made meanwhile stays. False,
+// with the reason, when a folder with something in it is there.
+bool clearLockName(const QString &path, QString *reason)
+{
+    const QString remover = path + QStringLiteral(".rmlock");
+    if (lookAtLockName(remover) == LockName::NotALock)
+        removeName(remover);
+    switch (lookAtLockName(path)) {
+    case LockName::Free:
+    case LockName::Lock:
+        return true;
+    case LockName::Folder:
+        if (reason)
+            *reason = Str(779).arg(QDir::toNativeSeparators(path));
+        return false;
+    case LockName::NotALock:
+        break;
+    }
+    QLockFile rmlock(remover);
+    if (rmlock.tryLock(0) && lookAtLockName(path) == LockName::NotALock)
+        removeName(path);
+    return true;
+}
+
+// A lock of this computer whose process has ended, however QLockFile judges it (it keeps a
+// lock whose machine id or last line it cannot match). Removed under the remover lock when the
+// file still says the same; true when it was.
+bool removeDeadLock(const QString &path, const LockInfo &info)
+{
+    // An id used again by another process keeps the lock looking held (QLockFile's own judgement,
+    // which compares programs, still frees it): a live holder is never mistaken for a dead one.
+    if (!info.valid || info.host != lockHostName() || processExists(info.pid))
+        return false;
+    QLockFile rmlock(path + QStringLiteral(".rmlock"));
+    return rmlock.tryLock(0) && readLockInfo(path).bytes == info.bytes && QFile::remove(path);
 }
 
 // A lock file that names no process: its taker was killed between creating it and
@@ -168,19 +285,31 @@ bool removeNamelessLock(const QString &path)
 {
     constexpr qint64 kWritingMs = 5000;
     auto nameless = [&path] {
-        QLockFile probe(path);
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        if (probe.getLockInfo(&pid, &host, &app))
+        if (lookAtLockName(path) != LockName::Lock || readLockInfo(path).valid)
             return false;
         const QFileInfo info(path);
-        return info.exists() && qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > kWritingMs;
+        return qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) > kWritingMs;
     };
     if (!nameless())
         return false;
     QLockFile remover(path + QStringLiteral(".rmlock"));
     return remover.tryLock(0) && nameless() && QFile::remove(path);
+}
+
+// Whether the disk holding `folder` is full: the reason a lock file cannot be written there
+// most often has, and one the user can act on.
+bool diskFullAt(const QString &folder)
+{
+#ifndef Q_OS_WIN
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0)
+        return true;
+#endif
+    bool full = false;
+    const QString probe = joinPath(folder, uniqueName(QStringLiteral(".quiltor-space")));
+    if (writeNewFile(probe, QByteArray(512, '\0'), true, nullptr, &full))
+        QFile::remove(probe);
+    return full;
 }
 
 } // namespace
@@ -333,6 +462,8 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
     QString holder;
     bool announced = false;
     for (;;) {
+        if (!clearLockName(path, reason))
+            return nullptr;
         if (file->tryLock(0)) {
             Runner runner;
             if (!runnerStillRunning(path, &runner)) {
@@ -344,12 +475,16 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
             holder = holderText(kind, folder, runner.program.isEmpty() ? QStringLiteral("?") : runner.program,
                                 runner.pid, lockHostName());
         } else if (file->error() == QLockFile::LockFailedError) {
-            if (removeNamelessLock(path))
+            const LockInfo info = readLockInfo(path);
+            if (removeDeadLock(path, info) || removeNamelessLock(path))
                 continue;
-            holder = holderText(kind, folder, *file);
+            // Something that is no lock and could not be cleared (yet) is named as such, not as a holder.
+            holder = lookAtLockName(path) == LockName::Lock ? holderText(kind, folder, info)
+                                                            : Str(779).arg(QDir::toNativeSeparators(path));
         } else {
             if (reason)
-                *reason = Str(770).arg(QDir::toNativeSeparators(path));
+                *reason = diskFullAt(QFileInfo(path).absolutePath()) ? Str(778).arg(QDir::toNativeSeparators(path))
+                                                                     : Str(770).arg(QDir::toNativeSeparators(path));
             return nullptr;
         }
         if (deadline.hasExpired()) {

@@ -9,6 +9,7 @@
 #include "WorkspaceLock.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,6 +96,7 @@ private slots:
     void lockHeldByAnotherRunIsNamed();
     void lockOfADeadRunIsTakenOver();
     void fullDiskKeepsTheOldSet();
+    void readerMendsASwapCutShort();
 
 private:
     BankSet m_plain[2];
@@ -346,6 +348,41 @@ void TestBankSets::fullDiskKeepsTheOldSet()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(Str(760)), qPrintable(r.err));
     QCOMPARE(bankFilesIn(config), m_plain[0]);
+    QCOMPARE(leftovers(config), QStringList());
+}
+
+// Without the one-step exchange a build killed between its two renames leaves no "bin" for
+// a moment. A reader finds the complete set itself: where it waits while another run holds
+// the configuration (moving nothing), and in place once none does.
+void TestBankSets::readerMendsASwapCutShort()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config"));
+    writeDocuments(config, QStringLiteral("plain"), 0);
+    QVERIFY(runProgram(cliPath(), {QStringLiteral("build"), config}).exitCode == 0);
+    writeDocuments(config, QStringLiteral("plain"), 1);
+    std::unique_ptr<QProcess> killed(startBuild(config, QStringLiteral("no-rename-exchange,kill@bank-old-moved")));
+    QVERIFY(killed->waitForFinished(60000));
+    QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+    QVERIFY(!QFileInfo::exists(QDir(config).filePath(QStringLiteral("bin"))));
+
+    auto setIn = [](const QString &folder) {
+        BankSet set;
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("bank*.bin")}, QDir::Files))
+            set.insert(name, readFile(QDir(folder).filePath(name)));
+        return set;
+    };
+    {
+        QLockFile other(configurationLockPath(config));   // another run's hold
+        QVERIFY(other.tryLock(0));
+        const QString folder = currentBankSetFolder(config);
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(setIn(folder), m_plain[1]);
+        QVERIFY(!QFileInfo::exists(QDir(config).filePath(QStringLiteral("bin"))));
+    }
+    const QString folder = currentBankSetFolder(config);
+    QCOMPARE(folder, QDir(config).filePath(QStringLiteral("bin")));
+    QCOMPARE(bankFilesIn(config), m_plain[1]);
     QCOMPARE(leftovers(config), QStringList());
 }
 
