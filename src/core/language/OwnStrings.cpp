@@ -338,7 +338,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Text files (*.txt)", // 1021
     u"Connection closed", // 1022
     u"Function", // 1023
-    u" ", // 1024
+    u"%1 more answers to other requests discarded", // 1024
     u" ", // 1025
     u" ", // 1026
     u" ", // 1027
