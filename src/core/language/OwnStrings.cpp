@@ -269,10 +269,10 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"\"%1\" is not a configuration folder.", // 953
     u"\"%1\" cannot be read: %2", // 954
     u"\"%1\" holds %2 rows; only the first 2000 were exported.", // 955
-    u" ", // 956
-    u" ", // 957
-    u" ", // 958
-    u" ", // 959
+    u"the mnemonic holds %1 characters; at most %2 are allowed.", // 956
+    u"the table would take %1 bytes, more than the %2 bytes a table document may hold to be read back. Nothing was saved; shorten the mnemonics.", // 957
+    u"\"%1\" holds no rows. The translate table of \"%2\" was left as it is; to empty it, import with --allow-empty.", // 958
+    u"The translate table \"%1\" is now empty; it held %2 rows.", // 959
     u" ", // 960
     u" ", // 961
     u" ", // 962
