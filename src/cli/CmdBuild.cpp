@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "ULanguage.h"
@@ -22,10 +23,8 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
         return cliUsageError(QStringLiteral("build"), QStringLiteral("--timeout takes a number of seconds from 1 to 86400"),
                              io);
     // A mistyped folder must not turn into a new configuration with default banks.
-    if (!QFileInfo(folder).isDir()) {
-        io.err << "quiltor-cli build: \"" << folder << "\" is not a configuration folder\n";
+    if (!cliExistingFolder(QStringLiteral("build"), folder, io))
         return 1;
-    }
 
     LockWait wait;
     wait.waitMs = waitMs;

@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "ParGenChecks.h"
@@ -23,10 +24,8 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
 {
     const QString config = parser.positionalArguments().at(0);
     const QString languageFile = parser.value(kLanguage);
-    if (!QFileInfo(config).isDir()) {
-        io.err << "quiltor-cli check: \"" << QDir::toNativeSeparators(config) << "\" is not a folder\n";
+    if (!cliExistingFolder(QStringLiteral("check"), config, io))
         return 1;
-    }
 
     QStringList table = defaultStringTable();
     if (!languageFile.isEmpty()) {

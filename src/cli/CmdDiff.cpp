@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "ConfigDiff.h"
@@ -21,10 +22,8 @@ int cmdDiff(const QCommandLineParser &parser, CliStreams io)
     const QStringList args = parser.positionalArguments();
     ConfigSnapshot snapshots[2];
     for (int i = 0; i < 2; ++i) {
-        if (!QFileInfo(args.at(i)).isDir()) {
-            io.err << "quiltor-cli diff: " << Str(832).arg(QDir::toNativeSeparators(args.at(i))) << "\n";
+        if (!cliExistingFolder(QStringLiteral("diff"), args.at(i), io))
             return 2;
-        }
         snapshots[i] = loadConfigSnapshot(args.at(i));
         if (!snapshots[i].error.isEmpty()) {
             io.err << "quiltor-cli diff: " << snapshots[i].error << "\n";

@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "ProgramFolder.h"
@@ -6,11 +7,6 @@
 
 // folders: where this copy keeps its work, decided and prepared as the GUI does at start.
 namespace {
-
-const QCommandLineOption kProgramFolder(QStringLiteral("program-folder"),
-                                        QStringLiteral("Use DIR as the program folder (also: the variable %1).")
-                                            .arg(QLatin1String(kProgramFolderVariable)),
-                                        QStringLiteral("DIR"));
 
 QString sourceText(ProgramFolderSource source)
 {
@@ -29,10 +25,9 @@ QString sourceText(ProgramFolderSource source)
 
 int cmdFolders(const QCommandLineParser &parser, CliStreams io)
 {
-    Load_Default_Strings();
-    const ProgramFolderStatus status = setUpProgramFolder(parser.value(kProgramFolder));
-    if (!status.ready())
-        return cliFailure(QStringLiteral("folders"), status.problemText(), io);
+    ProgramFolderStatus status;
+    if (!cliProgramFolder(QStringLiteral("folders"), parser, io, &status))
+        return 1;
     Workspace ws;
     ws.Set_Program_Folder(status.choice.folder);
     io.out << "program   " << ws.ProgramFolder << "  (" << sourceText(status.choice.source) << ")\n"
@@ -49,5 +44,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     QStringLiteral("folders"),
     QStringLiteral("Show the program folder and the folders in it, making them ready as the program does at start."),
     {},
-    {kProgramFolder},
+    {programFolderOption()},
     cmdFolders});

@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "SendRecord.h"
@@ -77,8 +78,8 @@ QJsonObject summaryJson(const SendRecordSummary &s)
 int cmdHistory(const QCommandLineParser &parser, CliStreams io)
 {
     const QString config = parser.positionalArguments().at(0);
-    if (!QFileInfo(config).isDir())
-        return cliFailure(QStringLiteral("history"), Str(832).arg(QDir::toNativeSeparators(config)), io);
+    if (!cliExistingFolder(QStringLiteral("history"), config, io))
+        return 1;
     Load_Default_Strings();
     if (parser.isSet(kRestore))
         return restoreRecord(config, parser, io);

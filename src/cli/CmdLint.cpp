@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "EnabledFunctions.h"
@@ -35,8 +36,8 @@ int cmdLint(const QCommandLineParser &parser, CliStreams io)
 {
     Load_Default_Strings();
     const QString config = parser.positionalArguments().at(0);
-    if (!QFileInfo(config).isDir())
-        return cliFailure(kName, Str(953).arg(QDir::toNativeSeparators(config)), io);
+    if (!cliExistingFolder(kName, config, io))
+        return 1;
 
     Workspace workspace;
     workspace.Set_Config_Folder(config);

@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "GatewayProbe.h"
@@ -98,9 +99,8 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
         return cliUsageError(kName, QStringLiteral("--timeout takes a number of milliseconds from 10 to 60000"), io);
     const bool json = parser.isSet(kJson);
 
-    if (!QFileInfo(config).isDir())
-        return cliFailure(kName, QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(config)),
-                          io);
+    if (!cliExistingFolder(kName, config, io))
+        return 1;
     Load_Default_Strings();
     const ProbeConfiguration c = loadProbeConfiguration(config);
     if (!c.natMode)

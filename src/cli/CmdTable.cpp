@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "ReadLimits.h"
@@ -21,6 +22,9 @@ namespace {
 const QCommandLineOption kSeparator(QStringLiteral("separator"),
                                     QStringLiteral("Export: the field separator, \",\" (default), \";\" or \"tab\"."),
                                     QStringLiteral("CHAR"));
+
+const QCommandLineOption kAllowEmpty(QStringLiteral("allow-empty"),
+                                     QStringLiteral("Import: a file without rows empties the table (refused otherwise)."));
 
 const QString kName = QStringLiteral("table");
 
@@ -50,7 +54,7 @@ int exportTable(const QString &varFile, const QString &file, QChar separator, Cl
     return 0;
 }
 
-int importTable(const QString &varFile, const QString &file, CliStreams io)
+int importTable(const QString &varFile, const QString &file, bool allowEmpty, CliStreams io)
 {
     QByteArray bytes;
     QString reason;
@@ -61,13 +65,21 @@ int importTable(const QString &varFile, const QString &file, CliStreams io)
         io.err << csvImportErrorMessage(import, file, INT_MAX) << "\n";
         return 1;
     }
+    // An empty file, a header alone or blank lines are far more often a mistake than a wish to
+    // empty the table, which would then be gone without a trace.
+    if (import.rows.empty() && !allowEmpty)
+        return cliFailure(kName, Str(958).arg(shown(file), shown(QFileInfo(varFile).path())), io);
+    const int before = loadTranslateTable(varFile).table.usedRows();
     TranslateTable table;
     for (size_t i = 0; i < import.rows.size(); ++i)
         table.row(int(i) + 1) = import.rows[i];
     QString error;
     if (!saveTranslateTable(table, varFile, &error))
         return cliFailure(kName, translateTableSaveError(varFile, error), io);
-    io.out << Str(951).arg(import.rows.size()).arg(shown(varFile)) << "\n";
+    if (import.rows.empty())
+        io.out << Str(959).arg(shown(varFile)).arg(before) << "\n";
+    else
+        io.out << Str(951).arg(import.rows.size()).arg(shown(varFile)) << "\n";
     return 0;
 }
 
@@ -93,12 +105,12 @@ int cmdTable(const QCommandLineParser &parser, CliStreams io)
         else
             return cliUsageError(kName, QStringLiteral("--separator takes \",\", \";\" or \"tab\", not \"%1\"").arg(s), io);
     }
-    if (!QFileInfo(config).isDir())
-        return cliFailure(kName, Str(953).arg(shown(config)), io);
+    if (!cliExistingFolder(kName, config, io))
+        return 1;
     Workspace workspace;
     workspace.Set_Config_Folder(config);
     return action == QLatin1String("export") ? exportTable(workspace.VarFile, file, separator, io)
-                                             : importTable(workspace.VarFile, file, io);
+                                             : importTable(workspace.VarFile, file, parser.isSet(kAllowEmpty), io);
 }
 
 } // namespace
@@ -111,7 +123,9 @@ QUILTOR_CLI_COMMAND(CliCommand {
      {QStringLiteral("FILE"),
       QStringLiteral("the CSV file; export writes to standard output without it. Import takes ';' or ',' "
                      "as separator, quoted fields, a header line and a byte-order mark, and writes nothing "
-                     "unless every line passes the checks the editor runs on OK."),
+                     "unless every line passes the checks the editor runs on OK and holds a mnemonic of at "
+                     "most 255 characters. Export puts an apostrophe before a cell a spreadsheet would take "
+                     "for a formula (=, +, -, @, tab, carriage return); import takes it off again."),
       true}},
-    {kSeparator},
+    {kSeparator, kAllowEmpty},
     cmdTable});

@@ -1,3 +1,4 @@
+#include "CliWorkspace.h"
 #include "Commands.h"
 
 #include "IcmpEcho.h"
@@ -15,10 +16,6 @@ namespace {
 
 const QCommandLineOption kIp(QStringLiteral("ip"), QStringLiteral("The device's IPv4 address."),
                              QStringLiteral("ADDRESS"));
-const QCommandLineOption kProgramFolder(QStringLiteral("program-folder"),
-                                        QStringLiteral("The folder of the updater and MASTER (default: as the GUI "
-                                                       "decides; see the folders command)."),
-                                        QStringLiteral("DIR"));
 const QCommandLineOption kNoFirmware(QStringLiteral("no-firmware"), QStringLiteral("Do not send the firmware."));
 const QCommandLineOption kNoConfiguration(QStringLiteral("no-configuration"),
                                           QStringLiteral("Do not send the configuration."));
@@ -45,7 +42,6 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         Load_Default_Strings();
         return cliUsageError(QStringLiteral("update"), deviceAddressError(parser.value(kIp)), io);
     }
-    QString programFolder = parser.value(kProgramFolder);
     SendRequest request;
     request.origin = QStringLiteral("quiltor-cli");
     request.firmware = !parser.isSet(kNoFirmware);
@@ -59,25 +55,17 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
                              QStringLiteral("--timeout takes a number of seconds from 1 to 86400"), io);
 
     const QFileInfo configInfo(config);
-    if (!configInfo.isDir()) {
-        io.err << "quiltor-cli update: \"" << QDir::toNativeSeparators(config) << "\" is not a configuration folder\n";
+    if (!cliExistingFolder(QStringLiteral("update"), config, io))
         return 1;
-    }
-    if (!programFolder.isEmpty() && !QFileInfo(programFolder).isDir()) {
-        io.err << "quiltor-cli update: the program folder \"" << QDir::toNativeSeparators(programFolder)
-               << "\" does not exist\n";
-        return 1;
-    }
-    Load_Default_Strings();
     // The same program folder as the GUI's: the updater reads its document there.
-    const ProgramFolderStatus folder = setUpProgramFolder(programFolder);
-    if (!folder.ready())
-        return cliFailure(QStringLiteral("update"), folder.problemText(), io);
+    ProgramFolderStatus folder;
+    if (!cliProgramFolder(QStringLiteral("update"), parser, io, &folder))
+        return 1;
     Workspace workspace;
     workspace.Set_Program_Folder(folder.choice.folder);
     workspace.Set_Config_Folder(QDir::toNativeSeparators(configInfo.absoluteFilePath()));
     const QString &configFolder = workspace.ConfigFolder;
-    programFolder = workspace.ProgramFolder;
+    const QString programFolder = workspace.ProgramFolder;
 
     // Another build or update of this configuration, or another update from this program
     // folder, is waited for; the locks are held until the updater has ended.
@@ -176,5 +164,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     QStringLiteral("update"),
     QStringLiteral("Build the bank files, check the connection and start the network updater."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {kIp, kProgramFolder, kNoFirmware, kNoConfiguration, kNoReadFirmware, kNoReadConfiguration, kSkipPing, kTimeout},
+    {kIp, programFolderOption(), kNoFirmware, kNoConfiguration, kNoReadFirmware, kNoReadConfiguration, kSkipPing, kTimeout},
     cmdUpdate});

@@ -2,6 +2,8 @@
 // same mistake in every command.
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestCli : public QObject
@@ -14,6 +16,9 @@ private slots:
     void usageMistakes();
     void lineEnds_data();
     void lineEnds();
+    void folderArguments_data();
+    void folderArguments();
+    void relativeProgramFolder();
 };
 
 namespace {
@@ -111,6 +116,74 @@ void TestCli::lineEnds()
     const QString text = r.out + r.err;
     QVERIFY(text.endsWith(QLatin1Char('\n')));
     QVERIFY2(!text.contains(QLatin1Char('\r')), qPrintable(arguments.join(QLatin1Char(' '))));
+}
+
+void TestCli::folderArguments_data()
+{
+    // "FILE" is a file, "NONE" names nothing, "DIR" an empty folder.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");   // the first line of stderr
+    const QString file = QStringLiteral("\"FILE\" is not a folder: it is a file.");
+    const QString none = QStringLiteral("\"NONE\" is not a folder: nothing of that name exists.");
+    QTest::newRow("check, a file") << QStringList {"check", "FILE"} << 1 << "quiltor-cli check: " + file;
+    QTest::newRow("build, nothing") << QStringList {"build", "NONE"} << 1 << "quiltor-cli build: " + none;
+    QTest::newRow("table, a file") << QStringList {"table", "export", "FILE"} << 1 << "quiltor-cli table: " + file;
+    QTest::newRow("lint, nothing") << QStringList {"lint", "NONE"} << 1 << "quiltor-cli lint: " + none;
+    QTest::newRow("probe, a file") << QStringList {"probe", "FILE", "--ip", "127.0.0.1"} << 1
+                                   << "quiltor-cli probe: " + file;
+    QTest::newRow("history, a file") << QStringList {"history", "FILE"} << 1 << "quiltor-cli history: " + file;
+    QTest::newRow("diff, nothing") << QStringList {"diff", "DIR", "NONE"} << 2 << "quiltor-cli diff: " + none;
+    QTest::newRow("update, a file") << QStringList {"update", "FILE", "--ip", "127.0.0.1", "--skip-ping"} << 1
+                                    << "quiltor-cli update: " + file;
+    // A file given as the program folder was reported as missing.
+    const QString programFile = QStringLiteral("Quiltor cannot keep its work in the folder \"FILE\": it is a file.");
+    QTest::newRow("folders, program folder a file") << QStringList {"folders", "--program-folder", "FILE"} << 1
+                                                    << "quiltor-cli folders: " + programFile;
+    QTest::newRow("list, program folder a file") << QStringList {"list", "--program-folder", "FILE"} << 1
+                                                 << "quiltor-cli list: " + programFile;
+    QTest::newRow("update, program folder a file")
+        << QStringList {"update", "DIR", "--ip", "127.0.0.1", "--skip-ping", "--program-folder", "FILE"} << 1
+        << "quiltor-cli update: " + programFile;
+}
+
+void TestCli::folderArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a file"));
+    QVERIFY(writeFile(file, "x"));
+    const QString none = dir.filePath(QStringLiteral("nothing"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto put = [&](QString &text, bool native) {
+        const auto path = [native](const QString &p) { return native ? QDir::toNativeSeparators(p) : p; };
+        text.replace(QLatin1String("FILE"), path(file));
+        text.replace(QLatin1String("NONE"), path(none));
+        text.replace(QLatin1String("DIR"), path(folder));
+    };
+    for (QString &a : arguments)
+        put(a, false);
+    put(err, true);
+    const CliRun r = runProgram(cliPath(), arguments);
+    QCOMPARE(r.exitCode, code);
+    QCOMPARE(r.err.section(QLatin1Char('\n'), 0, 0), err);
+}
+
+void TestCli::relativeProgramFolder()
+{
+    // Taken from the working folder at start, and said so.
+    QTemporaryDir dir;
+    const QString relative = QDir::current().relativeFilePath(dir.path());
+    QVERIFY(QDir::isRelativePath(relative));
+    const CliRun r = runProgram(cliPath(), {QStringLiteral("folders"), QStringLiteral("--program-folder"), relative});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString absolute = QDir::toNativeSeparators(QDir::cleanPath(dir.path()));
+    QVERIFY2(r.err.contains(QStringLiteral("\"%1\" is relative").arg(QDir::toNativeSeparators(relative))), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1Char('"') + absolute + QLatin1Char('"')), qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("program   ") + absolute), qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -219,6 +219,16 @@ void TestCliConfigurations::refusals_data()
     QTest::newRow("export of nothing") << QStringList {"export", "Nothing", "%DIR%/out.zip"} << 1
                                        << "quiltor-cli export: " + Str(1051).arg(QStringLiteral("Nothing"));
     QTest::newRow("new name missing") << QStringList {"rename", "kiln"} << 2 << "quiltor-cli rename: NEW is missing";
+    // The file system's raw complaint about a name too long once came first.
+    QTest::newRow("duplicate to 300 characters") << QStringList {"duplicate", "kiln", QString(300, QLatin1Char('n'))} << 1
+                                                 << "quiltor-cli duplicate: " + Str(1091);
+    QTest::newRow("rename to a device name") << QStringList {"rename", "kiln", "com1.log"} << 1
+                                             << "quiltor-cli rename: " + Str(1087);
+    // Imported, but never listed.
+    QTest::newRow("import as a hidden name") << QStringList {"import", "%DIR%/kiln.zip", "--name", ".hidden"} << 1
+                                             << "quiltor-cli import: " + Str(1090);
+    QTest::newRow("duplicate to another case") << QStringList {"duplicate", "kiln", "PUMP station"} << 1
+                                               << "quiltor-cli duplicate: " + Str(1092);
 }
 
 void TestCliConfigurations::refusals()
@@ -228,6 +238,8 @@ void TestCliConfigurations::refusals()
     QFETCH(QString, err);
     Program p;
     QVERIFY(writeFile(p.dir.filePath(QStringLiteral("notes.zip")), "not a zip file"));
+    if (args.contains(QStringLiteral("%DIR%/kiln.zip")))
+        QCOMPARE(p.run({QStringLiteral("export"), QStringLiteral("kiln"), p.dir.filePath(QStringLiteral("kiln.zip"))}).exitCode, 0);
     args.replaceInStrings(QStringLiteral("%DIR%"), p.dir.path());
     err.replace(QStringLiteral("%DIR%/"), QDir::toNativeSeparators(p.dir.path() + QLatin1Char('/')));
     const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

@@ -38,6 +38,9 @@ private slots:
     void exportThenImportGivesTheSameDocument();
     void exportToStandardOutput();
     void importRefusesBadLines();
+    void importRefusesWhatCannotBeReadBack_data();
+    void importRefusesWhatCannotBeReadBack();
+    void exportGuardsFormulas();
     void usage_data();
     void usage();
     void lint_data();
@@ -116,6 +119,77 @@ void TestCliTable::importRefusesBadLines()
     QCOMPARE(readFile(var), original);
 }
 
+void TestCliTable::importRefusesWhatCannotBeReadBack_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");   // on stdout for 0, stderr otherwise
+    QTest::addColumn<bool>("emptied");
+
+    // 840,000 "&" in one mnemonic: escaped, a var.xml of 4.2 MB that check, build, export and lint
+    // then refused, with exit 0 and the old table gone.
+    QTest::newRow("mnemonic bomb") << "Holding Register;1;0;1;0;10;" + QByteArray(840000, '&') + "\n" << QStringList()
+                                   << 1 << "Line 1: the mnemonic holds 840000 characters; at most 255 are allowed."
+                                   << false;
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 1 << "holds no rows" << false;
+    QTest::newRow("header alone") << QByteArray("Data Type;Slave ID TCP;Address TCP;Slave ID;Address;NPoint;Mnemonic\r\n")
+                                  << QStringList() << 1 << "--allow-empty" << false;
+    QTest::newRow("a million blank lines") << QByteArray(1000000, '\n') << QStringList() << 1 << "was left as it is"
+                                           << false;
+    QTest::newRow("empty file, allowed") << QByteArray() << QStringList{"--allow-empty"} << 0
+                                         << "is now empty; it held 1 rows." << true;
+}
+
+void TestCliTable::importRefusesWhatCannotBeReadBack()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(bool, emptied);
+    QTemporaryDir dir;
+    const QString var = dir.filePath(QStringLiteral("var.xml"));
+    const QByteArray original = varXml(varRow(3, 1, 0, 10, "keep me"));
+    QVERIFY(writeFile(var, original));
+    const QString file = dir.filePath(QStringLiteral("in.csv"));
+    QVERIFY(writeFile(file, csv));
+    const CliRun r = cli(QStringList{QStringLiteral("table"), QStringLiteral("import"), dir.path(), file} + options);
+    QCOMPARE(r.exitCode, code);
+    QVERIFY2((code == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
+    if (emptied) {
+        QCOMPARE(readFile(var), QByteArray("<TCP_TO_RTU/>\n<!--SW_VERSION = 2.711-->\n"));
+    } else {
+        QCOMPARE(readFile(var), original);
+        const CliRun check = cli({QStringLiteral("table"), QStringLiteral("export"), dir.path()});
+        QCOMPARE(check.exitCode, 0);
+    }
+}
+
+void TestCliTable::exportGuardsFormulas()
+{
+    // Mnemonics a spreadsheet would run as formulas leave with a leading apostrophe and come back
+    // without it: the table is the same after export and import.
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from"));
+    const QString to = dir.filePath(QStringLiteral("to"));
+    QDir().mkpath(from);
+    QDir().mkpath(to);
+    const QByteArray original = readFile(QStringLiteral(QUILTOR_FIXTURES "/tables/formulas.xml"));
+    QVERIFY(writeFile(QDir(from).filePath(QStringLiteral("var.xml")), original));
+    const QString csv = dir.filePath(QStringLiteral("table.csv"));
+    const CliRun exported = cli({QStringLiteral("table"), QStringLiteral("export"), from, csv});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    const QString text = QString::fromUtf8(readFile(csv));
+    QVERIFY2(text.contains(QStringLiteral(",\"'=HYPERLINK(")), qPrintable(text));
+    for (const char *cell : {",'=cmd|", ",'+1+2", ",'-2+3", ",\"'@SUM(", ",'\t=1+2", ",\"'\r=1+2\"", ",''=already", ",'''two"})
+        QVERIFY2(text.contains(QString::fromLatin1(cell)), cell);
+    QVERIFY(text.contains(QStringLiteral(",'quoted'\r\n")));
+    const CliRun imported = cli({QStringLiteral("table"), QStringLiteral("import"), to, csv});
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+    QCOMPARE(readFile(QDir(to).filePath(QStringLiteral("var.xml"))), original);
+}
+
 void TestCliTable::usage_data()
 {
     QTest::addColumn<QStringList>("args");   // "DIR" stands for a configuration folder
@@ -126,10 +200,10 @@ void TestCliTable::usage_data()
     QTest::newRow("unknown action") << QStringList{"table", "merge", "DIR"} << 2 << "ACTION must be";
     QTest::newRow("import without file") << QStringList{"table", "import", "DIR"} << 2 << "FILE is missing";
     QTest::newRow("bad separator") << QStringList{"table", "export", "DIR", "--separator", "|"} << 2 << "--separator";
-    QTest::newRow("not a folder") << QStringList{"table", "export", "DIR/nowhere"} << 1 << "is not a configuration folder";
+    QTest::newRow("not a folder") << QStringList{"table", "export", "DIR/nowhere"} << 1 << "is not a folder: nothing of that name exists.";
     QTest::newRow("missing file") << QStringList{"table", "import", "DIR", "DIR/none.csv"} << 1 << "none.csv";
     QTest::newRow("malformed table") << QStringList{"table", "export", "DIR"} << 1 << "var.xml";
-    QTest::newRow("lint: not a folder") << QStringList{"lint", "DIR/nowhere"} << 1 << "is not a configuration folder";
+    QTest::newRow("lint: not a folder") << QStringList{"lint", "DIR/nowhere"} << 1 << "is not a folder: nothing of that name exists.";
     QTest::newRow("lint: malformed table") << QStringList{"lint", "DIR"} << 1 << "var.xml";
 }
 

@@ -2,7 +2,51 @@
 
 #include "UComon.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+// Names Windows gives to devices in every folder: a folder so named cannot be made or opened there.
+bool isWindowsDeviceName(const QString &name)
+{
+    // The part before the first dot counts, blanks at its end dropped: "con .txt" is CON as well.
+    QString stem = name.section(QLatin1Char('.'), 0, 0);
+    while (!stem.isEmpty() && stem.back().isSpace())
+        stem.chop(1);
+    stem = stem.toUpper();
+    for (const char *device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (stem == QLatin1String(device))
+            return true;
+    }
+    if (stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))) {
+        const QChar n = stem.at(3);
+        // COM1..COM9, and the superscript digits Windows takes for the same ports.
+        return (n >= QLatin1Char('1') && n <= QLatin1Char('9')) || n == QChar(0x00B9) || n == QChar(0x00B2)
+            || n == QChar(0x00B3);
+    }
+    return false;
+}
+
+// Characters that are not seen but change what is shown: controls (DEL and C1 included), format
+// characters (bidirectional overrides and isolates, zero-width characters), line and paragraph
+// separators, and halves of a character.
+bool isInvisible(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 bool isAcceptableConfigName(const QString &name)
 {
@@ -19,15 +63,42 @@ bool isAcceptableConfigName(const QString &name)
     return true;
 }
 
-int checkNewConfigurationName(const QString &projectsFolder, const QString &name)
+int newConfigurationNameProblem(const QString &name)
 {
     if (name.isEmpty())
         return 32;
+    // First, before anything else looks at it: a name past the file system's limit makes its calls fail.
+    if (name.size() > kMaxConfigNameLength)
+        return 1091;
     if (!isAcceptableConfigName(name))
         return 30;
+    for (const QChar c : name) {
+        if (isInvisible(c))
+            return 1089;
+    }
+    if (name.front().isSpace() || name.back().isSpace() || name.back() == QLatin1Char('.'))
+        return 1088;
+    if (name.front() == QLatin1Char('.'))
+        return 1090;
+    if (isWindowsDeviceName(name))
+        return 1087;
+    return 0;
+}
+
+int checkNewConfigurationName(const QString &projectsFolder, const QString &name, const QString &renaming)
+{
+    if (const int problem = newConfigurationNameProblem(name))
+        return problem;
     // A dangling link counts as taken: creating through it would write wherever it points.
     const QFileInfo target(joinPath(projectsFolder, name));
     if (target.exists() || target.isSymLink())
         return 31;
+    // Another name in another case: one folder on Windows and macOS, two that look alike elsewhere.
+    const QStringList present = QDir(projectsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                               | QDir::NoDotAndDotDot);
+    for (const QString &other : present) {
+        if (other != renaming && other.compare(name, Qt::CaseInsensitive) == 0)
+            return 1092;
+    }
     return 0;
 }

@@ -548,7 +548,7 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
         return r;
     }
     const QString target = joinPath(projects, newName);
-    int code = checkNewConfigurationName(projects, newName);
+    int code = checkNewConfigurationName(projects, newName, name);
     // On a file system that ignores letter case the new name finds the folder itself.
     const bool caseOnly = code == 31 && newName.compare(name, Qt::CaseInsensitive) == 0 && sameFolder(source, target);
     if (code != 0 && !caseOnly) {

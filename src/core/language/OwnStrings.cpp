@@ -269,10 +269,10 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"\"%1\" is not a configuration folder.", // 953
     u"\"%1\" cannot be read: %2", // 954
     u"\"%1\" holds %2 rows; only the first 2000 were exported.", // 955
-    u" ", // 956
-    u" ", // 957
-    u" ", // 958
-    u" ", // 959
+    u"the mnemonic holds %1 characters; at most %2 are allowed.", // 956
+    u"the table would take %1 bytes, more than the %2 bytes a table document may hold to be read back. Nothing was saved; shorten the mnemonics.", // 957
+    u"\"%1\" holds no rows. The translate table of \"%2\" was left as it is; to empty it, import with --allow-empty.", // 958
+    u"The translate table \"%1\" is now empty; it held %2 rows.", // 959
     u" ", // 960
     u" ", // 961
     u" ", // 962
@@ -338,7 +338,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Text files (*.txt)", // 1021
     u"Connection closed", // 1022
     u"Function", // 1023
-    u" ", // 1024
+    u"%1 more answers to other requests discarded", // 1024
     u" ", // 1025
     u" ", // 1026
     u" ", // 1027
@@ -403,18 +403,18 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"its folder \"%1\" cannot be created.", // 1084
     u"the language files cannot be copied into it (%1).", // 1085
     u"Configurations and settings cannot be saved in this session. To use another folder, start Quiltor with --program-folder FOLDER or set the variable QUILTOR_PROGRAM_FOLDER.", // 1086
-    u" ", // 1087
-    u" ", // 1088
-    u" ", // 1089
-    u" ", // 1090
-    u" ", // 1091
-    u" ", // 1092
-    u" ", // 1093
-    u" ", // 1094
-    u" ", // 1095
-    u" ", // 1096
-    u" ", // 1097
-    u" ", // 1098
+    u"The name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with or without an extension. Choose another name.", // 1087
+    u"The name must not begin or end with a blank, nor end with a dot (Windows drops them). Choose another name.", // 1088
+    u"The name holds a control character or an invisible formatting character (such as a right-to-left override). Choose another name.", // 1089
+    u"The name must not begin with a dot: such a folder is hidden and never listed. Choose another name.", // 1090
+    u"The name is too long: at most 64 characters. Choose a shorter name.", // 1091
+    u"A configuration whose name differs from this one only in upper and lower case exists already; on Windows both would be one folder. Choose another name.", // 1092
+    u"\"%1\" is not a folder: %2", // 1093
+    u"nothing of that name exists.", // 1094
+    u"it is a file.", // 1095
+    u"it is a link that leads nowhere, a device or a pipe.", // 1096
+    u"The program folder \"%1\" is relative; it is taken from the working folder at start as \"%2\".", // 1097
+    u"it is the root of a file system, where MASTER, PROJECTS and LANGUAGE would be made beside the system's own folders. Name a folder inside it.", // 1098
     u" ", // 1099
     // 1100-1119: Windows programs started off Windows.
     u"\"%1\" is a Windows program. To start it on this system, install Wine (on Debian or Ubuntu: sudo apt install wine), then start the update again.", // 1100

@@ -12,14 +12,17 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
-// libmodbus connects, times the waits and cuts the byte stream into answers. The request itself is
-// written here, so that each carries a transaction number of its own (libmodbus's raw requests all
-// carry 0) and the log shows the very bytes that went out; answers are then matched to their
-// request by that number, and a late answer to an earlier request is set aside instead of being
-// taken for the current one.
+// libmodbus connects. The request is written here, so that each carries a transaction number of its
+// own (libmodbus's raw requests all carry 0) and the log shows the very bytes that went out; the
+// answer is read here too, against one deadline per request (libmodbus times each byte anew, so a
+// trickle of bytes outlasts any time-out and a pause between two bytes ends the wait early). Answers
+// are matched to their request by the transaction number, and a late answer to an earlier request
+// is set aside instead of being taken for the current one.
 
 struct ModbusClient::Context
 {
@@ -63,12 +66,6 @@ void setTimeout(modbus_t *ctx, qint64 microseconds)
     modbus_set_response_timeout(ctx, uint32_t(microseconds / 1000000), uint32_t(microseconds % 1000000));
 }
 
-bool isGarbled(int error)
-{
-    return error == EMBBADDATA || error == EMBMDATA || error == EMBBADCRC || error == EMBBADEXC || error == EMBUNKEXC
-        || error == EMBBADSLAVE;
-}
-
 } // namespace
 
 ModbusClient::ModbusClient(const QString &address, int port, int timeoutMs)
@@ -109,6 +106,7 @@ bool ModbusClient::connectToGateway(QString *error)
     std::lock_guard lock(m_socketMutex);
     m_ctx->ctx = ctx;
     m_socket = modbus_get_socket(ctx);
+    m_reader.reset();
     if (m_interrupted)   // stopped while connecting
         ::shutdown(m_socket, kShutdownBoth);
     return true;
@@ -129,6 +127,7 @@ void ModbusClient::disconnect()
     modbus_free(m_ctx->ctx);
     m_ctx->ctx = nullptr;
     m_socket = -1;
+    m_reader.reset();
 }
 
 void ModbusClient::interrupt()
@@ -189,47 +188,76 @@ ModbusExchange ModbusClient::exchange(const ProbeRequest &request)
         return ex;
     }
 
-    uint8_t buffer[MODBUS_TCP_MAX_ADU_LENGTH];
+    // One deadline for the whole answer, however its bytes trickle in; frames of other transactions
+    // are counted, and only the first few kept for the log.
     for (;;) {
+        if (m_reader.hasFrame()) {
+            const QByteArray answer = m_reader.takeFrame();
+            AnswerCheck check = checkAnswer(answer, transaction, request);
+            if (check.kind == AnswerCheck::Kind::OtherTransaction) {
+                if (ex.ignored.size() < kKeptIgnoredFrames)
+                    ex.ignored.append(answer);
+                ++ex.ignoredCount;
+                continue;
+            }
+            ex.roundTripMs = clock.nsecsElapsed() / 1e6;
+            ex.status = ModbusExchange::Status::Answer;
+            ex.answer = answer;
+            ex.check = std::move(check);
+            if (ex.check.kind == AnswerCheck::Kind::Malformed)
+                disconnect();
+            return ex;
+        }
+        if (m_reader.garbled()) {
+            // A header no frame can have: the stream is out of step from here on.
+            ex.status = ModbusExchange::Status::Answer;
+            ex.roundTripMs = clock.nsecsElapsed() / 1e6;
+            ex.check.kind = AnswerCheck::Kind::Malformed;
+            disconnect();
+            return ex;
+        }
         const qint64 leftNs = limitNs - clock.nsecsElapsed();
         if (leftNs <= 0) {
+            // A part of an answer stays with the reader: it ends as a frame of another
+            // transaction, so it cannot open the next answer.
             ex.status = ModbusExchange::Status::Timeout;
             return ex;
         }
-        setTimeout(ctx, leftNs / 1000);
-        const int n = modbus_receive_confirmation(ctx, buffer);
-        if (n < 0) {
-            const int error = errno;
-            if (m_interrupted) {
-                ex.status = ModbusExchange::Status::Interrupted;
-            } else if (error == ETIMEDOUT) {
-                ex.status = ModbusExchange::Status::Timeout;
-                modbus_flush(ctx);   // a part of an answer must not open the next one
-            } else if (isGarbled(error)) {
-                // Bytes that no answer can be made of: the stream is out of step from here on.
-                ex.status = ModbusExchange::Status::Answer;
-                ex.roundTripMs = clock.nsecsElapsed() / 1e6;
-                ex.check.kind = AnswerCheck::Kind::Malformed;
-                disconnect();
-            } else {
-                ex.status = ModbusExchange::Status::ConnectionLost;
-                ex.error = systemError(error);
-                disconnect();
-            }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_socket, &readable);
+        const qint64 leftUs = std::max<qint64>(leftNs / 1000, 1);
+        timeval tv {long(leftUs / 1000000), long(leftUs % 1000000)};
+        const int ready = ::select(m_socket + 1, &readable, nullptr, nullptr, &tv);
+        if (m_interrupted) {
+            ex.status = ModbusExchange::Status::Interrupted;
             return ex;
         }
-        const QByteArray answer(reinterpret_cast<const char *>(buffer), n);
-        AnswerCheck check = checkAnswer(answer, transaction, request);
-        if (check.kind == AnswerCheck::Kind::OtherTransaction) {
-            ex.ignored.append(answer);
+        if (ready == 0)
             continue;
+        int error = 0;
+        if (ready > 0) {
+            char bytes[ModbusFrameReader::kMaxFrameLength];
+            const auto n = ::recv(m_socket, bytes, m_reader.wanted(), 0);
+            if (n > 0) {
+                m_reader.feed(bytes, n);
+                continue;
+            }
+            error = n == 0 ? ECONNRESET : lastSocketError();
+            if (n < 0 && (wouldBlock(error) || error == EINTR))
+                continue;
+        } else {
+            error = lastSocketError();
+            if (error == EINTR)
+                continue;
         }
-        ex.roundTripMs = clock.nsecsElapsed() / 1e6;
-        ex.status = ModbusExchange::Status::Answer;
-        ex.answer = answer;
-        ex.check = std::move(check);
-        if (ex.check.kind == AnswerCheck::Kind::Malformed)
-            disconnect();
+        ex.status = ModbusExchange::Status::ConnectionLost;
+#ifdef _WIN32
+        ex.error = error == ECONNRESET ? systemError(error) : qt_error_string(error);
+#else
+        ex.error = systemError(error);
+#endif
+        disconnect();
         return ex;
     }
 }

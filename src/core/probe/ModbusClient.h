@@ -4,6 +4,7 @@
 // and ends a pending call at once.
 
 #include "GatewayProbe.h"
+#include "ModbusFrameReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +13,17 @@
 #include <memory>
 #include <mutex>
 
+// Answers to other requests kept per exchange for the log; a flood of them is counted, not kept.
+inline constexpr int kKeptIgnoredFrames = 8;
+
 struct ModbusExchange
 {
     enum class Status { Answer, Timeout, ConnectionLost, Interrupted };
     Status status = Status::Timeout;
     QByteArray request;             // the frame sent (empty when sending failed at once)
     QByteArray answer;              // the frame received, when Status::Answer
-    QList<QByteArray> ignored;      // answers to earlier requests that arrived meanwhile
+    QList<QByteArray> ignored;      // the first answers to other requests that arrived meanwhile
+    int ignoredCount = 0;           // all of them; only kKeptIgnoredFrames are kept
     AnswerCheck check;              // Status::Answer: what it says
     double roundTripMs = 0;
     QString error;                  // ConnectionLost: the system's reason
@@ -37,8 +42,9 @@ public:
     bool isConnected() const;
     void disconnect();
 
-    // Sends one request and waits for its answer until the time-out. Answers to earlier requests
-    // (a gateway that answered after their time-out) are set aside and the wait goes on.
+    // Sends one request and waits for its answer until the time-out, which bounds the whole answer
+    // however slowly its bytes come. Answers to other requests (a gateway that answered after their
+    // time-out) are set aside and the wait goes on.
     ModbusExchange exchange(const ProbeRequest &request);
 
     // Ends a pending connect or exchange and every later one (thread-safe).
@@ -55,4 +61,5 @@ private:
     std::atomic<bool> m_interrupted {false};
     mutable std::mutex m_socketMutex;   // guards the socket against interrupt() from another thread
     int m_socket = -1;
+    ModbusFrameReader m_reader;         // persists across requests: a late answer's rest is read as such
 };

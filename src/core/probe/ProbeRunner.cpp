@@ -98,6 +98,8 @@ ProbeRunResult ProbeRunner::run(const QList<ProbeJob> &jobs, const Callbacks &ca
                     e.note = Str(1020);
                     emitFrame(e);
                 }
+                if (ex.ignoredCount > ex.ignored.size())
+                    note(job.row, Str(1024).arg(ex.ignoredCount - ex.ignored.size()));
                 row.roundTripMs += ex.roundTripMs;
                 if (ex.status == ModbusExchange::Status::Answer) {
                     FrameLogEntry e = logEntry(FrameLogEntry::Kind::Answer, job.row);

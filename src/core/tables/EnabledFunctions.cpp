@@ -103,7 +103,7 @@ QByteArray enabledFunctionsDocumentBytes(const EnabledFunctions &functions)
 
 bool saveEnabledFunctions(const EnabledFunctions &functions, const QString &path, QString *error)
 {
-    return saveFileAtomically(path, enabledFunctionsDocumentBytes(functions), error);
+    return saveRowsDocument(path, enabledFunctionsDocumentBytes(functions), error);
 }
 
 QString enabledFunctionsSaveError(const QString &path, const QString &reason)

@@ -1,5 +1,7 @@
 #include "RowsDocument.h"
 
+#include "ReadLimits.h"
+#include "StringTable.h"
 #include "XmlDocs.h"
 
 namespace {
@@ -68,4 +70,14 @@ QByteArray RowsDocumentWriter::finish()
     m_out += QLatin1String(kSwVersionComment);
     m_out += QLatin1String("-->\n");
     return m_out.toUtf8();
+}
+
+bool saveRowsDocument(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (bytes.size() > kMaxDocumentBytes) {
+        if (error)
+            *error = Str(957).arg(bytes.size()).arg(kMaxDocumentBytes);
+        return false;
+    }
+    return saveFileAtomically(path, bytes, error);
 }

@@ -26,3 +26,8 @@ private:
     QString m_out;
     int m_rows = 0;
 };
+
+// Saves a row document through the atomic save, but only when the readers will take it back: a
+// document past their size limit would leave the configuration with a table nothing can open, so it
+// is refused before anything is written (false, the reason, the old file untouched).
+bool saveRowsDocument(const QString &path, const QByteArray &bytes, QString *error);

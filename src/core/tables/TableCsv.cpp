@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -84,11 +85,40 @@ QString fromWindows1252(const QByteArray &bytes)
     return out;
 }
 
+// Characters with which a spreadsheet takes a cell for a formula (OWASP's list for CSV injection).
+bool startsFormula(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+        || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
 } // namespace
 
-DelimitedText parseDelimited(QStringView text, QChar separator)
+QString guardCsvCell(const QString &cell)
 {
-    DelimitedText out;
+    if (cell.isEmpty())
+        return cell;
+    const QChar first = cell.at(0);
+    // A cell that already begins with the guard before such a character gets one more, so that
+    // unguarding gives back exactly what was there.
+    const bool guarded = first == QLatin1Char('\'') && cell.size() > 1
+        && (startsFormula(cell.at(1)) || cell.at(1) == QLatin1Char('\''));
+    return startsFormula(first) || guarded ? QLatin1Char('\'') + cell : cell;
+}
+
+QString unguardCsvCell(const QString &field)
+{
+    if (field.size() > 1 && field.at(0) == QLatin1Char('\'')
+        && (startsFormula(field.at(1)) || field.at(1) == QLatin1Char('\'')))
+        return field.mid(1);
+    return field;
+}
+
+// Hands each record to `take` as soon as it ends; the last one gets the line of a quote that never
+// closes (it swallowed the rest of the text), 0 for every other.
+static void readDelimited(QStringView text, QChar separator,
+                          const std::function<void(DelimitedRecord &&, int unclosedQuoteLine)> &take)
+{
     const qsizetype n = text.size();
     int line = 1;
     int quoteLine = 0;
@@ -132,7 +162,7 @@ DelimitedText parseDelimited(QStringView text, QChar separator)
         if (isLineEnd(c)) {
             record.fields.append(field);
             field.clear();
-            out.records.append(record);
+            take(std::move(record), 0);
             i += (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
             ++line;
             record = DelimitedRecord();
@@ -152,12 +182,19 @@ DelimitedText parseDelimited(QStringView text, QChar separator)
         atFieldStart = false;
         ++i;
     }
-    if (inQuotes)
-        out.unclosedQuoteLine = quoteLine;
-    if (!record.fields.isEmpty() || !atFieldStart || !field.isEmpty()) {
+    if (inQuotes || !record.fields.isEmpty() || !atFieldStart || !field.isEmpty()) {
         record.fields.append(field);
-        out.records.append(record);
+        take(std::move(record), inQuotes ? quoteLine : 0);
     }
+}
+
+DelimitedText parseDelimited(QStringView text, QChar separator)
+{
+    DelimitedText out;
+    readDelimited(text, separator, [&out](DelimitedRecord &&record, int unclosedQuoteLine) {
+        out.unclosedQuoteLine = unclosedQuoteLine;
+        out.records.append(std::move(record));
+    });
     return out;
 }
 
@@ -227,45 +264,65 @@ QChar csvSeparatorForLocale(const QLocale &locale)
 TranslateCsvImport readTranslateCsv(const QByteArray &bytes)
 {
     const QString text = decodeCsvBytes(bytes);
-    const DelimitedText parsed = parseDelimited(text, detectCsvSeparator(text));
     TranslateCsvImport out;
-    out.rows.reserve(std::min<qsizetype>(parsed.records.size(), TranslateTable::kRows + 1));
+    int unclosedQuoteLine = 0;
     bool first = true;
-    for (const DelimitedRecord &record : parsed.records) {
+    const auto lineError = [&out](const CsvLineError &error) {
+        // A file of a million bad lines is counted, not kept: its message could not be read anyway.
+        if (out.errors.size() < kMaxKeptCsvErrors)
+            out.errors.append(error);
+        ++out.errorCount;
+    };
+    // Record by record, so that a file of blank lines costs no more than its text.
+    readDelimited(text, detectCsvSeparator(text), [&](DelimitedRecord &&record, int unclosedAt) {
         // The record holding an unclosed quote swallowed the rest of the file.
-        if (parsed.unclosedQuoteLine && &record == &parsed.records.constLast())
-            break;
+        if (unclosedAt) {
+            unclosedQuoteLine = unclosedAt;
+            return;
+        }
         if (allBlank(record.fields))
-            continue;
+            return;
         if (first) {
             first = false;
             if (!readsAsData(record.fields)) {
                 out.headerSkipped = true;
-                continue;
+                return;
             }
         }
-        QStringList fields = record.fields;
+        ++out.dataLines;
+        if (out.tooManyRows()) {
+            out.rows.clear();
+            return;
+        }
+        const int given = int(record.fields.size());
+        QStringList fields = std::move(record.fields);
+        for (QString &f : fields)
+            f = unguardCsvCell(f);
         while (fields.size() > kColumns && fields.constLast().trimmed().isEmpty())
             fields.removeLast();
         if (fields.size() == kColumns - 1)
             fields.append(QString());
         TranslateRow row;
         if (fields.size() != kColumns) {
-            out.errors.append({record.line, CsvLineError::FieldCount, 0, int(record.fields.size())});
+            lineError({record.line, CsvLineError::FieldCount, 0, given});
         } else {
             row.cell(ColDataType) = canonicalDataType(fields.at(0));
             for (int c = ColSlaveIdTcp; c <= ColNPoint; ++c)
                 row.cell(c) = fields.at(c - 1).trimmed();
             row.cell(ColMnemonic) = fields.at(ColMnemonic - 1);
             if (const int error = checkTranslateRow(row))
-                out.errors.append({record.line, CsvLineError::Check, error, 0});
+                lineError({record.line, CsvLineError::Check, error, 0});
+            else if (row.cell(ColMnemonic).size() > kMaxImportedMnemonic)
+                lineError({record.line, CsvLineError::MnemonicLength, 0, int(row.cell(ColMnemonic).size())});
         }
         out.rows.push_back(std::move(row));
-    }
-    if (parsed.unclosedQuoteLine)
-        out.errors.append({parsed.unclosedQuoteLine, CsvLineError::UnclosedQuote, 0, 0});
-    if (out.tooManyRows())
+    });
+    if (unclosedQuoteLine)
+        lineError({unclosedQuoteLine, CsvLineError::UnclosedQuote, 0, 0});
+    if (out.tooManyRows()) {
         out.errors.clear();
+        out.errorCount = 0;
+    }
     return out;
 }
 
@@ -282,6 +339,9 @@ QString csvLineErrorMessage(const CsvLineError &error)
     case CsvLineError::UnclosedQuote:
         reason = Str(923);
         break;
+    case CsvLineError::MnemonicLength:
+        reason = Str(956).arg(error.fields).arg(kMaxImportedMnemonic);
+        break;
     }
     return Str(921).arg(error.line).arg(reason);
 }
@@ -290,13 +350,13 @@ QString csvImportErrorMessage(const TranslateCsvImport &import, const QString &f
 {
     const QString path = QDir::toNativeSeparators(file);
     if (import.tooManyRows())
-        return Str(924).arg(path).arg(import.rows.size());
+        return Str(924).arg(path).arg(import.dataLines);
     QString text = Str(925).arg(path);
     const int listed = std::min<qsizetype>(shown, import.errors.size());
     for (int i = 0; i < listed; ++i)
         text += QLatin1Char('\n') + csvLineErrorMessage(import.errors.at(i));
-    if (listed < import.errors.size())
-        text += QLatin1Char('\n') + Str(926).arg(import.errors.size() - listed);
+    if (listed < import.errorCount)
+        text += QLatin1Char('\n') + Str(926).arg(import.errorCount - listed);
     return text;
 }
 
@@ -325,7 +385,7 @@ QByteArray translateCsvBytes(const TranslateTable &table, const QStringList &hea
         for (int c = 1; c <= kColumns; ++c) {
             if (c > 1)
                 text += separator;
-            text += delimitedField(row.cell(c), separator);
+            text += delimitedField(guardCsvCell(row.cell(c)), separator);
         }
         text += lineEnd;
     }

@@ -417,7 +417,7 @@ QByteArray translateDocumentBytes(const TranslateTable &table)
 
 bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QString *error)
 {
-    return saveFileAtomically(varFile, translateDocumentBytes(table), error);
+    return saveRowsDocument(varFile, translateDocumentBytes(table), error);
 }
 
 QString translateTableSaveError(const QString &varFile, const QString &reason)

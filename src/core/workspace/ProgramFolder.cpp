@@ -88,16 +88,44 @@ QByteArray stampOf(const QFileInfo &shipped, const QFileInfo &copy)
 
 ProgramFolderChoice chooseProgramFolder(const ProgramFolderInputs &in)
 {
+    // Made absolute here, once: the working folder may change later, and a started program inherits it.
+    const auto given = [](const QString &folder, ProgramFolderSource source) {
+        return ProgramFolderChoice {cleanFolder(folder), source,
+                                    QDir::isRelativePath(folder) ? folder : QString()};
+    };
     if (!in.option.isEmpty())
-        return {cleanFolder(in.option), ProgramFolderSource::Option};
+        return given(in.option, ProgramFolderSource::Option);
     if (!in.environment.isEmpty())
-        return {cleanFolder(in.environment), ProgramFolderSource::Environment};
+        return given(in.environment, ProgramFolderSource::Environment);
     const QDir exe(in.executableFolder);
-    if (QFileInfo::exists(exe.filePath(QStringLiteral("Quiltor.xml")))
-        || QFileInfo::exists(exe.filePath(QLatin1String(kPortableMarker)))
+    // Only files count: a folder of either name is no sign of a portable copy.
+    if (QFileInfo(exe.filePath(QStringLiteral("Quiltor.xml"))).isFile()
+        || QFileInfo(exe.filePath(QLatin1String(kPortableMarker))).isFile()
         || (!installedBinFolder(in.executableFolder) && folderWritable(in.executableFolder)))
         return {cleanFolder(in.executableFolder), ProgramFolderSource::Executable};
-    return {cleanFolder(in.perUserFolder), ProgramFolderSource::PerUser};
+    return {cleanFolder(in.perUserFolder), ProgramFolderSource::PerUser, QString()};
+}
+
+QString ProgramFolderChoice::relativeNote() const
+{
+    return givenAs.isEmpty() ? QString() : Str(1097).arg(QDir::toNativeSeparators(givenAs), folder);
+}
+
+int notFolderReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return 0;
+    if (info.isFile())
+        return 1095;
+    return info.exists() || info.isSymLink() ? 1096 : 1094;
+}
+
+Status checkExistingFolder(const QString &path)
+{
+    if (const int reason = notFolderReason(path))
+        return fail(1093, QDir::toNativeSeparators(path), Str(reason));
+    return {};
 }
 
 QString perUserProgramFolder()
@@ -215,13 +243,16 @@ ProgramFolderStatus prepareProgramFolder(const ProgramFolderChoice &choice, cons
         status.detail = detail;
         return status;
     };
-    if (!QFileInfo(folder).isDir()) {
+    // MASTER, PROJECTS and LANGUAGE beside the system's own folders (as root, they would be made).
+    if (QDir(folder).isRoot())
+        return fail(1098);
+    if (const int reason = notFolderReason(folder)) {
         // Only the per-user folder is ours to make; a folder the user named must exist (a typing
         // mistake must not start a second, empty workspace).
-        if (choice.source != ProgramFolderSource::PerUser)
+        if (reason == 1094 && choice.source != ProgramFolderSource::PerUser)
             return fail(1081);
-        if (!QDir().mkpath(folder))
-            return fail(1082);
+        if (reason != 1094 || !QDir().mkpath(folder))
+            return fail(reason == 1094 ? 1082 : reason);
     }
     if (!folderWritable(folder))
         return fail(1083);

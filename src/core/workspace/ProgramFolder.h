@@ -1,12 +1,15 @@
 #pragma once
 // The program folder: where Quiltor keeps MASTER, PROJECTS, LANGUAGE, "Quiltor.xml" and the updaters.
 // The GUI and quiltor-cli decide it at start by one rule:
-//   1. the folder given with --program-folder, else the one in QUILTOR_PROGRAM_FOLDER;
-//   2. else the executable's folder, when it holds "Quiltor.xml" or a "portable" marker file, or when it
+//   1. the folder given with --program-folder, else the one in QUILTOR_PROGRAM_FOLDER (a relative one is
+//      made absolute once, at start, from the working folder, and the choice says so);
+//   2. else the executable's folder, when it holds the file "Quiltor.xml" or a file "portable", or when it
 //      can be written and is not the bin folder of an installed copy (build trees, unzipped copies and
 //      portable installs keep everything together, as they always did);
 //   3. else the per-user data folder, created at first start, whose LANGUAGE receives the shipped
 //      languages and flags.
+
+#include "../model/Result.h"
 
 #include <QString>
 
@@ -25,8 +28,18 @@ struct ProgramFolderInputs
 
 struct ProgramFolderChoice
 {
+    ProgramFolderChoice() = default;
+    ProgramFolderChoice(QString folder_, ProgramFolderSource source_, QString givenAs_ = QString())
+        : folder(std::move(folder_)), source(source_), givenAs(std::move(givenAs_))
+    {
+    }
+
     QString folder;  // absolute, cleaned, native separators
     ProgramFolderSource source = ProgramFolderSource::Executable;
+    QString givenAs; // the option or variable as given, when it was relative; empty otherwise
+
+    // The note that a relative folder was made absolute; empty when it was not.
+    QString relativeNote() const;
 };
 
 ProgramFolderChoice chooseProgramFolder(const ProgramFolderInputs &in);
@@ -66,3 +79,10 @@ ProgramFolderStatus prepareProgramFolder(const ProgramFolderChoice &choice, cons
 
 // Both steps for this process.
 ProgramFolderStatus setUpProgramFolder(const QString &option);
+
+// The one wording for a path that should be an existing folder and is not: "\"PATH\" is not a folder:"
+// and whether nothing is there, a file, or something else (a link to nothing, a device, a pipe).
+Status checkExistingFolder(const QString &path);
+// The string-table entry of why `path` is no folder (1094 nothing there, 1095 a file, 1096 anything
+// else); 0 when it is one.
+int notFolderReason(const QString &path);

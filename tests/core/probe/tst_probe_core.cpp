@@ -1,12 +1,16 @@
 #include "GatewayProbe.h"
+#include "ModbusClient.h"
 #include "ModbusEmulator.h"
 #include "ProbeRunner.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
+#include <functional>
+#include <future>
 #include <thread>
 
 Q_DECLARE_METATYPE(ProbeRequest)
@@ -53,6 +57,68 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
+// A gateway of the test's own on 127.0.0.1 that answers the first request by a script of its own
+// (bytes in a trickle, a pause, a flood), with blocking socket calls on a thread of its own. The
+// script runs until it ends, the client goes away or the test is over.
+class ScriptedGateway
+{
+public:
+    using Script = std::function<void(QTcpSocket &, const QByteArray &request, const std::atomic<bool> &over)>;
+
+    explicit ScriptedGateway(Script script)
+    {
+        std::promise<int> listening;
+        std::future<int> port = listening.get_future();
+        m_thread = std::thread([this, script, &listening] {
+            QTcpServer server;
+            listening.set_value(server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0);
+            if (!server.isListening() || !server.waitForNewConnection(30000))
+                return;
+            QTcpSocket *socket = server.nextPendingConnection();
+            QByteArray request;
+            while (request.size() < 12 && !m_over && socket->waitForReadyRead(30000))
+                request += socket->readAll();
+            if (request.size() >= 12)
+                script(*socket, request.left(12), m_over);
+            socket->close();
+        });
+        m_port = port.get();
+    }
+    ~ScriptedGateway()
+    {
+        m_over = true;
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+
+    // Writes `bytes` and waits until the system took them; false once the client is gone.
+    static bool send(QTcpSocket &socket, const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        while (socket.bytesToWrite() > 0) {
+            if (!socket.waitForBytesWritten(1000) && socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+        }
+        return socket.state() == QAbstractSocket::ConnectedState;
+    }
+    // The answer of two holding registers, 0x1234 and 0xABCD, to `request`.
+    static QByteArray answerTo(const QByteArray &request)
+    {
+        return request.left(2) + hex("0000 0007 01 03 04 1234 ABCD");
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_over {false};
+    int m_port = 0;
+};
+
+void pause(int ms, const std::atomic<bool> &over)
+{
+    for (int waited = 0; waited < ms && !over; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 } // namespace
 
 class TestProbeCore : public QObject
@@ -69,6 +135,8 @@ private slots:
     void lateAnswerIsSetAside();
     void stopEndsPendingRequest();
     void noGateway();
+    void deadlineBoundsTheWholeAnswer_data();
+    void deadlineBoundsTheWholeAnswer();
 };
 
 void TestProbeCore::splitting_data()
@@ -296,6 +364,82 @@ void TestProbeCore::noGateway()
     QVERIFY(result.rows.isEmpty());
     QCOMPARE(result.summary.notRead, 2);
     QVERIFY(!result.summary.allAnswered());
+}
+
+void TestProbeCore::deadlineBoundsTheWholeAnswer_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<int>("outcome");
+
+    // One byte every 40 ms: slow, but whole well within the time-out.
+    QTest::newRow("slow but complete") << "trickle 40" << 5000 << int(ProbeOutcome::Answered);
+    // A pause of 600 ms between two bytes of the answer once ended a 5 s wait after half a second.
+    QTest::newRow("pause between bytes") << "pause 600" << 5000 << int(ProbeOutcome::Answered);
+    // One byte every 150 ms: the 13 bytes take about two seconds, twice the time-out. The wait once
+    // started again at every byte and took such an answer after any time.
+    QTest::newRow("trickle past the time-out") << "trickle 150" << 1000 << int(ProbeOutcome::Timeout);
+    // Answers to other requests without end: the row ends at its time-out.
+    QTest::newRow("flood of other transactions") << "flood" << 1000 << int(ProbeOutcome::Timeout);
+}
+
+void TestProbeCore::deadlineBoundsTheWholeAnswer()
+{
+    QFETCH(QString, script);
+    QFETCH(int, timeoutMs);
+    QFETCH(int, outcome);
+    const QStringList words = script.split(QLatin1Char(' '));
+    const int ms = words.value(1).toInt();
+    std::atomic<qint64> floodFrames {0};
+    ScriptedGateway gateway([&](QTcpSocket &socket, const QByteArray &request, const std::atomic<bool> &over) {
+        const QByteArray answer = ScriptedGateway::answerTo(request);
+        if (words.at(0) == QLatin1String("trickle")) {
+            for (const char byte : answer) {
+                if (over || !ScriptedGateway::send(socket, QByteArray(1, byte)))
+                    return;
+                pause(ms, over);
+            }
+        } else if (words.at(0) == QLatin1String("pause")) {
+            if (!ScriptedGateway::send(socket, answer.left(5)))
+                return;
+            pause(ms, over);
+            ScriptedGateway::send(socket, answer.mid(5));
+            pause(30000, over);
+        } else {
+            // Frames of another transaction, in batches, until the client goes away.
+            QByteArray other = answer;
+            other[0] = char(quint8(other.at(0)) ^ 0x80);
+            const QByteArray batch = other.repeated(200);
+            while (!over && ScriptedGateway::send(socket, batch))
+                floodFrames += 200;
+        }
+    });
+    QVERIFY(gateway.port() > 0);
+
+    const QList<ProbeJob> jobs = translateTableJobs(tableOf({{"Holding Register", 1, 10, 2}}));
+    QList<FrameLogEntry> log;
+    ProbeRunner runner({QStringLiteral("127.0.0.1"), gateway.port(), timeoutMs});
+    const ProbeRunResult result = runner.run(jobs, {[&log](const FrameLogEntry &e) { log << e; }, nullptr});
+    QCOMPARE(result.rows.size(), 1);
+    QCOMPARE(int(result.rows.at(0).outcome), outcome);
+    if (outcome == int(ProbeOutcome::Answered))
+        QCOMPARE(result.rows.at(0).values, (QVector<quint16> {0x1234, 0xABCD}));
+
+    // What is set aside stays bounded: a few frames for the log, then their number.
+    int setAside = 0;
+    QString discarded;
+    for (const FrameLogEntry &e : log) {
+        if (e.kind == FrameLogEntry::Kind::Answer && e.note == Str(1020))
+            ++setAside;
+        if (e.kind == FrameLogEntry::Kind::Note && e.note.contains(QLatin1String("more answers")))
+            discarded = e.note;
+    }
+    QVERIFY2(setAside <= kKeptIgnoredFrames, qPrintable(QString::number(setAside)));
+    if (script == QLatin1String("flood")) {
+        QVERIFY(floodFrames > kKeptIgnoredFrames);
+        QCOMPARE(setAside, kKeptIgnoredFrames);
+        QVERIFY2(!discarded.isEmpty(), "the discarded frames are not counted");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProbeCore)

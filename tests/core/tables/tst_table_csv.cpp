@@ -69,6 +69,8 @@ private slots:
     void exportImportIdentity_data();
     void exportImportIdentity();
     void clipboardBlock();
+    void formulaGuard_data();
+    void formulaGuard();
 };
 
 void TestTableCsv::read_data()
@@ -148,6 +150,18 @@ void TestTableCsv::read_data()
                                     << QStringList{"Line 3: a quoted field begins on this line and is never closed."};
     QTest::newRow("header only") << kBom + kHeader << Rows{} << QStringList();
     QTest::newRow("empty file") << QByteArray() << Rows{} << QStringList();
+    QTest::newRow("header alone") << kHeader << Rows{} << QStringList();
+    QTest::newRow("blank lines") << QByteArray(5000, '\n') << Rows{} << QStringList();
+    // Export's guard against formulas comes off again.
+    QTest::newRow("guarded formula") << QByteArray("Holding Register;1;0;1;0;10;'=1+2\n")
+                                     << Rows{withMnemonic(boiler, "=1+2")} << QStringList();
+    // Escaping grows a mnemonic up to six times in the document: one of 840,000 "&" once made a
+    // table over the readers' limit from a 840 KB file.
+    QTest::newRow("longest mnemonic") << "Holding Register;1;0;1;0;10;" + QByteArray(255, '&') + "\n"
+                                      << Rows{withMnemonic(boiler, QString(255, QLatin1Char('&')))} << QStringList();
+    QTest::newRow("mnemonic too long")
+        << kHeader + "Holding Register;1;0;1;0;10;Boiler\n" + "Holding Register;1;0;1;0;10;" + QByteArray(840000, '&') + "\n"
+        << Rows{} << QStringList{"Line 3: the mnemonic holds 840000 characters; at most 255 are allowed."};
 }
 
 void TestTableCsv::read()
@@ -262,6 +276,40 @@ void TestTableCsv::clipboardBlock()
     QCOMPARE(parseTabSeparatedBlock(QStringLiteral("1\t2\n3\t4\n")), (Rows{{"1", "2"}, {"3", "4"}}));
     QCOMPARE(parseTabSeparatedBlock(QStringLiteral("1\t2\r\n3\t4")), (Rows{{"1", "2"}, {"3", "4"}}));
     QCOMPARE(parseTabSeparatedBlock(QStringLiteral("only")), (Rows{{"only"}}));
+}
+
+void TestTableCsv::formulaGuard_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("exported");   // the field as the CSV line holds it (',' separator)
+
+    QTest::newRow("=") << "=HYPERLINK(\"http://x\",\"click\")" << "\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\"";
+    QTest::newRow("= with pipe") << "=cmd|'/C notepad'!A1" << "'=cmd|'/C notepad'!A1";
+    QTest::newRow("+") << "+1+2" << "'+1+2";
+    QTest::newRow("-") << "-2+3" << "'-2+3";
+    QTest::newRow("@") << "@SUM(1)" << "'@SUM(1)";
+    QTest::newRow("tab") << "\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
+    QTest::newRow("already guarded") << "'=1" << "''=1";
+    QTest::newRow("two apostrophes") << "''x" << "'''x";
+    QTest::newRow("apostrophe before text") << "'quoted'" << "'quoted'";
+    QTest::newRow("apostrophe alone") << "'" << "'";
+    QTest::newRow("formula sign inside") << "a=b" << "a=b";
+}
+
+void TestTableCsv::formulaGuard()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, exported);
+    const TranslateTable t = tableOf({{"Holding Register", "1", "0", "1", "0", "10", cell}});
+    const QString text = QString::fromUtf8(translateCsvBytes(t, translateCsvHeaders(), QLatin1Char(','), false));
+    const QString line = text.mid(text.indexOf(QStringLiteral("\r\n")) + 2);
+    QCOMPARE(line, QStringLiteral("Holding Register,1,0,1,0,10,") + exported + QStringLiteral("\r\n"));
+    // Import gives back the cell as it was.
+    const TranslateCsvImport back = readTranslateCsv(text.toUtf8());
+    QVERIFY(back.ok());
+    QCOMPARE(back.rows.at(0).cell(ColMnemonic), cell);
+    QCOMPARE(unguardCsvCell(guardCsvCell(cell)), cell);
 }
 
 QTEST_APPLESS_MAIN(TestTableCsv)

@@ -1,4 +1,5 @@
 #include "EnabledFunctions.h"
+#include "ReadLimits.h"
 #include "TestSupport.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
@@ -75,6 +76,8 @@ private slots:
     void writeDocument();
     void roundTripTexts();
     void saveFailureKeepsOldFile();
+    void documentPastReadLimitIsRefused_data();
+    void documentPastReadLimitIsRefused();
     void checkFile_data();
     void checkFile();
 
@@ -450,6 +453,55 @@ void TestTablesCore::saveFailureKeepsOldFile()
     QVERIFY(!saveTranslateTable(TranslateTable(), path, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestTablesCore::documentPastReadLimitIsRefused_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<bool>("saved");
+    // Escaping makes five bytes of each "&": 840,000 of them once made a 4.2 MB var.xml that no
+    // reader took back, and the old table was gone.
+    QTest::newRow("table, 840000 &") << "var.xml" << QString(840000, QLatin1Char('&')) << false;
+    QTest::newRow("table, just within") << "var.xml" << QString(800000, QLatin1Char('&')) << true;
+    QTest::newRow("functions, 840000 &") << "EnableFunctions.xml" << QString(840000, QLatin1Char('&')) << false;
+}
+
+void TestTablesCore::documentPastReadLimitIsRefused()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, mnemonic);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(document);
+    const QByteArray old = "<old/>";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+    f.close();
+    QString error;
+    bool ok = false;
+    if (document == QLatin1String("var.xml")) {
+        TranslateTable t = tableOf({{"Holding Register", "1", "0", "1", "0", "10", ""}});
+        t.setCell(1, ColMnemonic, mnemonic);
+        ok = saveTranslateTable(t, path, &error);
+        if (ok) {
+            const TranslateTableLoad back = loadTranslateTable(path);
+            QVERIFY2(!back.failed(), qPrintable(back.error));
+            QCOMPARE(back.table.cell(1, ColMnemonic), mnemonic);
+        }
+    } else {
+        EnabledFunctions functions;
+        functions.row(1).mnemonic = mnemonic;
+        ok = saveEnabledFunctions(functions, path, &error);
+    }
+    QCOMPARE(ok, saved);
+    if (!saved) {
+        QVERIFY2(error.contains(QLatin1String("Nothing was saved")), qPrintable(error));
+        QVERIFY2(error.contains(QString::number(kMaxDocumentBytes)), qPrintable(error));
+        QFile back(path);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), old);
+    }
 }
 
 void TestTablesCore::checkFile_data()

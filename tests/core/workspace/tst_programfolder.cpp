@@ -34,6 +34,8 @@ private slots:
     void settledCopiesStillSeeChanges();
     void problems_data();
     void problems();
+    void relativeFolderIsMadeAbsoluteAtStart_data();
+    void relativeFolderIsMadeAbsoluteAtStart();
 };
 
 void TestProgramFolder::initTestCase()
@@ -61,6 +63,10 @@ void TestProgramFolder::choice_data()
     // Root can write /usr/bin: that must not make it the program folder.
     QTest::newRow("installed, writable bin") << false << false << "" << true << false << int(S::PerUser);
     QTest::newRow("installed, made portable") << false << false << "portable" << true << false << int(S::Executable);
+    // Only a file is the marker: a folder of that name once made the folder portable.
+    QTest::newRow("read-only, folder named portable") << false << false << "portable/" << false << true << int(S::PerUser);
+    QTest::newRow("installed, folder named Quiltor.xml") << false << false << "Quiltor.xml/" << true << false
+                                                         << int(S::PerUser);
 }
 
 void TestProgramFolder::choice()
@@ -77,8 +83,12 @@ void TestProgramFolder::choice()
     QVERIFY(QDir().mkpath(bin));
     if (installed)
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("prefix/share/quiltor/LANGUAGE"))));
-    if (!plant.isEmpty())
+    if (plant.endsWith(QLatin1Char('/'))) {
+        plant.chop(1);
+        QVERIFY(QDir(bin).mkdir(plant));
+    } else if (!plant.isEmpty()) {
         QVERIFY(writeFile(QDir(bin).filePath(plant), QByteArray()));
+    }
     std::unique_ptr<ReadOnlyGuard> guard;
     if (readOnly) {
         guard = std::make_unique<ReadOnlyGuard>(bin);
@@ -203,6 +213,12 @@ void TestProgramFolder::problems_data()
         << "read-only" << int(ProgramFolderSource::Executable) << Str(1083);
     QTest::newRow("LANGUAGE is a file") << "language file" << int(ProgramFolderSource::PerUser)
                                         << Str(1084).arg(QStringLiteral("LANGUAGE"));
+    // A file named as the folder was once reported as missing.
+    QTest::newRow("named folder is a file") << "file" << int(ProgramFolderSource::Option) << Str(1095);
+    QTest::newRow("per-user folder is a file") << "file" << int(ProgramFolderSource::PerUser) << Str(1095);
+    // As root, MASTER, PROJECTS and LANGUAGE were made in "/".
+    QTest::newRow("root of the file system") << "root" << int(ProgramFolderSource::Option) << Str(1098);
+    QTest::newRow("root from the variable") << "root" << int(ProgramFolderSource::Environment) << Str(1098);
 }
 
 void TestProgramFolder::problems()
@@ -223,6 +239,10 @@ void TestProgramFolder::problems()
         guard = std::make_unique<ReadOnlyGuard>(folder);
     } else if (setup == QLatin1String("language file")) {
         QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("LANGUAGE")), "not a folder"));
+    } else if (setup == QLatin1String("file")) {
+        QVERIFY(writeFile(folder, "a file"));
+    } else if (setup == QLatin1String("root")) {
+        folder = QDir::rootPath();
     }
     if (guard && !guard->active())
         QSKIP("a read-only folder cannot be made here");
@@ -235,6 +255,45 @@ void TestProgramFolder::problems()
     QVERIFY2(text.contains(QLatin1Char('"') + native + QLatin1Char('"')), qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("--program-folder")), qPrintable(text));
+    if (setup == QLatin1String("root")) {
+        for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
+            QVERIFY2(!QFileInfo(QDir::root().filePath(QLatin1String(sub))).exists(), sub);
+    }
+}
+
+void TestProgramFolder::relativeFolderIsMadeAbsoluteAtStart_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("relative option") << true << "work/./here" << true;
+    QTest::newRow("relative variable") << false << "work/here" << true;
+    QTest::newRow("absolute option") << true << "ABS/work/here" << false;
+    QTest::newRow("absolute variable") << false << "ABS/work/here" << false;
+}
+
+void TestProgramFolder::relativeFolderIsMadeAbsoluteAtStart()
+{
+    QFETCH(bool, option);
+    QFETCH(QString, given);
+    QFETCH(bool, relative);
+    QTemporaryDir root;
+    given.replace(QLatin1String("ABS"), root.path());
+    ProgramFolderInputs in;
+    (option ? in.option : in.environment) = given;
+    in.executableFolder = root.path();
+    in.perUserFolder = root.filePath(QStringLiteral("per-user"));
+    const ProgramFolderChoice c = chooseProgramFolder(in);
+    // Taken from the working folder once, at start, whatever the working folder is later.
+    const QString expected = QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(given)));
+    QCOMPARE(c.folder, expected);
+    QVERIFY(!QDir::isRelativePath(c.folder));
+    const QString note = c.relativeNote();
+    QCOMPARE(note.isEmpty(), !relative);
+    if (relative) {
+        QVERIFY2(note.contains(QDir::toNativeSeparators(given)) && note.contains(expected), qPrintable(note));
+        QVERIFY2(note.contains(QLatin1String("relative")), qPrintable(note));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolder)
