@@ -231,14 +231,16 @@ void TestParGenEditor::deviceVariant()
     QFETCH(bool, wifi);
     open("<Device_Select>" + device + "</Device_Select>");
     TFParGen2 *e = m_editor;
-    for (TCategoryPanel *p : {namedChild<TCategoryPanel>(e, "CP_WiFi2"), namedChild<TCategoryPanel>(e, "CP_Ethernet_Connection")}) {
+    const QList<TCategoryPanel *> wifiSections {namedChild<TCategoryPanel>(e, "CP_WiFi2"),
+                                                namedChild<TCategoryPanel>(e, "CP_Ethernet_Connection")};
+    for (TCategoryPanel *p : wifiSections) {
         QCOMPARE(p->isEnabled(), wifi);
         QCOMPARE(p->isCollapsed(), !wifi);
     }
     QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->isVisible(), wifi);
     // The user's choice turns it the other way at once.
     namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(wifi ? 0 : 1);
-    for (TCategoryPanel *p : {namedChild<TCategoryPanel>(e, "CP_WiFi2"), namedChild<TCategoryPanel>(e, "CP_Ethernet_Connection")}) {
+    for (TCategoryPanel *p : wifiSections) {
         QCOMPARE(p->isEnabled(), !wifi);
         QCOMPARE(p->isCollapsed(), wifi);
     }
@@ -315,7 +317,8 @@ void TestParGenEditor::wifiRows()
         return -1;
     }());
     QWidget *lowest = std::get<2>(last);
-    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_WiFi2")->height(), lowest->y() + lowest->height() + namedChild<TCategoryPanelGroup>(e, "CPG")->headerHeight() + 12);
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_WiFi2")->height(),
+             lowest->y() + lowest->height() + namedChild<TCategoryPanelGroup>(e, "CPG")->headerHeight() + 12);
 }
 
 void TestParGenEditor::wifiSectionGrows()
@@ -346,9 +349,10 @@ void TestParGenEditor::stationDhcpDisablesFirstAddress()
 {
     open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>");
     TFParGen2 *e = m_editor;
-    const QList<QWidget *> thirteen {namedChild<QLineEdit>(e, "E_WiFi2_IP1_IP1"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_IP4"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_SM1"),
-                                     namedChild<QLineEdit>(e, "E_WiFi2_IP1_SM4"), namedChild<QCheckBox>(e, "CB_WiFi2_IP1_En_GAT"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_GAT1"),
-                                     namedChild<QLineEdit>(e, "E_WiFi2_IP1_GAT4")};
+    QList<QWidget *> thirteen;
+    for (const char *name : {"E_WiFi2_IP1_IP1", "E_WiFi2_IP1_IP4", "E_WiFi2_IP1_SM1", "E_WiFi2_IP1_SM4",
+                             "CB_WiFi2_IP1_En_GAT", "E_WiFi2_IP1_GAT1", "E_WiFi2_IP1_GAT4"})
+        thirteen << namedChild(e, QLatin1String(name));
     for (QWidget *w : thirteen)
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!e->layoutState().wifiFirstAddressActive);
@@ -531,7 +535,8 @@ void TestParGenEditor::warningMarks()
     namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(1);
     namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(1);
     QVERIFY(marked(namedChild<QLineEdit>(e, "E_WiFi2_SSID")));
-    QVERIFY2(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip().startsWith(ssidHint + QLatin1Char('\n')), qPrintable(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip()));
+    const QString ssidTip = namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip();
+    QVERIFY2(ssidTip.startsWith(ssidHint + QLatin1Char('\n')), qPrintable(ssidTip));
     QVERIFY(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip().size() > ssidHint.size() + 1);
     namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(0);
     QVERIFY(!marked(namedChild<QLineEdit>(e, "E_WiFi2_SSID")));
@@ -623,7 +628,7 @@ void TestParGenEditor::noFastStartUpBox()
     for (QCheckBox *box : namedChild<TCategoryPanel>(m_editor, "CP_Modbus_TCP_Slave")->findChildren<QCheckBox *>())
         QVERIFY(box->text() != Str(107));
     QCOMPARE(namedChild<TCategoryPanel>(m_editor, "CP_Modbus_TCP_Slave")->height(),
-             namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_NoTCPFrame")->y() + namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_NoTCPFrame")->height()
+             namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_NoTCPFrame")->geometry().bottom() + 1
                  + namedChild<TCategoryPanelGroup>(m_editor, "CPG")->headerHeight() + 12);
 }
 
@@ -791,7 +796,8 @@ void TestParGenEditor::screenshots()
     // Marked fields, with the tooltip of one of them drawn where it appears.
     open("<TCP_IP1>0</TCP_IP1><TCP_SUB2>0</TCP_SUB2>");
     QLineEdit *box = namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_SM3");
-    namedChild<TCategoryPanelGroup>(m_editor, "CPG")->ensureWidgetVisible(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP1"), 0, 160);
+    auto *sections = namedChild<TCategoryPanelGroup>(m_editor, "CPG");
+    sections->ensureWidgetVisible(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP1"), 0, 160);
     QPixmap shot = m_editor->grab();
     const QPoint at = box->mapToGlobal(QPoint(box->width() / 2, box->height() + 4));
     QToolTip::showText(at, box->toolTip(), box);
