@@ -81,7 +81,7 @@ BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMicrosecond);
 void BM_Checks(benchmark::State &state)
 {
     const ParameterSet set = busySet();
-    const ParameterLayout layout = parameterLayout(set, 1);
+    const ParameterLayout layout = parameterLayout(set);
     for (auto _ : state) {
         auto failure = firstParameterFailure(set, layout);
         benchmark::DoNotOptimize(failure);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const LoadedDocument loaded = parseXmlDocument(bytes);
     const ParameterSet values = loaded.status == LoadStatus::Ok ? readParameters(loaded.doc) : defaultParameters();
-    const ParameterLayout layout = parameterLayout(values, 1);
+    const ParameterLayout layout = parameterLayout(values);
     (void)firstParameterFailure(values, layout);
     const LoadedDocument again = parseXmlDocument(parameterFileBytes(values));
     if (again.status != LoadStatus::Ok || !(readParameters(again.doc) == values))

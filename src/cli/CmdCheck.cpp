@@ -51,7 +51,7 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
                << load.error << "\n";
         return 1;
     }
-    const ParameterLayout layout = parameterLayout(load.values, Get_WiFi_IP_Roles().count);
+    const ParameterLayout layout = parameterLayout(load.values);
     if (const std::optional<int> failure = firstParameterFailure(load.values, layout)) {
         io.out << Str(*failure) << "\n";
         return 1;

@@ -59,7 +59,7 @@ int cmdLint(const QCommandLineParser &parser, CliStreams io)
     }
 
     QList<Finding> findings;
-    const ParameterLayout layout = parameterLayout(parameters.values, Get_WiFi_IP_Roles().count);
+    const ParameterLayout layout = parameterLayout(parameters.values);
     for (const ParameterFinding &f : lintParameters(parameters.values, layout))
         findings.append({QStringLiteral("ParGen.xml"), parameterFindingKey(f.kind), f.message,
                          QString::fromLatin1(Par::element(f.field).name), 0, 0});

@@ -109,3 +109,14 @@ bool processRunning(qint64 pid);
 void endProcess(qint64 pid);
 // Gives the file `target` a second name, `link` (a hard link).
 bool makeHardLink(const QString &target, const QString &link);
+
+// The child of `parent` with the object name `name` and type T. Windows are reached by
+// the names of their controls, which the system's documents fix; a missing one stops the run.
+template <class T = QWidget>
+T *namedChild(const QObject *parent, const QString &name)
+{
+    T *child = parent->findChild<T *>(name);
+    if (!child)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return child;
+}

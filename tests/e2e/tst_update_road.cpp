@@ -92,11 +92,12 @@ void typeInto(QLineEdit *box, const QString &text)
     QTest::keyClicks(box, text);
 }
 
-void typeAddress(QLineEdit *const (&boxes)[4], const QString &dotted)
+// The four boxes of an address, named `row` followed by 1 to 4.
+void typeAddress(QWidget *window, const QString &row, const QString &dotted)
 {
     const QStringList parts = dotted.split(QLatin1Char('.'));
     for (int i = 0; i < 4; ++i)
-        typeInto(boxes[i], parts.value(i));
+        typeInto(namedChild<QLineEdit>(window, row + QString::number(i + 1)), parts.value(i));
 }
 
 QLineEdit *openCellEditor(QTableView *view)
@@ -235,26 +236,27 @@ void TestUpdateRoad::road()
     // 3. Set Communication: first the Wi-Fi device as a Station on the plant's network...
     if (!drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
         auto *e = static_cast<TFParGen2 *>(d);
-        e->CB_Select_Device_New->setCurrentIndex(1);
-        QVERIFY(e->CP_WiFi2->isEnabled());
-        e->CB_WiFi2_Type->setCurrentIndex(Par::Station);
-        QCOMPARE(e->CB_WiFi2_Type->currentText(), QStringLiteral("Station"));
-        typeAddress(e->E_WiFi2_IP1_IP, QStringLiteral("10.40.8.21"));
-        typeAddress(e->E_WiFi2_IP1_SM, QStringLiteral("255.255.252.0"));
-        tick(e->CB_WiFi2_IP1_En_GAT);
-        typeAddress(e->E_WiFi2_IP1_GAT, QStringLiteral("10.40.8.1"));
-        typeInto(e->E_WiFi2_SSID, ssid);
-        typeInto(e->E_WiFi2_Password, password);
-        typeInto(e->E_EthConn_Device_Name, QStringLiteral("boiler-gw-2"));
+        namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(1);
+        QVERIFY(namedChild<TCategoryPanel>(e, "CP_WiFi2")->isEnabled());
+        namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(Par::Station);
+        QCOMPARE(namedChild<QComboBox>(e, "CB_WiFi2_Type")->currentText(), QStringLiteral("Station"));
+        typeAddress(e, QStringLiteral("E_WiFi2_IP1_IP"), QStringLiteral("10.40.8.21"));
+        typeAddress(e, QStringLiteral("E_WiFi2_IP1_SM"), QStringLiteral("255.255.252.0"));
+        tick(namedChild<QCheckBox>(e, "CB_WiFi2_IP1_En_GAT"));
+        typeAddress(e, QStringLiteral("E_WiFi2_IP1_GAT"), QStringLiteral("10.40.8.1"));
+        typeInto(namedChild<QLineEdit>(e, "E_WiFi2_SSID"), ssid);
+        typeInto(namedChild<QLineEdit>(e, "E_WiFi2_Password"), password);
+        typeInto(namedChild<QLineEdit>(e, "E_EthConn_Device_Name"), QStringLiteral("boiler-gw-2"));
         // The cable side, which the device keeps in both variants.
-        typeAddress(e->E_ModbusTCPSlave_IP, gatewayIp);
-        typeAddress(e->E_ModbusTCPSlave_SM, gatewayMask);
-        tick(e->CB_ModbusTCPSlave_GAT);
-        typeAddress(e->E_ModbusTCPSlave_GAT, gatewayRouter);
-        typeInto(e->E_ModbusTCPSlave_Port, tcpPort);
-        e->CB_Modbus_Master_Baudrate->setCurrentIndex(e->CB_Modbus_Master_Baudrate->findText(QStringLiteral("19200")));
-        QCOMPARE(e->CB_Modbus_Master_Baudrate->currentText(), QStringLiteral("19200"));
-        typeInto(e->E_Modbus_Master_TimeOut, QStringLiteral("750"));
+        typeAddress(e, QStringLiteral("E_ModbusTCPSlave_IP"), gatewayIp);
+        typeAddress(e, QStringLiteral("E_ModbusTCPSlave_SM"), gatewayMask);
+        tick(namedChild<QCheckBox>(e, "CB_ModbusTCPSlave_GAT"));
+        typeAddress(e, QStringLiteral("E_ModbusTCPSlave_GAT"), gatewayRouter);
+        typeInto(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port"), tcpPort);
+        auto *baudrate = namedChild<QComboBox>(e, "CB_Modbus_Master_Baudrate");
+        baudrate->setCurrentIndex(baudrate->findText(QStringLiteral("19200")));
+        QCOMPARE(baudrate->currentText(), QStringLiteral("19200"));
+        typeInto(namedChild<QLineEdit>(e, "E_Modbus_Master_TimeOut"), QStringLiteral("750"));
         saveScreenshot(e, QStringLiteral("road_parameters_station"));
         click(e->Btn_OK);
         QVERIFY2(!e->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
@@ -268,13 +270,13 @@ void TestUpdateRoad::road()
     if (!drive("TFParGen2", [&] { click(main->Btn_Prm_Gen); }, [&](QDialog *d) {
         auto *e = static_cast<TFParGen2 *>(d);
         // What was saved comes back.
-        QCOMPARE(e->CB_Select_Device_New->currentIndex(), 1);
-        QCOMPARE(e->E_WiFi2_SSID->text(), ssid);
-        QCOMPARE(e->E_ModbusTCPSlave_Port->text(), tcpPort);
-        e->CB_Select_Device_New->setCurrentIndex(0);
-        QVERIFY(!e->CP_WiFi2->isEnabled());
-        e->CB_OperationMode_OperationMode->setCurrentIndex(1);
-        QCOMPARE(e->CB_OperationMode_OperationMode->currentText(), QStringLiteral("NAT Mode"));
+        QCOMPARE(namedChild<QComboBox>(e, "CB_Select_Device_New")->currentIndex(), 1);
+        QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->text(), ssid);
+        QCOMPARE(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port")->text(), tcpPort);
+        namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(0);
+        QVERIFY(!namedChild<TCategoryPanel>(e, "CP_WiFi2")->isEnabled());
+        namedChild<QComboBox>(e, "CB_OperationMode_OperationMode")->setCurrentIndex(1);
+        QCOMPARE(namedChild<QComboBox>(e, "CB_OperationMode_OperationMode")->currentText(), QStringLiteral("NAT Mode"));
         click(e->Btn_OK);
         QVERIFY2(!e->isVisible(), qPrintable(boxes.texts.join(QLatin1Char('|'))));
     }))

@@ -95,11 +95,11 @@ void TestSweepEditors::parameterEditor()
     } else {
         QTest::qWait(100);
         QCOMPARE(boxes.texts, QStringList());
-        QCOMPARE(e.E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
-        QCOMPARE(e.CB_OperationMode_OperationMode->currentIndex(), 1);
+        QCOMPARE(namedChild<QLineEdit>(&e, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("1502"));
+        QCOMPARE(namedChild<QComboBox>(&e, "CB_OperationMode_OperationMode")->currentIndex(), 1);
         if (bad == Bad::NonLatin1) {
-            QCOMPARE(e.CB_Select_Device_New->currentIndex(), 1);
-            QCOMPARE(e.E_WiFi2_SSID->text(), nonLatin1Text());
+            QCOMPARE(namedChild<QComboBox>(&e, "CB_Select_Device_New")->currentIndex(), 1);
+            QCOMPARE(namedChild<QLineEdit>(&e, "E_WiFi2_SSID")->text(), nonLatin1Text());
         }
     }
     QVERIFY(e.isVisible());
@@ -212,10 +212,10 @@ void TestSweepEditors::folderDeletedWhileOpen()
         editor.reset(e);
         ok = e->Btn_OK;
         edit = [e] {
-            e->E_ModbusTCPSlave_Port->selectAll();
-            QTest::keyClicks(e->E_ModbusTCPSlave_Port, QStringLiteral("1600"));
+            namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port")->selectAll();
+            QTest::keyClicks(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port"), QStringLiteral("1600"));
         };
-        editKept = [e] { return e->E_ModbusTCPSlave_Port->text() == QLatin1String("1600"); };
+        editKept = [e] { return namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port")->text() == QLatin1String("1600"); };
     } else if (doc == Doc::Var) {
         auto *f = new TFTranslateTable_893(m_ws);
         editor.reset(f);

@@ -11,17 +11,10 @@ constexpr int kTwoStopBitsEightDataBits = 322;
 constexpr int kOneStopBitSevenDataBits = 323;
 constexpr int kTwoStopBitsWithParity = 261;
 
-bool inRange(const ParameterSet &v, Id id)
-{
-    const Element &e = element(id);
-    const qint64 n = checkedNumber(v.text(id));
-    return n >= e.low && n <= e.high;
-}
-
 // The message of element `id` when it is out of its range.
 std::optional<int> ranged(const ParameterSet &v, Id id)
 {
-    return inRange(v, id) ? std::nullopt : std::optional<int>(element(id).message);
+    return withinRange(v, id) ? std::nullopt : std::optional<int>(element(id).message);
 }
 
 // Four boxes examined from the first; the message names the box that failed.
@@ -29,7 +22,7 @@ std::optional<int> octets(const ParameterSet &v, Id first, bool station = false)
 {
     for (int i = 0; i < 4; ++i) {
         const Id id = Id(first + i);
-        if (!inRange(v, id))
+        if (!withinRange(v, id))
             return station ? element(id).stationMessage : element(id).message;
     }
     return std::nullopt;
@@ -43,14 +36,13 @@ qint64 checkedNumber(const QString &text)
     return parseWholeNumber(text, &n) ? n : -1;
 }
 
-ParameterLayout parameterLayout(const ParameterSet &values, int wifiAddressCount)
+bool withinRange(const ParameterSet &v, Id id)
 {
-    ParameterLayout layout;
-    const bool station = values.position(WiFi_Type) == Station;
-    const bool byDhcp = values.checked(Eth_Conn_DHCP_WiFi);
-    layout.wifiFirstAddressActive = !(station && byDhcp);
-    layout.wifiSecondAddressActive = station && wifiAddressCount == 2 && !byDhcp;
-    return layout;
+    const Element &e = element(id);
+    if ((e.kind != Kind::Number && e.kind != Kind::Octet) || (e.low == 0 && e.high == 0))
+        return true;
+    const qint64 n = checkedNumber(v.text(id));
+    return n >= e.low && n <= e.high;
 }
 
 std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterLayout &layout)

@@ -113,3 +113,21 @@ QString parameterFindingKey(ParameterFinding::Kind kind)
     }
     return {};
 }
+
+QMap<Par::Id, FieldMark> fieldMarks(const ParameterSet &values, const ParameterLayout &layout)
+{
+    QMap<Id, FieldMark> marks;
+    for (int i = 0; i < kElementCount; ++i) {
+        const Id id = Id(i);
+        if (element(id).message && !withinRange(values, id))
+            marks[id] = {true, Str(716) + QLatin1Char(' ') + Str(element(id).message)};
+    }
+    for (const ParameterFinding &f : lintParameters(values, layout)) {
+        const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;
+        for (int i = 0; i < boxes; ++i) {
+            QString &reason = marks[Id(f.field + i)].reason;
+            reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + f.message;
+        }
+    }
+    return marks;
+}

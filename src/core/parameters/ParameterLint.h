@@ -8,6 +8,7 @@
 #include "ParGenDocument.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 struct ParameterFinding
@@ -31,3 +32,14 @@ QList<ParameterFinding> lintParameters(const ParameterSet &values, const Paramet
 
 // A short name of the kind for scripts ("mask-not-contiguous", ...).
 QString parameterFindingKey(ParameterFinding::Kind kind);
+
+// A box of the editor marked for its value: one OK would refuse, or a likely mistake.
+struct FieldMark
+{
+    bool refused = false;
+    QString reason;   // one reason a line
+};
+// The marks of every box of `values`: a value outside its range (with what OK would say) as
+// soon as it is typed, whether OK examines the box or not, and the findings of lintParameters
+// (an address's finding marks its four boxes).
+QMap<Par::Id, FieldMark> fieldMarks(const ParameterSet &values, const ParameterLayout &layout);

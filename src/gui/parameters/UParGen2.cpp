@@ -10,15 +10,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <limits>
 
 using namespace Par;
 
@@ -40,23 +38,6 @@ constexpr int kIndentX = 34;
 constexpr int kFormWidth = 460;
 constexpr int kFormHeight = 600;
 
-QIcon eyeGlyph()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(90, 84, 60), 1.3));
-    QPainterPath eye;
-    eye.moveTo(1.5, 8);
-    eye.quadTo(8, 1.5, 14.5, 8);
-    eye.quadTo(8, 14.5, 1.5, 8);
-    p.drawPath(eye);
-    p.setBrush(QColor(90, 84, 60));
-    p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
-    return QIcon(pm);
-}
-
 } // namespace
 
 // One row of a section: widgets placed at fixed offsets from the row's top, moving
@@ -77,6 +58,15 @@ struct TFParGen2::Row
     {
         for (const auto &it : std::as_const(items))
             it.first->setVisible(shown);
+    }
+    // The widget whose bottom is lowest: a section ends under it.
+    QWidget *lowestItem() const
+    {
+        QWidget *lowest = items.first().first;
+        for (const auto &it : items)
+            if (it.first->geometry().bottom() > lowest->geometry().bottom())
+                lowest = it.first;
+        return lowest;
     }
 };
 
@@ -243,6 +233,10 @@ void TFParGen2::createControls()
         ValueRange range;
         if (allowedRange(id, &range) && range.unit == Unit::Characters)
             e->setMaxLength(int(range.high));
+        else
+            // A value from a document is kept whole, however long: cut at the box's default
+            // 32767 characters, "000...0300" would pass the checks as 0 and be saved so.
+            e->setMaxLength(std::numeric_limits<int>::max());
         connect(e, &QLineEdit::textChanged, this, [this, e] { On_Change(e); });
         return e;
     };
@@ -386,48 +380,51 @@ void TFParGen2::createControls()
         rows[2]->add(gatCheck, kCaptionX, 0);
         octets(gatFirst, gat, rows[2]);
     };
+    m_wifiRow[int(WiFiRow::FirstHeading)] = labelRow(L_WiFi2_IP1, nullptr, 0);
     addressRows(QStringLiteral("IP1"), WiFi_IP1, L_WiFi2_IP1_IP, E_WiFi2_IP1_IP, WiFi_SM1, L_WiFi2_IP1_SM,
-                E_WiFi2_IP1_SM, WiFi_EN_Gateway, CB_WiFi2_IP1_En_GAT, WiFi_GAT1, E_WiFi2_IP1_GAT, m_wifiIp1Row);
+                E_WiFi2_IP1_SM, WiFi_EN_Gateway, CB_WiFi2_IP1_En_GAT, WiFi_GAT1, E_WiFi2_IP1_GAT,
+                &m_wifiRow[int(WiFiRow::FirstAddress)]);
     L_WiFi2_IP2 = label(CP_WiFi2->content(), QStringLiteral("L_WiFi2_IP2"));
     L_WiFi2_IP2->resize(kCheckWidth, 17);
+    m_wifiRow[int(WiFiRow::SecondHeading)] = labelRow(L_WiFi2_IP2, nullptr, 0);
     addressRows(QStringLiteral("IP2"), WiFi_IP2_IP1, L_WiFi2_IP2_IP, E_WiFi2_IP2_IP, WiFi_IP2_SM1, L_WiFi2_IP2_SM,
                 E_WiFi2_IP2_SM, WiFi_IP2_EN_Gateway, CB_WiFi2_IP2_En_GAT, WiFi_IP2_GAT1, E_WiFi2_IP2_GAT,
-                m_wifiIp2Row);
+                &m_wifiRow[int(WiFiRow::SecondAddress)]);
     L_WiFi2_SSID = captionLabel(WiFi_SSID, QStringLiteral("L_WiFi2_SSID"));
     E_WiFi2_SSID = edit(WiFi_SSID);
-    m_wifiSsidRow = labelRow(L_WiFi2_SSID, E_WiFi2_SSID, 0);
+    m_wifiRow[int(WiFiRow::Ssid)] = labelRow(L_WiFi2_SSID, E_WiFi2_SSID, 0);
     L_WiFi2_Password = captionLabel(WiFi_PWD, QStringLiteral("L_WiFi2_Password"));
     E_WiFi2_Password = edit(WiFi_PWD);
     // Hidden while typed; the eye shows it. It is still stored as typed.
     E_WiFi2_Password->setEchoMode(QLineEdit::Password);
-    A_WiFi2_ShowPassword = E_WiFi2_Password->addAction(eyeGlyph(), QLineEdit::TrailingPosition);
+    A_WiFi2_ShowPassword = E_WiFi2_Password->addAction(Glyphs::eye(), QLineEdit::TrailingPosition);
     A_WiFi2_ShowPassword->setObjectName(QStringLiteral("A_WiFi2_ShowPassword"));
     A_WiFi2_ShowPassword->setCheckable(true);
     connect(A_WiFi2_ShowPassword, &QAction::toggled, this, [this](bool shown) {
         E_WiFi2_Password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     });
-    m_wifiPasswordRow = labelRow(L_WiFi2_Password, E_WiFi2_Password, 0);
+    m_wifiRow[int(WiFiRow::Password)] = labelRow(L_WiFi2_Password, E_WiFi2_Password, 0);
     L_WiFi2_Secure_Type = captionLabel(WiFi_Secure_Type, QStringLiteral("L_WiFi2_Secure_Type"));
     CB_WiFi2_Secure_Type = combo(WiFi_Secure_Type);
-    m_wifiSecureRow = labelRow(L_WiFi2_Secure_Type, CB_WiFi2_Secure_Type, 0);
+    m_wifiRow[int(WiFiRow::SecureType)] = labelRow(L_WiFi2_Secure_Type, CB_WiFi2_Secure_Type, 0);
     CB_WiFi2_En_DHCP = check(WiFi_EN_DHCP);
-    m_wifiDhcpRow = newRow();
-    m_wifiDhcpRow->add(CB_WiFi2_En_DHCP, kCaptionX, 0);
+    m_wifiRow[int(WiFiRow::Dhcp)] = newRow();
+    m_wifiRow[int(WiFiRow::Dhcp)]->add(CB_WiFi2_En_DHCP, kCaptionX, 0);
     L_WiFi2_DHCP_First_IP = captionLabel(WiFi_DHCP_First_IP1, QStringLiteral("L_WiFi2_DHCP_First_IP"));
-    m_wifiDhcpRows[0] = labelRow(L_WiFi2_DHCP_First_IP, nullptr, 0);
-    octets(WiFi_DHCP_First_IP1, E_WiFi2_DHCP_First_IP, m_wifiDhcpRows[0]);
+    m_wifiRow[int(WiFiRow::DhcpFirstAddress)] = labelRow(L_WiFi2_DHCP_First_IP, nullptr, 0);
+    octets(WiFi_DHCP_First_IP1, E_WiFi2_DHCP_First_IP, m_wifiRow[int(WiFiRow::DhcpFirstAddress)]);
     L_WiFi2_DHCP_SM = captionLabel(WiFi_DHCP_SM1, QStringLiteral("L_WiFi2_DHCP_SM"));
-    m_wifiDhcpRows[1] = labelRow(L_WiFi2_DHCP_SM, nullptr, 0);
-    octets(WiFi_DHCP_SM1, E_WiFi2_DHCP_SM, m_wifiDhcpRows[1]);
+    m_wifiRow[int(WiFiRow::DhcpMask)] = labelRow(L_WiFi2_DHCP_SM, nullptr, 0);
+    octets(WiFi_DHCP_SM1, E_WiFi2_DHCP_SM, m_wifiRow[int(WiFiRow::DhcpMask)]);
     L_WiFi2_Lease_Time = captionLabel(WiFi_Lease_Time, QStringLiteral("L_WiFi2_Lease_Time"));
     E_WiFi2_Lease_Time = edit(WiFi_Lease_Time);
-    m_wifiDhcpRows[2] = labelRow(L_WiFi2_Lease_Time, E_WiFi2_Lease_Time, 0);
+    m_wifiRow[int(WiFiRow::LeaseTime)] = labelRow(L_WiFi2_Lease_Time, E_WiFi2_Lease_Time, 0);
     L_WiFi2_Max_Client = captionLabel(WiFi_Max_Client, QStringLiteral("L_WiFi2_Max_Client"));
     CB_WiFi2_Max_Client = combo(WiFi_Max_Client);
-    m_wifiMaxClientRow = labelRow(L_WiFi2_Max_Client, CB_WiFi2_Max_Client, 0);
+    m_wifiRow[int(WiFiRow::MaxClient)] = labelRow(L_WiFi2_Max_Client, CB_WiFi2_Max_Client, 0);
     L_WiFi2_Channel = captionLabel(WiFi_Channel, QStringLiteral("L_WiFi2_Channel"));
     CB_WiFi2_Channel = combo(WiFi_Channel);
-    m_wifiChannelRow = labelRow(L_WiFi2_Channel, CB_WiFi2_Channel, 0);
+    m_wifiRow[int(WiFiRow::Channel)] = labelRow(L_WiFi2_Channel, CB_WiFi2_Channel, 0);
 
     // The dot key walks these boxes in order.
     auto chain = [](std::initializer_list<QLineEdit *const *> rows) {
@@ -488,7 +485,7 @@ void TFParGen2::Set_Lang()
         QWidget *w = m_control[i];
         if (!w)
             continue;
-        w->setToolTip(fieldToolTip(Id(i)));
+        w->setToolTip(fieldHint(Id(i)));
         if (auto *box = qobject_cast<QCheckBox *>(w); box && e.caption)
             box->setText(Str(e.caption));
         if (auto *list = qobject_cast<QComboBox *>(w); list && e.list.firstString) {
@@ -506,24 +503,6 @@ void TFParGen2::Set_Lang()
     Move_GroupBoxs();
     fitTexts();
     showWarningMarks();
-}
-
-QString TFParGen2::fieldToolTip(Par::Id id) const
-{
-    const Element &e = element(id);
-    QStringList lines;
-    if (e.hint && !Str(e.hint).trimmed().isEmpty())
-        lines << Str(e.hint);
-    ValueRange range;
-    if (qobject_cast<QLineEdit *>(m_control[id]) && allowedRange(id, &range)) {
-        switch (range.unit) {
-        case Unit::Characters: lines << Str(715).arg(range.high); break;
-        case Unit::Milliseconds: lines << Str(713).arg(range.low).arg(range.high); break;
-        case Unit::Seconds: lines << Str(714).arg(range.low).arg(range.high); break;
-        case Unit::None: lines << Str(712).arg(range.low).arg(range.high); break;
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 void TFParGen2::fitSection(TCategoryPanel *section, QWidget *lowest)
@@ -592,87 +571,41 @@ void TFParGen2::RePosition_Object_Modbus_TCP_Slave()
 
 void TFParGen2::RePosition_Object_WiFi2()
 {
+    const ParameterLayout layout = layoutState();
+    // Rows follow one another under Type, one slot each.
     const int t = L_WiFi2_Type->y();
-    int slot = 0;
-    auto next = [&] { return t + kRowStep * ++slot; };
-    auto showRow = [&](Row *row, bool shown) {
-        row->setShown(shown);
-        if (shown)
-            row->place(next());
-    };
-    auto setFirstAddressEnabled = [this](bool enabled) {
-        for (Row *row : m_wifiIp1Row)
-            for (const auto &it : std::as_const(row->items))
-                if (it.first != L_WiFi2_IP1_IP && it.first != L_WiFi2_IP1_SM)
+    for (int i = 0; i < kWiFiRowCount; ++i) {
+        Row *row = m_wifiRow[i];
+        const int slot = layout.slot(WiFiRow(i));
+        row->setShown(slot > 0);
+        if (slot > 0)
+            row->place(t + kRowStep * slot);
+    }
+    if (!layout.firstHeading.isEmpty())
+        L_WiFi2_IP1->setText(layout.firstHeading);
+    if (!layout.secondHeading.isEmpty())
+        L_WiFi2_IP2->setText(layout.secondHeading);
+    // An address's boxes and Gateway tick; its captions stay as they are.
+    auto setAddressEnabled = [this](WiFiRow first, bool enabled) {
+        for (int i = 0; i < 3; ++i)
+            for (const auto &it : std::as_const(m_wifiRow[int(first) + i]->items))
+                if (!qobject_cast<QLabel *>(it.first) || it.first->objectName().isEmpty())
                     it.first->setEnabled(enabled);
     };
-
-    if (CB_WiFi2_Type->currentIndex() != Station) {
-        L_WiFi2_IP1->hide();
-        for (Row *row : m_wifiIp1Row)
-            showRow(row, true);
-        // This role checks the first address, so it must be editable.
-        setFirstAddressEnabled(true);
-        L_WiFi2_IP2->hide();
-        for (Row *row : m_wifiIp2Row)
-            row->setShown(false);
-        showRow(m_wifiSsidRow, true);
-        showRow(m_wifiSecureRow, true);
-        showRow(m_wifiPasswordRow, CB_WiFi2_Secure_Type->currentIndex() >= 1);
-        showRow(m_wifiDhcpRow, true);
-        for (Row *row : m_wifiDhcpRows)
-            showRow(row, CB_WiFi2_En_DHCP->isChecked());
-        showRow(m_wifiMaxClientRow, true);
-        showRow(m_wifiChannelRow, true);
-        fitSection(CP_WiFi2, CB_WiFi2_Channel);
-        return;
-    }
-
-    const WiFiIpRoles roles = Get_WiFi_IP_Roles();
-    const bool enabled = !CB_EthConn_En_DHCP_WiFi->isChecked();
-    if (roles.count == 2) {
-        L_WiFi2_IP1->setText(Str(384) + QStringLiteral(" - ") + roles.firstRole);
-        L_WiFi2_IP1->move(kCaptionX, next());
-        L_WiFi2_IP1->show();
-    } else {
-        L_WiFi2_IP1->hide();
-    }
-    for (Row *row : m_wifiIp1Row)
-        showRow(row, true);
-    setFirstAddressEnabled(enabled);
-    if (roles.count == 2) {
-        L_WiFi2_IP2->setText(Str(401) + QStringLiteral(" - ") + roles.secondRole);
-        L_WiFi2_IP2->move(kCaptionX, next());
-        L_WiFi2_IP2->show();
-        for (Row *row : m_wifiIp2Row) {
-            showRow(row, true);
-            for (const auto &it : std::as_const(row->items))
-                if (it.first != L_WiFi2_IP2_IP && it.first != L_WiFi2_IP2_SM)
-                    it.first->setEnabled(enabled);
-        }
-    } else {
-        L_WiFi2_IP2->hide();
-        for (Row *row : m_wifiIp2Row)
-            row->setShown(false);
-    }
-    showRow(m_wifiSsidRow, true);
-    showRow(m_wifiPasswordRow, true);
-    for (Row *row : {m_wifiSecureRow, m_wifiDhcpRow, m_wifiDhcpRows[0], m_wifiDhcpRows[1], m_wifiDhcpRows[2],
-                     m_wifiMaxClientRow, m_wifiChannelRow})
-        row->setShown(false);
-    fitSection(CP_WiFi2, E_WiFi2_Password);
+    setAddressEnabled(WiFiRow::FirstAddress, layout.wifiFirstAddressEnabled);
+    setAddressEnabled(WiFiRow::SecondAddress, layout.wifiSecondAddressEnabled);
+    // The section ends under its last row (every layout has one).
+    fitSection(CP_WiFi2, m_wifiRow[int(layout.wifiRows.last())]->lowestItem());
 }
 
 void TFParGen2::updateDependentChecks()
 {
-    // Cancelling the two bytes is part of the special command: without it the tick has no effect
-    // and is kept as it is.
-    CB_ModbusTCPSlave_CancTwoByte->setEnabled(CB_ModbusTCPSlave_EnSpecialCmd->isChecked());
+    CB_ModbusTCPSlave_CancTwoByte->setEnabled(layoutState().cancelTwoBytesEnabled);
 }
 
 void TFParGen2::applyDeviceVariant()
 {
-    if (CB_Select_Device_New->currentIndex() == 1) {
+    if (layoutState().wifiSections) {
         CP_WiFi2->setEnabled(true);
         CP_Ethernet_Connection->setEnabled(true);
         CP_WiFi2->expand();
@@ -705,38 +638,17 @@ void TFParGen2::On_Click(QObject *sender)
 
 void TFParGen2::showWarningMarks()
 {
-    QHash<int, QString> reasons;
-    // A number the OK check would refuse is marked as soon as it is typed, with what OK would
-    // answer; the message on OK stays as it is.
-    QSet<int> refused;
-    for (int i = 0; i < kElementCount; ++i) {
-        const Element &e = element(Id(i));
-        auto *box = qobject_cast<QLineEdit *>(m_control[i]);
-        if (!box || !e.message || (e.kind != Kind::Number && e.kind != Kind::Octet))
-            continue;
-        const qint64 n = checkedNumber(box->text());
-        if (n < e.low || n > e.high) {
-            refused.insert(i);
-            reasons[i] = Str(716) + QLatin1Char(' ') + Str(e.message);
-        }
-    }
-    for (const ParameterFinding &f : lintParameters(values(), layoutState())) {
-        // An address is marked on all four of its boxes.
-        const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;
-        for (int i = 0; i < boxes; ++i) {
-            QString &reason = reasons[f.field + i];
-            reason += (reason.isEmpty() ? QString() : QStringLiteral("\n")) + f.message;
-        }
-    }
+    const ParameterSet set = values();
+    const QMap<Id, FieldMark> marks = fieldMarks(set, parameterLayout(set));
     for (int i = 0; i < kElementCount; ++i) {
         auto *box = qobject_cast<QLineEdit *>(m_control[i]);
         if (!box)
             continue;
-        const QString reason = reasons.value(i);
-        const bool marked = !reason.isEmpty();
-        const QString base = fieldToolTip(Id(i));
-        const QString tip = marked ? (base.isEmpty() ? reason : base + QStringLiteral("\n") + reason) : base;
-        const QColor tint = refused.contains(i) ? refusedColor() : warningColor();
+        const FieldMark mark = marks.value(Id(i));
+        const bool marked = !mark.reason.isEmpty();
+        const QString base = fieldHint(Id(i));
+        const QString tip = marked ? (base.isEmpty() ? mark.reason : base + QStringLiteral("\n") + mark.reason) : base;
+        const QColor tint = mark.refused ? refusedColor() : warningColor();
         if (box->property("warningMark").toBool() == marked && box->toolTip() == tip
             && (!marked || box->palette().color(QPalette::Base) == tint))
             continue;
@@ -787,12 +699,7 @@ QWidget *TFParGen2::control(Par::Id id) const
 
 ParameterLayout TFParGen2::layoutState() const
 {
-    // The boxes' own states: a collapsed or disabled section does not count.
-    auto active = [](const QWidget *w) { return !w->isHidden() && !w->testAttribute(Qt::WA_ForceDisabled); };
-    ParameterLayout layout;
-    layout.wifiFirstAddressActive = active(E_WiFi2_IP1_IP[0]);
-    layout.wifiSecondAddressActive = active(E_WiFi2_IP2_IP[0]);
-    return layout;
+    return parameterLayout(values());
 }
 
 void TFParGen2::FormShow()
@@ -810,7 +717,8 @@ void TFParGen2::FormShow()
 
 bool TFParGen2::Controllo_Dati()
 {
-    const std::optional<int> failure = firstParameterFailure(values(), layoutState());
+    const ParameterSet set = values();
+    const std::optional<int> failure = firstParameterFailure(set, parameterLayout(set));
     if (!failure)
         return true;
     showErrorMessage(this, Str(*failure));

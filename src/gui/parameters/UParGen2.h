@@ -42,7 +42,7 @@ public:
     // The values the controls hold / put values into the controls.
     ParameterSet values() const;
     void setValues(const ParameterSet &values);
-    // Which Wi-Fi address rows the current layout leaves in use (own states of the boxes).
+    // The layout of the values the controls hold: what is shown, enabled and checked.
     ParameterLayout layoutState() const;
     // The control that holds element `id`; null for an element without one.
     QWidget *control(Par::Id id) const;
@@ -55,6 +55,21 @@ public:
 
     bool Is_Change = false;
 
+    TLbButton *Btn_OK = nullptr;
+    TLbButton *Btn_Cancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Row;
+
+    // The controls, under the names the system's documents give them; tests find them by
+    // those object names.
     TCategoryPanelGroup *CPG = nullptr;
     TCategoryPanel *CP_Select_Device_New = nullptr;
     TCategoryPanel *CP_Ethernet_Connection = nullptr;
@@ -62,8 +77,6 @@ public:
     TCategoryPanel *CP_Modbus_Master = nullptr;
     TCategoryPanel *CP_Modbus_TCP_Slave = nullptr;
     TCategoryPanel *CP_WiFi2 = nullptr;
-    TLbButton *Btn_OK = nullptr;
-    TLbButton *Btn_Cancel = nullptr;
 
     // 1. Select Device
     QLabel *L_Select_Device_New = nullptr;
@@ -148,15 +161,6 @@ public:
     QLabel *L_WiFi2_Channel = nullptr;
     QComboBox *CB_WiFi2_Channel = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    struct Row;
     void FormCreate();
     void createControls();
     void Order_TAB_Panels();
@@ -173,8 +177,6 @@ private:
     void setSectionCaptions();
     void updateDependentChecks();
     void fitTexts();
-    // The hint of a field followed by its allowed range and unit.
-    QString fieldToolTip(Par::Id id) const;
     int m_valueShift = 0;
     int m_extraWidth = 0;
 
@@ -183,14 +185,7 @@ private:
     QList<QPair<QLabel *, Par::Id>> m_captionLabels;   // row captions taken from their element
     QList<QList<QLineEdit *>> m_chains;
     QList<Row *> m_rows;
-    Row *m_wifiIp1Row[3] = {};
-    Row *m_wifiIp2Row[3] = {};
-    Row *m_wifiSsidRow = nullptr;
-    Row *m_wifiPasswordRow = nullptr;
-    Row *m_wifiSecureRow = nullptr;
-    Row *m_wifiDhcpRow = nullptr;
-    Row *m_wifiDhcpRows[3] = {};
-    Row *m_wifiMaxClientRow = nullptr;
-    Row *m_wifiChannelRow = nullptr;
+    // The rows of the Wi-Fi section that the layout shows, hides and orders.
+    Row *m_wifiRow[Par::kWiFiRowCount] = {};
     bool m_wheelFilter = false;
 };

@@ -17,22 +17,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -41,45 +35,6 @@ constexpr int kColumnWidths[8] = {40, 100, 85, 85, 85, 85, 85, 210};
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 constexpr int kToolButtonWidth = 84;
-constexpr int kRowRole = Qt::UserRole + 1;
-
-// Glyphs of the three tool buttons, drawn on a 16 x 16 grid like the others.
-QIcon toolGlyph(int which)
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2.0, 2.0);
-    const QPen frame(QColor(40, 90, 170), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const QPen arrow(QColor(40, 140, 60), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    switch (which) {
-    case 0:   // import: an arrow into a sheet
-    case 1: { // export: an arrow out of it
-        p.setPen(frame);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(1.5, 5.5, 9, 9));
-        p.setPen(arrow);
-        if (which == 0) {
-            p.drawLine(QPointF(14.5, 1.5), QPointF(7, 9));
-            p.drawPolyline(QPolygonF({QPointF(7, 5), QPointF(7, 9), QPointF(11, 9)}));
-        } else {
-            p.drawLine(QPointF(6, 10), QPointF(14, 2));
-            p.drawPolyline(QPolygonF({QPointF(10, 2), QPointF(14, 2), QPointF(14, 6)}));
-        }
-        break;
-    }
-    default: { // check: a magnifier
-        p.setPen(QPen(QColor(200, 140, 20), 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-        break;
-    }
-    }
-    return QIcon(pm);
-}
-
 } // namespace
 
 // An editor still open commits its text while the window's children go: by then this
@@ -116,40 +71,16 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     Grid->horizontalHeader()->setStretchLastSection(true);
 
     // The rows that look wrong, under the grid once Check is pressed.
-    P_Findings = new QWidget(Splitter);
-    P_Findings->setObjectName(QStringLiteral("P_Findings"));
-    auto *findingsLayout = new QVBoxLayout(P_Findings);
-    findingsLayout->setContentsMargins(0, 2, 0, 0);
-    findingsLayout->setSpacing(2);
-    auto *findingsTitle = new QHBoxLayout;
-    findingsTitle->setContentsMargins(6, 0, 2, 0);
-    L_Findings = new QLabel(P_Findings);
-    L_Findings->setObjectName(QStringLiteral("L_Findings"));
-    QFont bold = L_Findings->font();
-    bold.setBold(true);
-    L_Findings->setFont(bold);
-    Btn_HideFindings = new QToolButton(P_Findings);
-    Btn_HideFindings->setObjectName(QStringLiteral("Btn_HideFindings"));
-    Btn_HideFindings->setAutoRaise(true);
-    Btn_HideFindings->setIcon(Glyphs::cancel());
-    findingsTitle->addWidget(L_Findings);
-    findingsTitle->addStretch(1);
-    findingsTitle->addWidget(Btn_HideFindings);
-    findingsLayout->addLayout(findingsTitle);
-    LB_Findings = new QListWidget(P_Findings);
-    LB_Findings->setObjectName(QStringLiteral("LB_Findings"));
-    LB_Findings->setFont(TGridView::gridFont(false));
-    LB_Findings->setIconSize(QSize(14, 14));
-    findingsLayout->addWidget(LB_Findings);
+    P_Findings = new FindingsPanel(Splitter);
+    L_Findings = P_Findings->title();
+    LB_Findings = P_Findings->list();
+    Btn_HideFindings = P_Findings->hideButton();
     Splitter->addWidget(Grid);
     Splitter->addWidget(P_Findings);
     Splitter->setStretchFactor(0, 3);
     Splitter->setStretchFactor(1, 1);
     P_Findings->hide();
-    connect(Btn_HideFindings, &QToolButton::clicked, P_Findings, &QWidget::hide);
-    connect(LB_Findings, &QListWidget::itemClicked, this, &TFTranslateTable_893::findingActivated);
-    connect(LB_Findings, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem *item) { findingActivated(item); });
+    connect(P_Findings, &FindingsPanel::rowChosen, this, &TFTranslateTable_893::showFindingRow);
     // While the list shows, it follows the edits.
     connect(Model, &QAbstractItemModel::dataChanged, this, [this] {
         if (!P_Findings->isVisible() || m_findingsPending)
@@ -179,13 +110,13 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     // Left: the tools, apart from the buttons that act on the dialog.
     Btn_Import = new TLbButton(QString(), P_Buttons);
     Btn_Import->setObjectName(QStringLiteral("Btn_Import"));
-    Btn_Import->setGlyph(toolGlyph(0));
+    Btn_Import->setGlyph(Glyphs::importTable());
     Btn_Export = new TLbButton(QString(), P_Buttons);
     Btn_Export->setObjectName(QStringLiteral("Btn_Export"));
-    Btn_Export->setGlyph(toolGlyph(1));
+    Btn_Export->setGlyph(Glyphs::exportTable());
     Btn_Check = new TLbButton(QString(), P_Buttons);
     Btn_Check->setObjectName(QStringLiteral("Btn_Check"));
-    Btn_Check->setGlyph(toolGlyph(2));
+    Btn_Check->setGlyph(Glyphs::findIssues());
     for (TLbButton *b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_Import, Btn_Export, Btn_Check})
         b->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &TFTranslateTable_893::Btn_OKClick);
@@ -252,7 +183,7 @@ void TFTranslateTable_893::Set_Lang()
     Btn_Export->setText(Str(902));
     Btn_Check->setText(Str(900));
     Btn_Check->setToolTip(Str(952));
-    Btn_HideFindings->setToolTip(Str(950));
+    P_Findings->setLang();
     A_Undo->setText(Str(912));
     A_Redo->setText(Str(913));
     A_Cut->setText(Str(914));
@@ -314,7 +245,7 @@ void TFTranslateTable_893::FormShow()
     const TranslateTableLoad load = loadTranslateTable(VarFile);
     Model->setTable(load.table);
     P_Findings->hide();
-    LB_Findings->clear();
+    P_Findings->clear();
     Grid->scrollToTop();
     Grid->setCurrentIndex(Model->index(0, ColDataType));
     Grid->setFocus();
@@ -450,67 +381,28 @@ void TFTranslateTable_893::selectBlock(const GridBlock &block)
 void TFTranslateTable_893::copySelection()
 {
     Grid->commitEdit();
-    const GridBlock block = selectedBlock();
-    QList<QStringList> rows;
-    rows.reserve(block.rows());
-    for (int r = block.top; r <= block.bottom; ++r) {
-        QStringList fields;
-        for (int c = block.left; c <= block.right; ++c)
-            fields << Model->table().cell(r, c);
-        rows << fields;
-    }
-    QGuiApplication::clipboard()->setText(tabSeparatedBlock(rows));
+    QGuiApplication::clipboard()->setText(tabSeparatedBlock(blockTexts(Model->table(), selectedBlock())));
+}
+
+void TFTranslateTable_893::applyEdit(BlockEdit edit)
+{
+    Model->changeRows(edit.first, std::move(edit.rows));
 }
 
 bool TFTranslateTable_893::pasteText(const QString &text)
 {
     Grid->commitEdit();
-    const QList<QStringList> block = parseTabSeparatedBlock(text);
-    if (block.isEmpty())
+    const QList<QStringList> cells = parseTabSeparatedBlock(text);
+    if (cells.isEmpty())
         return false;
-    const GridBlock target = selectedBlock();
-    const TranslateTable &table = Model->table();
-    std::vector<TranslateRow> rows;
-
-    // One value and a larger selection: the value fills the selection, as in a spreadsheet.
-    if (block.size() == 1 && block.first().size() == 1 && (target.rows() > 1 || target.columns() > 1)) {
-        const QString value = block.first().first();
-        rows.reserve(target.rows());
-        for (int r = target.top; r <= target.bottom; ++r) {
-            TranslateRow row = table.row(r);
-            for (int c = target.left; c <= target.right; ++c)
-                row.cell(c) = c == ColDataType ? canonicalDataType(value) : value;
-            rows.push_back(std::move(row));
-        }
-        Model->changeRows(target.top, std::move(rows));
-        selectBlock(target);
-        return true;
-    }
-
-    int width = 0;
-    for (const QStringList &fields : block)
-        width = std::max(width, int(fields.size()));
-    const int height = int(block.size());
-    if (target.top + height - 1 > TranslateTable::kRows) {
-        showErrorMessage(this, Str(908).arg(height).arg(target.top));
+    Result<BlockEdit> edit = pasteBlock(Model->table(), selectedBlock(), cells);
+    if (!edit) {
+        showErrorMessage(this, edit.message());
         return false;
     }
-    if (target.left + width - 1 > TranslateTable::kDataColumns) {
-        showErrorMessage(this, Str(909).arg(width).arg(Model->headerData(target.left, Qt::Horizontal).toString()));
-        return false;
-    }
-    rows.reserve(height);
-    for (int i = 0; i < height; ++i) {
-        TranslateRow row = table.row(target.top + i);
-        const QStringList &fields = block.at(i);
-        for (int j = 0; j < fields.size(); ++j) {
-            const int c = target.left + j;
-            row.cell(c) = c == ColDataType ? canonicalDataType(fields.at(j)) : fields.at(j);
-        }
-        rows.push_back(std::move(row));
-    }
-    Model->changeRows(target.top, std::move(rows));
-    selectBlock({target.top, target.left, target.top + height - 1, target.left + width - 1});
+    const GridBlock written = edit->block;
+    applyEdit(std::move(*edit));
+    selectBlock(written);
     return true;
 }
 
@@ -522,16 +414,7 @@ void TFTranslateTable_893::pasteClipboard()
 void TFTranslateTable_893::clearSelection()
 {
     Grid->commitEdit();
-    const GridBlock block = selectedBlock();
-    std::vector<TranslateRow> rows;
-    rows.reserve(block.rows());
-    for (int r = block.top; r <= block.bottom; ++r) {
-        TranslateRow row = Model->table().row(r);
-        for (int c = block.left; c <= block.right; ++c)
-            row.cell(c).clear();
-        rows.push_back(std::move(row));
-    }
-    Model->changeRows(block.top, std::move(rows));
+    applyEdit(clearBlock(Model->table(), selectedBlock()));
 }
 
 void TFTranslateTable_893::cutSelection()
@@ -624,30 +507,24 @@ bool TFTranslateTable_893::importCsvFile(const QString &path)
         return false;
     }
 
-    TranslateTable after = Model->table();
-    const int last = after.lastFilledRow();
-    int first = 1;
+    const int last = Model->table().lastFilledRow();
+    RowPlacement placement = RowPlacement::Replace;
     if (last > 0) {
         // Replace, Append, or neither (the editor's own Cancel caption).
         const int answer = askQuestion(this, Str(918).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
                                        {Str(919), Str(920), Str(165)}, 2);
         if (answer == 2)
             return false;
-        if (answer == 1) {
-            if (last + int(import.rows.size()) > TranslateTable::kRows) {
-                showErrorMessage(this, Str(927).arg(import.rows.size()).arg(last));
-                return false;
-            }
-            first = last + 1;
-        } else {
-            after.clear();
-        }
+        if (answer == 1)
+            placement = RowPlacement::Append;
     }
-    for (size_t i = 0; i < import.rows.size(); ++i)
-        after.row(first + int(i)) = import.rows[i];
-    Model->changeTable(after);
-    if (!import.rows.empty())
-        selectBlock({first, ColDataType, first + int(import.rows.size()) - 1, ColMnemonic});
+    const Result<PlacedRows> placed = placeRows(Model->table(), import.rows, placement);
+    if (!placed) {
+        showErrorMessage(this, placed.message());
+        return false;
+    }
+    Model->changeTable(placed->table);
+    selectBlock(placed->block);
     return true;
 }
 
@@ -681,32 +558,11 @@ void TFTranslateTable_893::Btn_CheckClick()
 
 void TFTranslateTable_893::refreshFindings()
 {
-    const QList<TableFinding> findings = lintTranslateTable(Model->table(), m_functions);
-    const int keep = LB_Findings->currentRow();
-    const QSignalBlocker block(LB_Findings);
-    LB_Findings->clear();
-    L_Findings->setText(Str(934).arg(findings.size()));
-    if (findings.isEmpty()) {
-        auto *item = new QListWidgetItem(Str(935), LB_Findings);
-        item->setFlags(Qt::ItemIsEnabled);
-        return;
-    }
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (const TableFinding &f : findings) {
-        auto *item = new QListWidgetItem(warning, tableFindingMessage(f), LB_Findings);
-        item->setData(kRowRole, f.row);
-    }
-    if (keep >= 0 && keep < LB_Findings->count())
-        LB_Findings->setCurrentRow(keep);
+    P_Findings->setFindings(lintTranslateTable(Model->table(), m_functions));
 }
 
-void TFTranslateTable_893::findingActivated(QListWidgetItem *item)
+void TFTranslateTable_893::showFindingRow(int row)
 {
-    if (!item)
-        return;
-    const int row = item->data(kRowRole).toInt();
-    if (row < 1)
-        return;
     selectBlock({row, ColDataType, row, ColMnemonic});
     Grid->scrollTo(Model->index(row - 1, ColDataType), QAbstractItemView::PositionAtCenter);
 }

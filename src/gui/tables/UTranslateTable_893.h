@@ -5,6 +5,8 @@
 
 #include "DialogFrame.h"
 #include "EnabledFunctions.h"
+#include "FindingsPanel.h"
+#include "TableBlocks.h"
 #include "TranslateTableModel.h"
 
 #include <QStringList>
@@ -12,24 +14,14 @@
 class QAction;
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QSplitter;
 class QToolButton;
 class TGridView;
 class TLbButton;
 struct Workspace;
 
-// A block of grid cells: rows 1..2000, columns 1..7; empty when `top` is 0.
-struct GridBlock
-{
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    bool isEmpty() const { return top == 0; }
-    int rows() const { return bottom - top + 1; }
-    int columns() const { return right - left + 1; }
-};
+// A block of grid cells: rows 1..2000, columns 1..7.
+using GridBlock = TableBlock;
 
 class TFTranslateTable_893 : public TDialogFrame
 {
@@ -82,7 +74,7 @@ public:
     TLbButton *Btn_Export = nullptr;
     TLbButton *Btn_Check = nullptr;
     QSplitter *Splitter = nullptr;
-    QWidget *P_Findings = nullptr;
+    FindingsPanel *P_Findings = nullptr;
     QLabel *L_Findings = nullptr;
     QListWidget *LB_Findings = nullptr;
     QToolButton *Btn_HideFindings = nullptr;
@@ -115,7 +107,9 @@ private:
     // Asks about typed rows below the end of the table; true to go on saving.
     bool closeGapsBeforeSaving();
     void refreshFindings();
-    void findingActivated(QListWidgetItem *item);
+    void showFindingRow(int row);
+    // Applies a block operation as one undo step.
+    void applyEdit(BlockEdit edit);
     QString lastFolder() const;
 
     const Workspace &m_workspace;

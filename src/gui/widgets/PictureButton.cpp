@@ -326,4 +326,60 @@ QIcon history()
     });
 }
 
+// A sheet with an arrow into it (import) or out of it (export).
+static QIcon sheetArrow(bool into)
+{
+    return drawn([into](QPainter &p) {
+        p.setPen(pen(kBlue, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 5.5, 9, 9));
+        p.setPen(pen(kGreen, 1.8));
+        if (into) {
+            p.drawLine(QPointF(14.5, 1.5), QPointF(7, 9));
+            p.drawPolyline(QPolygonF({QPointF(7, 5), QPointF(7, 9), QPointF(11, 9)}));
+        } else {
+            p.drawLine(QPointF(6, 10), QPointF(14, 2));
+            p.drawPolyline(QPolygonF({QPointF(10, 2), QPointF(14, 2), QPointF(14, 6)}));
+        }
+    });
+}
+
+QIcon importTable()
+{
+    return sheetArrow(true);
+}
+
+QIcon exportTable()
+{
+    return sheetArrow(false);
+}
+
+QIcon findIssues()
+{
+    return drawn([](QPainter &p) {
+        p.setPen(QPen(kAmber, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    });
+}
+
+QIcon eye()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(90, 84, 60);
+    p.setPen(QPen(ink, 1.3));
+    QPainterPath outline;
+    outline.moveTo(1.5, 8);
+    outline.quadTo(8, 1.5, 14.5, 8);
+    outline.quadTo(8, 14.5, 1.5, 8);
+    p.drawPath(outline);
+    p.setBrush(ink);
+    p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
+    return QIcon(pm);
+}
+
 } // namespace Glyphs

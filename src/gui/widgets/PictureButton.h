@@ -60,4 +60,11 @@ QIcon insertRow();
 QIcon deleteRow();
 QIcon refresh();
 QIcon history();
+// The translate table's tools: import (an arrow into a sheet), export (an arrow out of it),
+// check (a magnifier).
+QIcon importTable();
+QIcon exportTable();
+QIcon findIssues();
+// Shows a hidden password: an eye, 16 x 16.
+QIcon eye();
 }

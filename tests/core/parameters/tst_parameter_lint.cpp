@@ -119,7 +119,7 @@ void TestParameterLint::lint()
     const ParameterSet values = readParameters(loaded.doc);
     QStringList messages;
     QStringList marked;
-    for (const ParameterFinding &f : lintParameters(values, parameterLayout(values, 1))) {
+    for (const ParameterFinding &f : lintParameters(values, parameterLayout(values))) {
         messages << f.message;
         marked << QString::fromLatin1(Par::element(f.field).name);
     }

@@ -80,6 +80,8 @@ private slots:
 
     void checks_data();
     void checks();
+    void layout_data();
+    void layout();
 };
 
 void TestParGenDocument::defaultDocument_data()
@@ -420,8 +422,65 @@ void TestParGenDocument::checks()
     QFETCH(int, wifiAddresses);
     QFETCH(QString, message);
     const ParameterSet set = withEdits(edits);
-    const std::optional<int> failure = firstParameterFailure(set, parameterLayout(set, wifiAddresses));
+    const std::optional<int> failure = firstParameterFailure(set, parameterLayout(set, WiFiIpRoles {wifiAddresses, {}, {}}));
     QCOMPARE(failure ? Str(*failure) : QString(), message);
+}
+
+// What the editor shows for a set of values: the Wi-Fi rows in their order, which
+// addresses can be typed, and the two sections the device variant opens.
+void TestParGenDocument::layout_data()
+{
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<int>("wifiAddresses");
+    QTest::addColumn<QString>("rows");          // the Wi-Fi rows shown, top to bottom
+    QTest::addColumn<bool>("firstTyped");       // the first address can be typed and is checked
+    QTest::addColumn<bool>("secondChecked");
+    QTest::addColumn<bool>("wifiSections");
+
+    QTest::newRow("plain device") << "Device_Select=0" << 1 << "IP SM GAT SSID SEC DHCP MAX CH" << true << false << false;
+    QTest::newRow("access point, WPA") << "Device_Select=1;WiFi_Secure_Type=1" << 1
+                                       << "IP SM GAT SSID SEC PWD DHCP MAX CH" << true << false << true;
+    QTest::newRow("access point, DHCP server") << "Device_Select=1;WiFi_EN_DHCP=1" << 1
+                                               << "IP SM GAT SSID SEC DHCP FIRST DSM LEASE MAX CH" << true << false << true;
+    QTest::newRow("access point keeps its address with DHCP for Wi-Fi")
+        << "WiFi_Type=0;Eth_Conn_DHCP_WiFi=1" << 1 << "IP SM GAT SSID SEC DHCP MAX CH" << true << false << false;
+    QTest::newRow("a type outside the list lays out as access point")
+        << "WiFi_Type=-1" << 1 << "IP SM GAT SSID SEC DHCP MAX CH" << true << false << false;
+    QTest::newRow("station") << "WiFi_Type=1;WiFi_EN_DHCP=1;WiFi_Secure_Type=0" << 1 << "IP SM GAT SSID PWD" << true << false
+                             << false;
+    QTest::newRow("station, DHCP for Wi-Fi") << "WiFi_Type=1;Eth_Conn_DHCP_WiFi=1" << 1 << "IP SM GAT SSID PWD" << false
+                                            << false << false;
+    QTest::newRow("station, two addresses") << "WiFi_Type=1" << 2 << "H1 IP SM GAT H2 IP2 SM2 GAT2 SSID PWD" << true << true
+                                           << false;
+    QTest::newRow("station, two addresses by DHCP")
+        << "WiFi_Type=1;Eth_Conn_DHCP_WiFi=1" << 2 << "H1 IP SM GAT H2 IP2 SM2 GAT2 SSID PWD" << false << false << false;
+}
+
+void TestParGenDocument::layout()
+{
+    QFETCH(QString, edits);
+    QFETCH(int, wifiAddresses);
+    QFETCH(QString, rows);
+    QFETCH(bool, firstTyped);
+    QFETCH(bool, secondChecked);
+    QFETCH(bool, wifiSections);
+
+    static const QStringList names {"H1", "IP", "SM", "GAT", "H2", "IP2", "SM2", "GAT2", "SSID",
+                                    "SEC", "PWD", "DHCP", "FIRST", "DSM", "LEASE", "MAX", "CH"};
+    QCOMPARE(names.size(), kWiFiRowCount);
+    const ParameterLayout layout = parameterLayout(withEdits(edits), WiFiIpRoles {wifiAddresses, "Slave", "Master"});
+    QStringList shown;
+    for (WiFiRow row : layout.wifiRows)
+        shown << names.at(int(row));
+    QCOMPARE(shown.join(u' '), rows);
+    for (int i = 0; i < kWiFiRowCount; ++i)
+        QCOMPARE(layout.slot(WiFiRow(i)), int(shown.indexOf(names.at(i))) + 1);
+    QCOMPARE(layout.wifiFirstAddressEnabled, firstTyped);
+    QCOMPARE(layout.wifiFirstAddressActive, firstTyped);
+    QCOMPARE(layout.wifiSecondAddressActive, secondChecked);
+    QCOMPARE(layout.wifiSections, wifiSections);
+    QCOMPARE(layout.firstHeading, wifiAddresses == 2 ? QStringLiteral("IP Address 1 - Slave") : QString());
+    QCOMPARE(layout.secondHeading, wifiAddresses == 2 ? QStringLiteral("IP Address 2 - Master") : QString());
 }
 
 QTEST_MAIN(TestParGenDocument)

@@ -1,5 +1,7 @@
 #include "EnabledFunctions.h"
 #include "ReadLimits.h"
+#include "TableBlocks.h"
+#include "TableCsv.h"
 #include "TestSupport.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
@@ -70,6 +72,10 @@ private slots:
     void shiftRows_data();
     void shiftRows();
     void shiftSeveralRows();
+    void pasteBlocks_data();
+    void pasteBlocks();
+    void copyAndClearBlocks();
+    void placeImportedRows();
     void gaps_data();
     void gaps();
 
@@ -331,6 +337,111 @@ void TestTablesCore::shiftSeveralRows()
             single.deleteRow(n);
         QVERIFY2(many == single, qPrintable(QStringLiteral("delete at %1").arg(n)));
     }
+}
+
+// Blocks as a spreadsheet pastes them: a block at the target's top-left cell, one value
+// filling a larger target, and blocks refused whole when they run off the table.
+void TestTablesCore::pasteBlocks_data()
+{
+    QTest::addColumn<Rows>("before");
+    QTest::addColumn<QList<int>>("target");    // top, left, bottom, right
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("message");      // the refusal; empty when pasted
+    QTest::addColumn<Rows>("after");           // rows 1.. after the paste
+    QTest::addColumn<QList<int>>("written");
+
+    const QStringList second = withCell(2, "2");
+    QTest::newRow("block at a cell") << Rows {kValid, second} << QList<int> {1, 3, 1, 3} << "7\t8\r\n9\t10\r\n" << ""
+                                     << Rows {withCell(4, "8", withCell(3, "7")), withCell(4, "10", withCell(3, "9", second))}
+                                     << QList<int> {1, 3, 2, 4};
+    QTest::newRow("ragged rows take the widest") << Rows {} << QList<int> {1, 5, 1, 5} << "1\n2\t3\t4" << ""
+                                                 << Rows {{"", "", "", "", "1", "", ""}, {"", "", "", "", "2", "3", "4"}}
+                                                 << QList<int> {1, 5, 2, 7};
+    QTest::newRow("a data type as the list names it") << Rows {} << QList<int> {1, 1, 1, 1} << "input register\t5" << ""
+                                                      << Rows {{"Input Register", "5", "", "", "", "", ""}}
+                                                      << QList<int> {1, 1, 1, 2};
+    QTest::newRow("one value fills the selection") << Rows {kValid, second} << QList<int> {1, 1, 2, 2} << "coil status\r\n"
+                                                   << ""
+                                                   << Rows {withCell(2, "coil status", withCell(1, "Coil Status")),
+                                                            withCell(2, "coil status", withCell(1, "Coil Status"))}
+                                                   << QList<int> {1, 1, 2, 2};
+    QTest::newRow("one value, one cell") << Rows {kValid} << QList<int> {1, 7, 1, 7} << "Pump" << ""
+                                         << Rows {withCell(7, "Pump")} << QList<int> {1, 7, 1, 7};
+    QTest::newRow("past row 2000") << Rows {} << QList<int> {1999, 2, 1999, 2} << "1\n2\n3"
+                                   << "The block of 3 rows does not fit below row 1999: the table ends at row 2000. Nothing was pasted." << Rows {}
+                                   << QList<int> {};
+    QTest::newRow("past the last column") << Rows {kValid} << QList<int> {1, 6, 1, 6} << "1\t2\t3"
+                                          << "The block of 3 columns does not fit from the column \"NPoint\" on. Nothing was pasted."
+                                          << Rows {kValid} << QList<int> {};
+}
+
+void TestTablesCore::pasteBlocks()
+{
+    QFETCH(Rows, before);
+    QFETCH(QList<int>, target);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, message);
+    QFETCH(Rows, after);
+    QFETCH(QList<int>, written);
+
+    TranslateTable table = tableOf(before);
+    const Result<BlockEdit> edit
+        = pasteBlock(table, {target[0], target[1], target[2], target[3]}, parseTabSeparatedBlock(clipboard));
+    QCOMPARE(edit.message(), message);
+    if (edit) {
+        QCOMPARE(edit->block, (TableBlock {written[0], written[1], written[2], written[3]}));
+        for (size_t i = 0; i < edit->rows.size(); ++i)
+            table.row(edit->first + int(i)) = edit->rows[i];
+    }
+    QCOMPARE(table, tableOf(after));
+}
+
+void TestTablesCore::copyAndClearBlocks()
+{
+    const TranslateTable table = tableOf({kValid, withCell(2, "2"), withCell(2, "3")});
+    const TableBlock middle {2, 2, 3, 4};
+    QCOMPARE(blockTexts(table, middle), (Rows {{"2", "100", "5"}, {"3", "100", "5"}}));
+    // Copied and pasted elsewhere, a block comes back the same.
+    const Result<BlockEdit> copy
+        = pasteBlock(TranslateTable(), {10, 2, 10, 2}, parseTabSeparatedBlock(tabSeparatedBlock(blockTexts(table, middle))));
+    QVERIFY(copy.ok());
+    QCOMPARE(copy->first, 10);
+    QCOMPARE(copy->rows.at(1).cell(ColAddressTcp), QStringLiteral("100"));
+
+    BlockEdit cleared = clearBlock(table, middle);
+    QCOMPARE(cleared.first, 2);
+    TranslateTable after = table;
+    for (size_t i = 0; i < cleared.rows.size(); ++i)
+        after.row(cleared.first + int(i)) = cleared.rows[i];
+    QCOMPARE(after, tableOf({kValid, {"Holding Register", "", "", "", "200", "10", "Boiler"},
+                             {"Holding Register", "", "", "", "200", "10", "Boiler"}}));
+}
+
+void TestTablesCore::placeImportedRows()
+{
+    TranslateTable table = tableOf({kValid, kValid});
+    table.setCell(5, ColMnemonic, QStringLiteral("kept below a gap"));
+    std::vector<TranslateRow> imported(2);
+    imported[0].cell(ColSlaveIdTcp) = QStringLiteral("7");
+    imported[1].cell(ColSlaveIdTcp) = QStringLiteral("8");
+
+    // Appended after the last row holding anything, gaps included.
+    const Result<PlacedRows> appended = placeRows(table, imported, RowPlacement::Append);
+    QVERIFY(appended.ok());
+    QCOMPARE(appended->block, (TableBlock {6, ColDataType, 7, ColMnemonic}));
+    QCOMPARE(appended->table.cell(5, ColMnemonic), QStringLiteral("kept below a gap"));
+    QCOMPARE(appended->table.cell(7, ColSlaveIdTcp), QStringLiteral("8"));
+
+    const Result<PlacedRows> replaced = placeRows(table, imported, RowPlacement::Replace);
+    QVERIFY(replaced.ok());
+    QCOMPARE(replaced->block, (TableBlock {1, ColDataType, 2, ColMnemonic}));
+    QCOMPARE(replaced->table, tableOf({{"", "7"}, {"", "8"}}));
+
+    // Past row 2000: refused whole.
+    table.setCell(1999, ColSlaveIdTcp, QStringLiteral("1"));
+    const Result<PlacedRows> over = placeRows(table, imported, RowPlacement::Append);
+    QCOMPARE(over.message(), QStringLiteral("Appending 2 rows after row 1999 would pass row 2000, the last row of the "
+                                            "table. Nothing was imported."));
 }
 
 void TestTablesCore::gaps_data()

@@ -397,18 +397,19 @@ void TstLayoutAudit::everyWindowShowsItsTexts()
     TFParGen2 *editor = main.FParGen2;
     for (const Variant &v : kVariants) {
         editor->show();
-        editor->CB_Select_Device_New->setCurrentIndex(v.device);
-        editor->CB_WiFi2_Type->setCurrentIndex(v.wifiType);
-        editor->CB_WiFi2_Secure_Type->setCurrentIndex(v.secure);
-        editor->CB_WiFi2_En_DHCP->setChecked(v.dhcp);
+        namedChild<QComboBox>(editor, "CB_Select_Device_New")->setCurrentIndex(v.device);
+        namedChild<QComboBox>(editor, "CB_WiFi2_Type")->setCurrentIndex(v.wifiType);
+        namedChild<QComboBox>(editor, "CB_WiFi2_Secure_Type")->setCurrentIndex(v.secure);
+        namedChild<QCheckBox>(editor, "CB_WiFi2_En_DHCP")->setChecked(v.dhcp);
         // Every section open, scrolled through from top to bottom.
-        for (TCategoryPanel *p : editor->CPG->panels())
+        auto *sections = namedChild<TCategoryPanelGroup>(editor, "CPG");
+        for (TCategoryPanel *p : sections->panels())
             if (p->isEnabled())
                 p->expand();
         check(editor, QStringLiteral("pargen-") + QLatin1String(v.name));
-        editor->CPG->verticalScrollBar()->setValue(editor->CPG->verticalScrollBar()->maximum());
+        sections->verticalScrollBar()->setValue(sections->verticalScrollBar()->maximum());
         saveScreenshot(editor, QStringLiteral("pargen-%1-end_%2").arg(QLatin1String(v.name), language));
-        editor->CPG->verticalScrollBar()->setValue(0);
+        sections->verticalScrollBar()->setValue(0);
         editor->hide();
     }
 
@@ -505,7 +506,7 @@ void TstLayoutAudit::everyTextComesFromTheTable()
         if (d->parentWidget() == &main && !qobject_cast<TFUpdaterRunning *>(d))
             look(d, QString::fromLatin1(d->metaObject()->className()));
     main.FParGen2->show();
-    main.FParGen2->CB_Select_Device_New->setCurrentIndex(1);
+    namedChild<QComboBox>(main.FParGen2, "CB_Select_Device_New")->setCurrentIndex(1);
     look(main.FParGen2, "TFParGen2");
     {
         TFTestGateway probe(ws, &main);
@@ -529,10 +530,10 @@ void TstLayoutAudit::parameterEditorFollowsTheLanguage()
     Workspace ws;
     TFQuiltoreFirmWare main(ws, dir.path());
     TFParGen2 *editor = main.FParGen2;
-    editor->CB_Select_Device_New->setCurrentIndex(1);
-    editor->CB_OperationMode_OperationMode->setCurrentIndex(1);
-    editor->CB_WiFi2_Channel->setCurrentIndex(5);
-    editor->E_Modbus_Master_TimeOut->setText(QStringLiteral("1234"));
+    namedChild<QComboBox>(editor, "CB_Select_Device_New")->setCurrentIndex(1);
+    namedChild<QComboBox>(editor, "CB_OperationMode_OperationMode")->setCurrentIndex(1);
+    namedChild<QComboBox>(editor, "CB_WiFi2_Channel")->setCurrentIndex(5);
+    namedChild<QLineEdit>(editor, "E_Modbus_Master_TimeOut")->setText(QStringLiteral("1234"));
     const ParameterSet before = editor->values();
     editor->Is_Change = false;
 
@@ -544,10 +545,10 @@ void TstLayoutAudit::parameterEditorFollowsTheLanguage()
         return t;
     }();
     QCOMPARE(editor->windowTitle(), german.at(89));
-    QCOMPARE(editor->CP_Ethernet_Connection->caption(), "2. " + german.at(360));
-    QCOMPARE(editor->L_Select_Device_New->text(), german.at(252));
-    QCOMPARE(editor->CB_OperationMode_OperationMode->itemText(1), german.at(93));
-    QCOMPARE(editor->CB_WiFi2_Channel->itemText(0), german.at(446));
+    QCOMPARE(namedChild<TCategoryPanel>(editor, "CP_Ethernet_Connection")->caption(), "2. " + german.at(360));
+    QCOMPARE(namedChild<QLabel>(editor, "L_Select_Device_New")->text(), german.at(252));
+    QCOMPARE(namedChild<QComboBox>(editor, "CB_OperationMode_OperationMode")->itemText(1), german.at(93));
+    QCOMPARE(namedChild<QComboBox>(editor, "CB_WiFi2_Channel")->itemText(0), german.at(446));
     const ParameterSet after = editor->values();
     for (int i = 0; i < Par::kElementCount; ++i) {
         QCOMPARE(after.values[i].position, before.values[i].position);
@@ -567,7 +568,7 @@ void TstLayoutAudit::parameterEditorFollowsTheLanguage()
 
     ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, QStringLiteral("English"));
     main.Change_Language();
-    QCOMPARE(editor->CB_OperationMode_OperationMode->itemText(1), QStringLiteral("NAT Mode"));
+    QCOMPARE(namedChild<QComboBox>(editor, "CB_OperationMode_OperationMode")->itemText(1), QStringLiteral("NAT Mode"));
     auditMessageBox([&] { askYesNo(&main, Str(316)); }, &buttons);
     QCOMPARE(buttons, QStringLiteral("No|Yes"));
 }

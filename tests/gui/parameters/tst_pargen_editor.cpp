@@ -110,22 +110,22 @@ void TestParGenEditor::defaultsWithoutDocument()
 {
     open();
     TFParGen2 *e = m_editor;
-    QCOMPARE(e->CB_Modbus_Master_Serial->currentText(), QStringLiteral("RS485"));
-    QCOMPARE(e->CB_Modbus_Master_Baudrate->currentText(), QStringLiteral("115200"));
-    QCOMPARE(e->CB_Modbus_Master_Parity->currentText(), QStringLiteral("NONE"));
-    QCOMPARE(e->CB_Modbus_Master_DataBits->currentText(), QStringLiteral("8"));
-    QCOMPARE(e->CB_Modbus_Master_RS485StopBits->currentText(), QStringLiteral("1"));
-    QCOMPARE(e->E_Modbus_Master_TimeOut->text(), QStringLiteral("1000"));
-    QCOMPARE(e->E_ModbusTCPSlave_IP[3]->text(), QStringLiteral("10"));
-    QCOMPARE(e->E_ModbusTCPSlave_Port->text(), QStringLiteral("502"));
-    QCOMPARE(e->CB_WiFi2_Type->currentText(), QStringLiteral("Access Point"));
-    QCOMPARE(e->E_WiFi2_Lease_Time->text(), QStringLiteral("86400"));
-    QCOMPARE(e->CB_WiFi2_Max_Client->currentText(), QStringLiteral("1"));
-    QCOMPARE(e->CB_WiFi2_Channel->currentText(), QStringLiteral("1"));
-    QCOMPARE(e->E_EthConn_Sec_DNS_IP[2]->text(), QStringLiteral("4"));
-    QVERIFY(e->E_EthConn_Device_Name->text().isEmpty());
-    QCOMPARE(e->CP_Modbus_Master->caption(), QStringLiteral("4. Modbus Master"));
-    QCOMPARE(e->CP_Ethernet_Connection->caption(), QStringLiteral("2. Ethernet Connection"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_Modbus_Master_Serial")->currentText(), QStringLiteral("RS485"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_Modbus_Master_Baudrate")->currentText(), QStringLiteral("115200"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_Modbus_Master_Parity")->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_Modbus_Master_DataBits")->currentText(), QStringLiteral("8"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_Modbus_Master_RS485StopBits")->currentText(), QStringLiteral("1"));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_Modbus_Master_TimeOut")->text(), QStringLiteral("1000"));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP4")->text(), QStringLiteral("10"));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("502"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_WiFi2_Type")->currentText(), QStringLiteral("Access Point"));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Lease_Time")->text(), QStringLiteral("86400"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_WiFi2_Max_Client")->currentText(), QStringLiteral("1"));
+    QCOMPARE(namedChild<QComboBox>(e, "CB_WiFi2_Channel")->currentText(), QStringLiteral("1"));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_EthConn_Sec_DNS_IP3")->text(), QStringLiteral("4"));
+    QVERIFY(namedChild<QLineEdit>(e, "E_EthConn_Device_Name")->text().isEmpty());
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_Modbus_Master")->caption(), QStringLiteral("4. Modbus Master"));
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_Ethernet_Connection")->caption(), QStringLiteral("2. Ethernet Connection"));
     QVERIFY(!e->Is_Change);
     QCOMPARE(e->size(), QSize(460, 600));
 }
@@ -231,20 +231,22 @@ void TestParGenEditor::deviceVariant()
     QFETCH(bool, wifi);
     open("<Device_Select>" + device + "</Device_Select>");
     TFParGen2 *e = m_editor;
-    for (TCategoryPanel *p : {e->CP_WiFi2, e->CP_Ethernet_Connection}) {
+    const QList<TCategoryPanel *> wifiSections {namedChild<TCategoryPanel>(e, "CP_WiFi2"),
+                                                namedChild<TCategoryPanel>(e, "CP_Ethernet_Connection")};
+    for (TCategoryPanel *p : wifiSections) {
         QCOMPARE(p->isEnabled(), wifi);
         QCOMPARE(p->isCollapsed(), !wifi);
     }
-    QCOMPARE(e->E_WiFi2_SSID->isVisible(), wifi);
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->isVisible(), wifi);
     // The user's choice turns it the other way at once.
-    e->CB_Select_Device_New->setCurrentIndex(wifi ? 0 : 1);
-    for (TCategoryPanel *p : {e->CP_WiFi2, e->CP_Ethernet_Connection}) {
+    namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(wifi ? 0 : 1);
+    for (TCategoryPanel *p : wifiSections) {
         QCOMPARE(p->isEnabled(), !wifi);
         QCOMPARE(p->isCollapsed(), wifi);
     }
     // The other sections keep what the user gave them.
-    QVERIFY(e->CP_Modbus_Master->isEnabled());
-    QVERIFY(!e->CP_Modbus_Master->isCollapsed());
+    QVERIFY(namedChild<TCategoryPanel>(e, "CP_Modbus_Master")->isEnabled());
+    QVERIFY(!namedChild<TCategoryPanel>(e, "CP_Modbus_Master")->isCollapsed());
 }
 
 void TestParGenEditor::wifiRows_data()
@@ -277,20 +279,20 @@ void TestParGenEditor::wifiRows()
     TFParGen2 *e = m_editor;
     // Each row by its caption and its value control.
     const QList<std::tuple<QString, QWidget *, QWidget *>> all {
-        {"IP", e->L_WiFi2_IP1_IP, e->E_WiFi2_IP1_IP[3]},
-        {"SM", e->L_WiFi2_IP1_SM, e->E_WiFi2_IP1_SM[0]},
-        {"GAT", e->CB_WiFi2_IP1_En_GAT, e->E_WiFi2_IP1_GAT[0]},
-        {"SSID", e->L_WiFi2_SSID, e->E_WiFi2_SSID},
-        {"PWD", e->L_WiFi2_Password, e->E_WiFi2_Password},
-        {"SEC", e->L_WiFi2_Secure_Type, e->CB_WiFi2_Secure_Type},
-        {"DHCP", e->CB_WiFi2_En_DHCP, e->CB_WiFi2_En_DHCP},
-        {"FIRST", e->L_WiFi2_DHCP_First_IP, e->E_WiFi2_DHCP_First_IP[0]},
-        {"DSM", e->L_WiFi2_DHCP_SM, e->E_WiFi2_DHCP_SM[3]},
-        {"LEASE", e->L_WiFi2_Lease_Time, e->E_WiFi2_Lease_Time},
-        {"MAX", e->L_WiFi2_Max_Client, e->CB_WiFi2_Max_Client},
-        {"CH", e->L_WiFi2_Channel, e->CB_WiFi2_Channel},
+        {"IP", namedChild<QLabel>(e, "L_WiFi2_IP1_IP"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_IP4")},
+        {"SM", namedChild<QLabel>(e, "L_WiFi2_IP1_SM"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_SM1")},
+        {"GAT", namedChild<QCheckBox>(e, "CB_WiFi2_IP1_En_GAT"), namedChild<QLineEdit>(e, "E_WiFi2_IP1_GAT1")},
+        {"SSID", namedChild<QLabel>(e, "L_WiFi2_SSID"), namedChild<QLineEdit>(e, "E_WiFi2_SSID")},
+        {"PWD", namedChild<QLabel>(e, "L_WiFi2_Password"), namedChild<QLineEdit>(e, "E_WiFi2_Password")},
+        {"SEC", namedChild<QLabel>(e, "L_WiFi2_Secure_Type"), namedChild<QComboBox>(e, "CB_WiFi2_Secure_Type")},
+        {"DHCP", namedChild<QCheckBox>(e, "CB_WiFi2_En_DHCP"), namedChild<QCheckBox>(e, "CB_WiFi2_En_DHCP")},
+        {"FIRST", namedChild<QLabel>(e, "L_WiFi2_DHCP_First_IP"), namedChild<QLineEdit>(e, "E_WiFi2_DHCP_First_IP1")},
+        {"DSM", namedChild<QLabel>(e, "L_WiFi2_DHCP_SM"), namedChild<QLineEdit>(e, "E_WiFi2_DHCP_SM4")},
+        {"LEASE", namedChild<QLabel>(e, "L_WiFi2_Lease_Time"), namedChild<QLineEdit>(e, "E_WiFi2_Lease_Time")},
+        {"MAX", namedChild<QLabel>(e, "L_WiFi2_Max_Client"), namedChild<QComboBox>(e, "CB_WiFi2_Max_Client")},
+        {"CH", namedChild<QLabel>(e, "L_WiFi2_Channel"), namedChild<QComboBox>(e, "CB_WiFi2_Channel")},
     };
-    const int t = e->L_WiFi2_Type->y();
+    const int t = namedChild<QLabel>(e, "L_WiFi2_Type")->y();
     QCOMPARE(t, 12);
     for (const auto &[key, caption, value] : all) {
         const qsizetype slot = rows.indexOf(key);
@@ -303,10 +305,10 @@ void TestParGenEditor::wifiRows()
         }
     }
     // Never in this system: the headings and the second address.
-    QVERIFY(!e->L_WiFi2_IP1->isVisible());
-    QVERIFY(!e->L_WiFi2_IP2->isVisible());
-    QVERIFY(!e->E_WiFi2_IP2_IP[0]->isVisible());
-    QVERIFY(!e->CB_WiFi2_IP2_En_GAT->isVisible());
+    QVERIFY(!namedChild<QLabel>(e, "L_WiFi2_IP1")->isVisible());
+    QVERIFY(!namedChild<QLabel>(e, "L_WiFi2_IP2")->isVisible());
+    QVERIFY(!namedChild<QLineEdit>(e, "E_WiFi2_IP2_IP1")->isVisible());
+    QVERIFY(!namedChild<QCheckBox>(e, "CB_WiFi2_IP2_En_GAT")->isVisible());
     // The section ends 12 px under its lowest row.
     const auto &last = all.at([&] {
         for (int i = 0; i < all.size(); ++i)
@@ -315,27 +317,28 @@ void TestParGenEditor::wifiRows()
         return -1;
     }());
     QWidget *lowest = std::get<2>(last);
-    QCOMPARE(e->CP_WiFi2->height(), lowest->y() + lowest->height() + e->CPG->headerHeight() + 12);
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_WiFi2")->height(),
+             lowest->y() + lowest->height() + namedChild<TCategoryPanelGroup>(e, "CPG")->headerHeight() + 12);
 }
 
 void TestParGenEditor::wifiSectionGrows()
 {
     open("<Device_Select>1</Device_Select>");
     TFParGen2 *e = m_editor;
-    const int plain = e->CP_WiFi2->height();
-    const int dhcpTop = e->CB_WiFi2_En_DHCP->y();
-    e->CB_WiFi2_Secure_Type->setCurrentIndex(1);
-    QCOMPARE(e->CP_WiFi2->height(), plain + 28);
-    QCOMPARE(e->CB_WiFi2_En_DHCP->y(), dhcpTop + 28);
-    QCOMPARE(e->L_WiFi2_Password->y(), e->L_WiFi2_Secure_Type->y() + 28);
-    e->CB_WiFi2_Secure_Type->setCurrentIndex(0);
-    e->CB_WiFi2_En_DHCP->click();
-    QCOMPARE(e->CP_WiFi2->height(), plain + 84);
+    const int plain = namedChild<TCategoryPanel>(e, "CP_WiFi2")->height();
+    const int dhcpTop = namedChild<QCheckBox>(e, "CB_WiFi2_En_DHCP")->y();
+    namedChild<QComboBox>(e, "CB_WiFi2_Secure_Type")->setCurrentIndex(1);
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_WiFi2")->height(), plain + 28);
+    QCOMPARE(namedChild<QCheckBox>(e, "CB_WiFi2_En_DHCP")->y(), dhcpTop + 28);
+    QCOMPARE(namedChild<QLabel>(e, "L_WiFi2_Password")->y(), namedChild<QLabel>(e, "L_WiFi2_Secure_Type")->y() + 28);
+    namedChild<QComboBox>(e, "CB_WiFi2_Secure_Type")->setCurrentIndex(0);
+    namedChild<QCheckBox>(e, "CB_WiFi2_En_DHCP")->click();
+    QCOMPARE(namedChild<TCategoryPanel>(e, "CP_WiFi2")->height(), plain + 84);
     // Switching to Station keeps the hidden values: they are still saved.
-    e->E_WiFi2_Lease_Time->setText(QStringLiteral("3600"));
-    e->CB_WiFi2_Type->setCurrentIndex(1);
-    QVERIFY(!e->E_WiFi2_Lease_Time->isVisible());
-    QCOMPARE(e->L_WiFi2_SSID->y(), e->CB_WiFi2_IP1_En_GAT->y() + 28);
+    namedChild<QLineEdit>(e, "E_WiFi2_Lease_Time")->setText(QStringLiteral("3600"));
+    namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(1);
+    QVERIFY(!namedChild<QLineEdit>(e, "E_WiFi2_Lease_Time")->isVisible());
+    QCOMPARE(namedChild<QLabel>(e, "L_WiFi2_SSID")->y(), namedChild<QCheckBox>(e, "CB_WiFi2_IP1_En_GAT")->y() + 28);
     QCOMPARE(e->values().text(WiFi_Lease_Time), QStringLiteral("3600"));
     QVERIFY(e->values().checked(WiFi_EN_DHCP));
 }
@@ -346,22 +349,23 @@ void TestParGenEditor::stationDhcpDisablesFirstAddress()
 {
     open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>");
     TFParGen2 *e = m_editor;
-    const QList<QWidget *> thirteen {e->E_WiFi2_IP1_IP[0], e->E_WiFi2_IP1_IP[3], e->E_WiFi2_IP1_SM[0],
-                                     e->E_WiFi2_IP1_SM[3], e->CB_WiFi2_IP1_En_GAT, e->E_WiFi2_IP1_GAT[0],
-                                     e->E_WiFi2_IP1_GAT[3]};
+    QList<QWidget *> thirteen;
+    for (const char *name : {"E_WiFi2_IP1_IP1", "E_WiFi2_IP1_IP4", "E_WiFi2_IP1_SM1", "E_WiFi2_IP1_SM4",
+                             "CB_WiFi2_IP1_En_GAT", "E_WiFi2_IP1_GAT1", "E_WiFi2_IP1_GAT4"})
+        thirteen << namedChild(e, QLatin1String(name));
     for (QWidget *w : thirteen)
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!e->layoutState().wifiFirstAddressActive);
     // A value there is not examined while disabled.
-    e->E_WiFi2_IP1_IP[0]->setText(QStringLiteral("999"));
+    namedChild<QLineEdit>(e, "E_WiFi2_IP1_IP1")->setText(QStringLiteral("999"));
     QVERIFY(e->Controllo_Dati());
 
-    e->CB_EthConn_En_DHCP_WiFi->click();
+    namedChild<QCheckBox>(e, "CB_EthConn_En_DHCP_WiFi")->click();
     for (QWidget *w : thirteen)
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    e->CB_EthConn_En_DHCP_WiFi->click();
-    QVERIFY(!e->E_WiFi2_IP1_IP[0]->isEnabled());
-    e->CB_WiFi2_Type->setCurrentIndex(0);
+    namedChild<QCheckBox>(e, "CB_EthConn_En_DHCP_WiFi")->click();
+    QVERIFY(!namedChild<QLineEdit>(e, "E_WiFi2_IP1_IP1")->isEnabled());
+    namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(0);
     for (QWidget *w : thirteen)
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(e->layoutState().wifiFirstAddressActive);
@@ -410,7 +414,7 @@ void TestParGenEditor::cancel()
         QCOMPARE(m_editor->result(), int(QDialog::Rejected));
     }
     open();
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("700"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("700"));
     BoxAnswerer boxes;
     boxes.queue({QMessageBox::No, QMessageBox::No, QMessageBox::Yes});
     m_editor->Btn_Cancel->click();
@@ -418,7 +422,7 @@ void TestParGenEditor::cancel()
     QCOMPARE(boxes.texts.at(0), QStringLiteral("Do you want to exit without saving changes?"));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Question);
     QVERIFY(m_editor->isVisible());
-    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("700"));
+    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("700"));
     m_editor->Btn_Cancel->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY(m_editor->isVisible());
@@ -431,10 +435,10 @@ void TestParGenEditor::cancel()
 void TestParGenEditor::closeBoxAndEscape()
 {
     open();
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("700"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("700"));
     BoxAnswerer boxes;
-    QTest::keyClick(m_editor->E_ModbusTCPSlave_Port, Qt::Key_Escape);
-    QTest::keyClick(m_editor->E_ModbusTCPSlave_Port, Qt::Key_Return);
+    QTest::keyClick(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port"), Qt::Key_Escape);
+    QTest::keyClick(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port"), Qt::Key_Return);
     QVERIFY(m_editor->isVisible());
     // The close box closes as Cancel without asking, changes or not.
     m_editor->close();
@@ -448,8 +452,8 @@ void TestParGenEditor::okWithBadValue()
 {
     open("<TCP_PORT>600</TCP_PORT>");
     const QByteArray before = readFile(m_ws.ParGenFile);
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("70000"));
-    m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("500"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("70000"));
+    namedChild<QLineEdit>(m_editor, "E_Modbus_Master_Time_Between_Byte")->setText(QStringLiteral("500"));
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 1);
@@ -458,16 +462,16 @@ void TestParGenEditor::okWithBadValue()
     QVERIFY(m_editor->isVisible());
     QCOMPARE(readFile(m_ws.ParGenFile), before);
     // Mended, OK shows the next failure.
-    m_editor->E_Modbus_Master_Time_Between_Byte->setText(QStringLiteral("5"));
+    namedChild<QLineEdit>(m_editor, "E_Modbus_Master_Time_Between_Byte")->setText(QStringLiteral("5"));
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QCOMPARE(boxes.texts.at(1), QStringLiteral("Error  Modbus TCP Slave!! PORT must be between 0 and 65535"));
-    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("70000"));
+    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("70000"));
     QCOMPARE(readFile(m_ws.ParGenFile), before);
 
     // Letters in an address box fail with that box's message.
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("502"));
-    m_editor->E_ModbusTCPSlave_IP[2]->setText(QStringLiteral("a"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("502"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP3")->setText(QStringLiteral("a"));
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 3);
     QCOMPARE(boxes.texts.at(2), QStringLiteral("Error Modbus TCP Slave!! IP Address 3 must be between 0 and 255"));
@@ -477,9 +481,9 @@ void TestParGenEditor::okWithGoodValues()
 {
     open("<Device_Select>2</Device_Select><PARITY>1</PARITY><Fast_Boot>1</Fast_Boot>");
     TFParGen2 *e = m_editor;
-    e->CB_Modbus_Master_Serial->setCurrentIndex(0);
-    e->E_Modbus_Master_Communication->setText(QStringLiteral("20"));
-    e->E_WiFi2_SSID->setText(QStringLiteral(" Hall 3 "));
+    namedChild<QComboBox>(e, "CB_Modbus_Master_Serial")->setCurrentIndex(0);
+    namedChild<QLineEdit>(e, "E_Modbus_Master_Communication")->setText(QStringLiteral("20"));
+    namedChild<QLineEdit>(e, "E_WiFi2_SSID")->setText(QStringLiteral(" Hall 3 "));
     BoxAnswerer boxes;
     e->Btn_OK->click();
     QVERIFY(boxes.texts.isEmpty());
@@ -506,36 +510,37 @@ void TestParGenEditor::warningMarks()
         return box->palette().color(QPalette::Base) == TFParGen2::warningColor();
     };
     for (int i = 0; i < 4; ++i) {
-        QVERIFY(marked(e->E_ModbusTCPSlave_IP[i]));
-        QVERIFY(marked(e->E_ModbusTCPSlave_SM[i]));
-        QVERIFY(!marked(e->E_ModbusTCPSlave_GAT[i]));
+        QVERIFY(marked(namedChild<QLineEdit>(e, QStringLiteral("E_ModbusTCPSlave_IP%1").arg(i + 1))));
+        QVERIFY(marked(namedChild<QLineEdit>(e, QStringLiteral("E_ModbusTCPSlave_SM%1").arg(i + 1))));
+        QVERIFY(!marked(namedChild<QLineEdit>(e, QStringLiteral("E_ModbusTCPSlave_GAT%1").arg(i + 1))));
     }
-    QVERIFY(!marked(e->E_ModbusTCPSlave_Port));
-    QVERIFY2(e->E_ModbusTCPSlave_SM[2]->toolTip().endsWith(
+    QVERIFY(!marked(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_Port")));
+    QVERIFY2(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_SM3")->toolTip().endsWith(
                  QStringLiteral("Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
-             qPrintable(e->E_ModbusTCPSlave_SM[2]->toolTip()));
+             qPrintable(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_SM3")->toolTip()));
 
     // Mended as typed: the mark and its reason go (the address boxes have no hint of their own,
     // only their range).
-    e->E_ModbusTCPSlave_IP[0]->setFocus();
-    e->E_ModbusTCPSlave_IP[0]->selectAll();
-    QTest::keyClicks(e->E_ModbusTCPSlave_IP[0], QStringLiteral("10"));
-    QVERIFY(!marked(e->E_ModbusTCPSlave_IP[3]));
-    QCOMPARE(e->E_ModbusTCPSlave_IP[0]->toolTip(), QStringLiteral("Allowed: 0 to 255"));
-    QVERIFY(marked(e->E_ModbusTCPSlave_SM[0]));
+    namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP1")->setFocus();
+    namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP1")->selectAll();
+    QTest::keyClicks(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP1"), QStringLiteral("10"));
+    QVERIFY(!marked(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP4")));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_IP1")->toolTip(), QStringLiteral("Allowed: 0 to 255"));
+    QVERIFY(marked(namedChild<QLineEdit>(e, "E_ModbusTCPSlave_SM1")));
 
     // A Wi-Fi station needs its network name; the mark follows the role, and the
     // box's own hint stays ahead of the reason and alone once the mark goes.
-    const QString ssidHint = e->E_WiFi2_SSID->toolTip();
+    const QString ssidHint = namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip();
     QVERIFY(!ssidHint.isEmpty());
-    e->CB_Select_Device_New->setCurrentIndex(1);
-    e->CB_WiFi2_Type->setCurrentIndex(1);
-    QVERIFY(marked(e->E_WiFi2_SSID));
-    QVERIFY2(e->E_WiFi2_SSID->toolTip().startsWith(ssidHint + QLatin1Char('\n')), qPrintable(e->E_WiFi2_SSID->toolTip()));
-    QVERIFY(e->E_WiFi2_SSID->toolTip().size() > ssidHint.size() + 1);
-    e->CB_WiFi2_Type->setCurrentIndex(0);
-    QVERIFY(!marked(e->E_WiFi2_SSID));
-    QCOMPARE(e->E_WiFi2_SSID->toolTip(), ssidHint);
+    namedChild<QComboBox>(e, "CB_Select_Device_New")->setCurrentIndex(1);
+    namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(1);
+    QVERIFY(marked(namedChild<QLineEdit>(e, "E_WiFi2_SSID")));
+    const QString ssidTip = namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip();
+    QVERIFY2(ssidTip.startsWith(ssidHint + QLatin1Char('\n')), qPrintable(ssidTip));
+    QVERIFY(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip().size() > ssidHint.size() + 1);
+    namedChild<QComboBox>(e, "CB_WiFi2_Type")->setCurrentIndex(0);
+    QVERIFY(!marked(namedChild<QLineEdit>(e, "E_WiFi2_SSID")));
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip(), ssidHint);
 
     // Marks never stand in the way of OK.
     BoxAnswerer boxes;
@@ -550,7 +555,7 @@ void TestParGenEditor::failedSaveKeepsEditorOpen()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
     m_ws.ParGenFile = QDir(m_dir->filePath(QStringLiteral("cfg"))).filePath(QStringLiteral("ParGen.xml"));
     open();
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("1502"));
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("cfg"))).removeRecursively());
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
@@ -558,7 +563,7 @@ void TestParGenEditor::failedSaveKeepsEditorOpen()
     QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
     QVERIFY(m_editor->isVisible());
-    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("1502"));
     // The folder back, OK succeeds.
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("cfg"))));
     m_editor->Btn_OK->click();
@@ -573,13 +578,13 @@ void TestParGenEditor::readOnlyDocumentUntouched()
     ReadOnlyGuard guard(m_ws.ParGenFile);
     if (!guard.active())
         QSKIP("the file cannot be made read-only here");
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("1502"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("1502"));
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QVERIFY(m_editor->isVisible());
-    QCOMPARE(m_editor->E_ModbusTCPSlave_Port->text(), QStringLiteral("1502"));
+    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("1502"));
     QCOMPARE(readFile(m_ws.ParGenFile), before);
 }
 
@@ -592,7 +597,7 @@ void TestParGenEditor::malformedDocument()
     QVERIFY(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_ws.ParGenFile)));
     QCOMPARE(boxes.icons.at(0), QMessageBox::Critical);
     QVERIFY(m_editor->isVisible());
-    QCOMPARE(m_editor->CB_OperationMode_OperationMode->currentIndex(), 0);  // the file says 1
+    QCOMPARE(namedChild<QComboBox>(m_editor, "CB_OperationMode_OperationMode")->currentIndex(), 0);  // the file says 1
     QVERIFY(m_editor->values() == defaultParameters());
     m_editor->Btn_OK->click();
     QVERIFY(!m_editor->isVisible());
@@ -603,14 +608,14 @@ void TestParGenEditor::passwordHidden()
 {
     open("<Device_Select>1</Device_Select><WiFi_Type>1</WiFi_Type><WiFi_PWD>s3cr3t</WiFi_PWD>");
     TFParGen2 *e = m_editor;
-    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Password);
-    QCOMPARE(e->E_WiFi2_Password->text(), QStringLiteral("s3cr3t"));
-    QVERIFY(!e->E_WiFi2_Password->displayText().contains(QStringLiteral("s3cr3t")));
-    e->A_WiFi2_ShowPassword->trigger();
-    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Normal);
-    QCOMPARE(e->E_WiFi2_Password->displayText(), QStringLiteral("s3cr3t"));
-    e->A_WiFi2_ShowPassword->trigger();
-    QCOMPARE(e->E_WiFi2_Password->echoMode(), QLineEdit::Password);
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->echoMode(), QLineEdit::Password);
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->text(), QStringLiteral("s3cr3t"));
+    QVERIFY(!namedChild<QLineEdit>(e, "E_WiFi2_Password")->displayText().contains(QStringLiteral("s3cr3t")));
+    namedChild<QAction>(e, "A_WiFi2_ShowPassword")->trigger();
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->echoMode(), QLineEdit::Normal);
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->displayText(), QStringLiteral("s3cr3t"));
+    namedChild<QAction>(e, "A_WiFi2_ShowPassword")->trigger();
+    QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->echoMode(), QLineEdit::Password);
     e->Btn_OK->click();
     QVERIFY(readFile(m_ws.ParGenFile).contains("<WiFi_PWD>s3cr3t</WiFi_PWD>"));
 }
@@ -620,11 +625,11 @@ void TestParGenEditor::noFastStartUpBox()
 {
     open();
     QVERIFY(!m_editor->findChild<QWidget *>(QStringLiteral("CB_ModbusTCPSlave_FastS")));
-    for (QCheckBox *box : m_editor->CP_Modbus_TCP_Slave->findChildren<QCheckBox *>())
+    for (QCheckBox *box : namedChild<TCategoryPanel>(m_editor, "CP_Modbus_TCP_Slave")->findChildren<QCheckBox *>())
         QVERIFY(box->text() != Str(107));
-    QCOMPARE(m_editor->CP_Modbus_TCP_Slave->height(),
-             m_editor->CB_ModbusTCPSlave_NoTCPFrame->y() + m_editor->CB_ModbusTCPSlave_NoTCPFrame->height()
-                 + m_editor->CPG->headerHeight() + 12);
+    QCOMPARE(namedChild<TCategoryPanel>(m_editor, "CP_Modbus_TCP_Slave")->height(),
+             namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_NoTCPFrame")->geometry().bottom() + 1
+                 + namedChild<TCategoryPanelGroup>(m_editor, "CPG")->headerHeight() + 12);
 }
 
 void TestParGenEditor::wheelScrollsSections()
@@ -632,7 +637,7 @@ void TestParGenEditor::wheelScrollsSections()
     open("<Device_Select>1</Device_Select>");
     const int savedLines = QApplication::wheelScrollLines();
     QApplication::setWheelScrollLines(3);
-    QScrollBar *bar = m_editor->CPG->verticalScrollBar();
+    QScrollBar *bar = namedChild<TCategoryPanelGroup>(m_editor, "CPG")->verticalScrollBar();
     QVERIFY(bar->maximum() > 100);
     QCOMPARE(bar->value(), 0);
     auto wheel = [](QWidget *target, int delta) {
@@ -643,7 +648,7 @@ void TestParGenEditor::wheelScrollsSections()
         return ev.isAccepted();
     };
     // Over a list inside the sections: the sections scroll, the list keeps its entry.
-    QComboBox *baud = m_editor->CB_Modbus_Master_Baudrate;
+    QComboBox *baud = namedChild<QComboBox>(m_editor, "CB_Modbus_Master_Baudrate");
     const int entry = baud->currentIndex();
     QVERIFY(wheel(baud, -120));
     QCOMPARE(bar->value(), 3 * TCategoryPanelGroup::kLineStep);
@@ -664,12 +669,12 @@ void TestParGenEditor::messagesFollowTheLanguage()
     open();
     StringTable::set(140, QStringLiteral("Porta fuori campo"));
     StringTable::set(102, QStringLiteral("Porta"));
-    m_editor->E_ModbusTCPSlave_Port->setText(QStringLiteral("-1"));
+    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("-1"));
     BoxAnswerer boxes;
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.at(0), QStringLiteral("Porta fuori campo"));
-    QCOMPARE(m_editor->L_ModbusTCPSlave_Port->text(), QStringLiteral("Port"));
+    QCOMPARE(namedChild<QLabel>(m_editor, "L_ModbusTCPSlave_Port")->text(), QStringLiteral("Port"));
 }
 
 void TestParGenEditor::rangeHintsAndRefusedValues_data()
@@ -697,7 +702,7 @@ void TestParGenEditor::rangeHintsAndRefusedValues()
     QFETCH(QString, range);
     QFETCH(bool, refused);
     open();
-    m_editor->CB_Select_Device_New->setCurrentIndex(1);   // every section can be typed into
+    namedChild<QComboBox>(m_editor, "CB_Select_Device_New")->setCurrentIndex(1);   // every section can be typed into
     auto *box = qobject_cast<QLineEdit *>(m_editor->control(Id(field)));
     QVERIFY(box);
     const QColor normal = box->palette().color(QPalette::Base);
@@ -719,12 +724,12 @@ void TestParGenEditor::rangeHintsAndRefusedValues()
 void TestParGenEditor::cancelTwoBytesNeedsSpecialCommand()
 {
     open("<Enable_AA55>0</Enable_AA55><Cancel_AA55>1</Cancel_AA55>");
-    QVERIFY(!m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
-    QVERIFY(m_editor->CB_ModbusTCPSlave_CancTwoByte->isChecked());   // kept, and still saved
-    m_editor->CB_ModbusTCPSlave_EnSpecialCmd->click();
-    QVERIFY(m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
-    m_editor->CB_ModbusTCPSlave_EnSpecialCmd->click();
-    QVERIFY(!m_editor->CB_ModbusTCPSlave_CancTwoByte->isEnabled());
+    QVERIFY(!namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_CancTwoByte")->isEnabled());
+    QVERIFY(namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_CancTwoByte")->isChecked());   // kept, and still saved
+    namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_EnSpecialCmd")->click();
+    QVERIFY(namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_CancTwoByte")->isEnabled());
+    namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_EnSpecialCmd")->click();
+    QVERIFY(!namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_CancTwoByte")->isEnabled());
     QVERIFY(m_editor->values().checked(Cancel_AA55));
 }
 
@@ -739,8 +744,8 @@ void TestParGenEditor::mainWindowFollowsMode()
     auto runEditor = [&](int mode, int device, bool ok) {
         onNextModal("TFParGen2", [=](QWidget *w) {
             auto *editor = static_cast<TFParGen2 *>(w);
-            editor->CB_OperationMode_OperationMode->setCurrentIndex(mode);
-            editor->CB_Select_Device_New->setCurrentIndex(device);
+            namedChild<QComboBox>(editor, "CB_OperationMode_OperationMode")->setCurrentIndex(mode);
+            namedChild<QComboBox>(editor, "CB_Select_Device_New")->setCurrentIndex(device);
             BoxAnswerer yes(QMessageBox::Yes);
             (ok ? editor->Btn_OK : editor->Btn_Cancel)->click();
         });
@@ -766,7 +771,7 @@ void TestParGenEditor::screenshots()
     if (qEnvironmentVariableIsEmpty("QUILTOR_SCREENSHOT_DIR"))
         QSKIP("QUILTOR_SCREENSHOT_DIR not set");
     auto shots = [this](const QString &name) {
-        QScrollBar *bar = m_editor->CPG->verticalScrollBar();
+        QScrollBar *bar = namedChild<TCategoryPanelGroup>(m_editor, "CPG")->verticalScrollBar();
         bar->setValue(0);
         saveScreenshot(m_editor, name + QStringLiteral("_top"));
         if (bar->maximum() > 0) {
@@ -790,8 +795,9 @@ void TestParGenEditor::screenshots()
 
     // Marked fields, with the tooltip of one of them drawn where it appears.
     open("<TCP_IP1>0</TCP_IP1><TCP_SUB2>0</TCP_SUB2>");
-    QLineEdit *box = m_editor->E_ModbusTCPSlave_SM[2];
-    m_editor->CPG->ensureWidgetVisible(m_editor->E_ModbusTCPSlave_IP[0], 0, 160);
+    QLineEdit *box = namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_SM3");
+    auto *sections = namedChild<TCategoryPanelGroup>(m_editor, "CPG");
+    sections->ensureWidgetVisible(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP1"), 0, 160);
     QPixmap shot = m_editor->grab();
     const QPoint at = box->mapToGlobal(QPoint(box->width() / 2, box->height() + 4));
     QToolTip::showText(at, box->toolTip(), box);
