@@ -1,6 +1,8 @@
 #include "Commands.h"
 
 #include "ConfigDiff.h"
+#include "ConfigDiffJson.h"
+#include "ConfigDiffText.h"
 #include "ULanguage.h"
 
 #include <QDir>

@@ -57,7 +57,9 @@ bool readAtMost(QFile &f, qint64 expected, qint64 maxBytes, QByteArray *bytes, Q
 
 } // namespace
 
-FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+namespace {
+
+FileRead readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason, bool followLinks)
 {
     bytes->clear();
     QString why;
@@ -67,6 +69,10 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
         return FileRead::Missing;
 #ifdef Q_OS_WIN
     const QFileInfo info(path);
+    if (!followLinks && info.isSymLink()) {
+        *reason = Str(764);
+        return FileRead::Refused;
+    }
     if (!info.exists() || info.isDir())
         return FileRead::Missing;
     if (!info.isFile()) {
@@ -86,7 +92,7 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
 #else
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) {
+    if ((followLinks ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return FileRead::Missing;
         *reason = qt_error_string(errno);
@@ -104,9 +110,9 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
     }
     // Opened without waiting, and checked again once open: whatever was put in the
     // file's place meanwhile is never a FIFO we block on.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        *reason = qt_error_string(errno);
+        *reason = errno == ELOOP ? Str(764) : qt_error_string(errno);
         return FileRead::Refused;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -122,6 +128,18 @@ FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes
     }
     return readAtMost(f, qint64(st.st_size), maxBytes, bytes, reason) ? FileRead::Ok : FileRead::Refused;
 #endif
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    return readFile(path, maxBytes, bytes, reason, true);
+}
+
+FileRead readDocumentFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    return readFile(path, maxBytes, bytes, reason, false);
 }
 
 namespace {

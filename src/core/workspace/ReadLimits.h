@@ -19,6 +19,9 @@ enum class FileRead { Ok, Missing, Refused };
 // the reason in the user's language, when it is not a regular file, holds more than
 // `maxBytes` or cannot be read. Reads at most maxBytes + 1 bytes whatever it is.
 FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
+// The same, but a symbolic link at the name is refused too, never followed (a document
+// of a configuration or a record is the file in that folder, not what a link points at).
+FileRead readDocumentFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
 
 // A file the user picked to import (a CSV table), read as readRegularFile does within
 // the document size; false with the reason, also when nothing is there.
