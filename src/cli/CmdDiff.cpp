@@ -2,6 +2,8 @@
 #include "Commands.h"
 
 #include "ConfigDiff.h"
+#include "ConfigDiffJson.h"
+#include "ConfigDiffText.h"
 #include "TerminalText.h"
 #include "ULanguage.h"
 

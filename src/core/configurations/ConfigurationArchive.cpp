@@ -1,5 +1,7 @@
 #include "ConfigurationArchive.h"
 
+#include "Configuration.h"
+
 #include "ConfigurationNames.h"
 #include "OnDemand.h"
 #include "UComon.h"
@@ -74,6 +76,27 @@ QString archiveRefusal(const OnDemand::ArchiveReading &reading, const QString &d
         return Str(1058).arg(displayName, name + QStringLiteral(": encrypted"));
     }
     return QString();
+}
+
+// The same read checks as opening the configuration (Configuration::read), on the extracted documents.
+Status checkArchiveDocuments(const QList<QPair<QString, QByteArray>> &documents)
+{
+    if (documents.isEmpty())
+        return fail(1120);   // only the manifest
+    auto find = [&documents](const char *name) -> const QByteArray * {
+        for (const auto &[document, bytes] : documents) {
+            if (document == QLatin1String(name))
+                return &bytes;
+        }
+        return nullptr;
+    };
+    const Result<Configuration> read
+        = Configuration::readDocuments(find("ParGen.xml"), find("var.xml"), find("EnableFunctions.xml"));
+    if (!read)
+        return read.failure();
+    if (const QByteArray *routing = find("Routing.xml"))
+        return Configuration::checkOtherDocument(QStringLiteral("Routing.xml"), *routing);
+    return {};
 }
 
 } // namespace
@@ -194,6 +217,11 @@ ConfigurationResult importConfiguration(const QString &projectsFolder, const QSt
     if (!r.ok)
         return r;
     r.ok = false;
+    // What would not open as a configuration is not imported as one.
+    if (const Status usable = checkArchiveDocuments(archive.documents); !usable) {
+        r.message = Str(1056).arg(usable.message());
+        return r;
+    }
     const QString target = name.isEmpty() ? archive.name : name;
     if (const int code = checkNewConfigurationName(projectsFolder, target)) {
         r.message = code == 31 ? Str(1064).arg(target) : Str(code);

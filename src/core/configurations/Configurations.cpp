@@ -1,4 +1,5 @@
 #include "Configurations.h"
+#include "Configuration.h"
 
 #include "ConfigurationNames.h"
 #include "LaunchReport.h"
@@ -6,7 +7,6 @@
 #include "Trash.h"
 #include "UComon.h"
 #include "ULanguage.h"
-#include "WholeNumber.h"
 #include "XmlDocs.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
@@ -157,7 +156,8 @@ Stamp stampOf(const QString &path)
 #ifdef Q_OS_LINUX
     // One status call and no time-zone conversion: this runs for every document of every row shown.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    // A link is stamped as itself: the model refuses it, and a new target would not change its stamp.
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return s;
     s.exists = true;
     s.regular = S_ISREG(st.st_mode);
@@ -175,96 +175,30 @@ Stamp stampOf(const QString &path)
     return s;
 }
 
-// The text of the element the reader stands on, when it holds text only; the reader ends on its end tag.
-bool plainElementText(QXmlStreamReader &xml, QString *text)
-{
-    bool plain = true;
-    text->clear();
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement())
-            return plain;
-        if (xml.isCharacters())
-            text->append(xml.text());
-        else if (xml.isStartElement()) {
-            plain = false;
-            xml.skipCurrentElement();
-        }
-    }
-    return false;
-}
-
 struct ParGenColumns
 {
     int variant = 0;
     int mode = 0;
 };
 
-// "Device_Select" and "MODE" from the parameter document, read only as far as they stand. The variant is
-// decided as the bank build decides it (1 or more is the Wi-Fi gateway); "MODE" 1 is NAT Mode.
+// The variant and NAT Mode as the configuration model reads them (the bank build's rule), -1 for
+// both when the parameter document would not open.
 ParGenColumns readParGenColumns(const QString &path, const Stamp &stamp)
 {
     if (!stamp.exists)
         return {};
-    if (!stamp.regular || stamp.size > kMaxConfigurationDocumentBytes)
+    const Configuration c = Configuration::loadFiles(path, QString(), QString());
+    if (!c.documentStatus(Configuration::Document::ParGen))
         return {-1, -1};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {-1, -1};
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement())
-        return {-1, -1};
-    ParGenColumns out;
-    if (xml.name() != QLatin1String("General_Parameter"))
-        return out;
-    bool haveVariant = false;
-    bool haveMode = false;
-    while (!(haveVariant && haveMode) && xml.readNextStartElement()) {
-        const bool isVariant = !haveVariant && xml.name() == QLatin1String("Device_Select");
-        const bool isMode = !haveMode && xml.name() == QLatin1String("MODE");
-        if (!isVariant && !isMode) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        QString text;
-        int v = 0;
-        const bool number = plainElementText(xml, &text) && parseWholeNumber(text, &v);
-        if (isVariant) {
-            haveVariant = true;
-            out.variant = number && v >= 1 ? 1 : 0;
-        } else {
-            haveMode = true;
-            out.mode = number && v == 1 ? 1 : 0;
-        }
-    }
-    if (xml.hasError())
-        return {-1, -1};
-    return out;
+    return {c.deviceVariant(), c.natMode() ? 1 : 0};
 }
 
-// Number of "row" elements under the translate table's root.
+// Number of "row" elements under the translate table's root; -1 when the table would not open.
 int readTableRows(const QString &path, const Stamp &stamp)
 {
     if (!stamp.exists)
         return 0;
-    if (!stamp.regular || stamp.size > kMaxConfigurationDocumentBytes)
-        return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement())
-        return -1;
-    int rows = 0;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("row"))
-            ++rows;
-        xml.skipCurrentElement();
-    }
-    // What follows the root (the version comment) is read too: a broken document shows as unreadable.
-    while (!xml.atEnd())
-        xml.readNext();
-    return xml.hasError() ? -1 : rows;
+    return Configuration::loadFiles(QString(), path, QString()).tableRowCount();
 }
 
 struct SummaryCache

@@ -4,6 +4,8 @@
 // folder names (see ConfigurationNames.h), new folders are assembled under a staging name and renamed into
 // place, and nothing is ever deleted for good.
 
+#include "ReadLimits.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,9 @@ struct Workspace;
 // bank files in "bin", not the send records in "history").
 QStringList copiedDocumentNames();
 
-// Largest document a copy or an archive carries; real ones hold a few hundred kilobytes at most.
-inline constexpr qint64 kMaxConfigurationDocumentBytes = 16 * 1024 * 1024;
+// Largest document a copy or an archive carries: what the configuration's readers take (ReadLimits.h);
+// a larger one would not open, so it is not carried either.
+inline constexpr qint64 kMaxConfigurationDocumentBytes = kMaxDocumentBytes;
 
 // Names of the configurations: the folders directly under `projectsFolder`, hidden ones and the program's
 // staging folders left out, ordered by name without regard to case.

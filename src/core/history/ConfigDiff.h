@@ -6,27 +6,17 @@
 // is one row added, not every row below it changed), functions by their switch and
 // mnemonic.
 
+#include "Configuration.h"
 #include "EnabledFunctions.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 #include <vector>
 
-// A translate-table row as the document holds it: the seven attributes in their order
-// (DATA_TYPE, TCP_ADD_DEV, TCP_ADDRESS, RTU_ADD_DEV, RTU_ADDRESS, N_POINT, MNEMONIC).
-struct DocumentRow
-{
-    std::array<QString, 7> attributes;
-    bool operator==(const DocumentRow &) const = default;
-};
-// The attribute names of a row, in order.
-const std::array<QLatin1StringView, 7> &documentRowAttributes();
-
+// What a diff compares of a configuration (made from a Configuration value).
 struct ConfigSnapshot
 {
     // Parameter elements by name: the 84 the editor writes, in their order (a missing one
@@ -37,7 +27,9 @@ struct ConfigSnapshot
     QString error;                        // a document that could not be read, with the reason
 };
 
-// Reads the three documents of `folder`. A missing document gives the defaults.
+ConfigSnapshot snapshotOf(const Configuration &configuration);
+// Configuration::read of `folder` (its limits and messages); a document that would not
+// open leaves `error` set and nothing else.
 ConfigSnapshot loadConfigSnapshot(const QString &folder);
 
 struct ParameterChange
@@ -74,9 +66,5 @@ struct ConfigDiff
 };
 
 ConfigDiff diffConfigurations(const ConfigSnapshot &before, const ConfigSnapshot &after);
-
-// The differences as lines for a reader, in the user's language: a heading per part that
-// changed and one line per change; one line saying so when nothing changed.
-QStringList describeConfigDiff(const ConfigDiff &diff);
-// The same for a machine: {"equal", "parameters", "rows", "functions"}.
-QJsonObject configDiffJson(const ConfigDiff &diff);
+ConfigDiff diffConfigurations(const Configuration &before, const Configuration &after);
+// Its text and JSON forms: ConfigDiffText.h, ConfigDiffJson.h.

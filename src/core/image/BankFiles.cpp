@@ -1,6 +1,7 @@
 #include "BankFiles.h"
 
 #include "BankSet.h"
+#include "Configuration.h"
 #include "StringTable.h"
 #include "UComon.h"
 #include "WorkspaceLock.h"
@@ -9,7 +10,7 @@
 
 QStringList bankFileNames(int deviceVariant)
 {
-    if (deviceVariant >= 1)
+    if (deviceVariant == kWiFiVariant)
         return {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
     return {QStringLiteral("bank_A.bin"),       QStringLiteral("bank_k.bin"),
             QStringLiteral("bank1.bin"),        QStringLiteral("bank2.bin"),

@@ -6,8 +6,8 @@
 
 #include <QStringList>
 
-// The bank files of a device variant, in the order they are written:
-// plain (0 or less): bank_A, bank_k, bank1, bank2, bank_ESP32_1, bank_ESP32_2; Wi-Fi (1 or more): bank1, bank2.
+// The bank files of a device variant (Configuration::deviceVariant), in the order they are written:
+// kPlainVariant: bank_A, bank_k, bank1, bank2, bank_ESP32_1, bank_ESP32_2; kWiFiVariant: bank1, bank2.
 QStringList bankFileNames(int deviceVariant);
 // configFolder + "bin".
 QString bankFolder(const QString &configFolder);

@@ -77,7 +77,7 @@ std::optional<ConfigurationImages> BuildConfigurationImages(const QString &confi
     if (!ReadDeviceVariant(docs, &variant, error))
         return std::nullopt;
     images->DeviceVariant = variant;
-    const bool built = variant == 1 ? BuildWiFiImages(*images, docs, error) : BuildPlainImages(*images, docs, error);
+    const bool built = variant == kWiFiVariant ? BuildWiFiImages(*images, docs, error) : BuildPlainImages(*images, docs, error);
     if (!built)
         return std::nullopt;
     return images;

@@ -1,6 +1,8 @@
 #include "ImageDocuments.h"
 #include "ImageXml.h"
 
+#include "Configuration.h"
+
 #include "ImageRecords.h"
 #include "ReadLimits.h"
 #include "StringTable.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -135,10 +138,10 @@ bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
 // Opens the file for one of the parse functions below; a file that is not there is
 // Missing, one that cannot be opened Unreadable.
 template <typename State, typename Parse>
-void loadDocument(const QString &path, State &d, Parse parse)
+void loadDocument(const QString &path, State &d, Parse parse, QByteArray *kept = nullptr)
 {
     QByteArray bytes;
-    switch (readRegularFile(path, kMaxDocumentBytes, &bytes, &d.error)) {
+    switch (readDocumentFile(path, kMaxDocumentBytes, &bytes, &d.error)) {
     case FileRead::Missing:
         d.status = LoadStatus::Missing;
         return;
@@ -149,6 +152,8 @@ void loadDocument(const QString &path, State &d, Parse parse)
         break;
     }
     parse(d, bytes);
+    if (kept)
+        *kept = bytes;
 }
 
 bool isMaskFunction(int n)
@@ -255,8 +260,13 @@ void parseTableRows(TableRows &d, const QByteArray &bytes)
          ++p)
         ++marks;
     d.rows.reserve(marks);
+    d.namedRows = 0;
     const bool ok = walkDocument(d, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
-        if (depth != 1 || node == Node::Close || d.rows.size() >= size_t(kMaxTranslateRows))
+        if (depth != 1 || node == Node::Close)
+            return;
+        if (node == Node::Open && r.qualifiedName() == QLatin1StringView("row"))
+            ++d.namedRows;
+        if (d.rows.size() >= size_t(kMaxTranslateRows))
             return;
         TableRow &row = d.rows.emplace_back();
         row.line = r.lineNumber();
@@ -273,8 +283,10 @@ void parseTableRows(TableRows &d, const QByteArray &bytes)
                 row.parsed |= quint8(1u << i);
         }
     });
-    if (!ok)
+    if (!ok) {
         d.rows.clear();
+        d.namedRows = 0;
+    }
     d.rows.shrink_to_fit();
 }
 
@@ -304,16 +316,84 @@ bool documentUsable(const ImageDocumentState &loaded, const QString &path, QStri
     return false;
 }
 
+void readParameterValues(ParameterValues &d, const QString &path, QByteArray *bytes)
+{
+    loadDocument(path, d, parseParameterValues, bytes);
+}
+
+void readTableRows(TableRows &d, const QString &path, QByteArray *bytes)
+{
+    loadDocument(path, d, parseTableRows, bytes);
+}
+
+void readFunctionSwitches(FunctionSwitches &d, const QString &path, QByteArray *bytes)
+{
+    loadDocument(path, d, parseFunctionSwitches, bytes);
+}
+
+void parseAnyDocument(ImageDocumentState &d, const QByteArray &bytes)
+{
+    walkDocument(d, bytes, [](const QXmlStreamReader &, Node, int) {});
+}
+
+std::vector<ElementText> parseElementTexts(const QByteArray &bytes)
+{
+    std::vector<ElementText> out;
+    QSet<QString> seen;
+    ImageDocumentState state;
+    QString name;
+    QString text;
+    const bool ok = walkDocument(state, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
+        if (depth == 1 && node == Node::Open) {
+            name = r.qualifiedName().toString();
+            text.clear();
+        } else if (depth == 1 && node == Node::Close) {
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                out.push_back({name, text});
+            }
+        } else if (depth >= 2 && node == Node::Text) {
+            text += r.text();
+        }
+    });
+    if (!ok)
+        out.clear();
+    return out;
+}
+
+std::vector<std::vector<QString>> parseRowAttributeTexts(const QByteArray &bytes, const QList<QLatin1StringView> &names)
+{
+    std::vector<std::vector<QString>> out;
+    ImageDocumentState state;
+    const bool ok = walkDocument(state, bytes, [&](const QXmlStreamReader &r, Node node, int depth) {
+        if (depth != 1 || node != Node::Open || out.size() >= size_t(kMaxTranslateRows))
+            return;
+        const QXmlStreamAttributes attributes = r.attributes();
+        std::vector<QString> &row = out.emplace_back();
+        row.reserve(size_t(names.size()));
+        for (const QLatin1StringView n : names)
+            row.push_back(attributes.value(n).toString());
+    });
+    if (!ok)
+        out.clear();
+    return out;
+}
+
 ImageDocuments::ImageDocuments(const QString &configFolder)
-    : ImageDocuments(joinPath(configFolder, QStringLiteral("ParGen.xml")), joinPath(configFolder, QStringLiteral("var.xml")),
-                     joinPath(configFolder, QStringLiteral("EnableFunctions.xml")))
+    : ImageDocuments(Configuration::load(configFolder))
 {
 }
 
 ImageDocuments::ImageDocuments(const QString &parGenFile, const QString &varFile, const QString &enableFunctionsFile)
-    : ParGenFile(parGenFile)
-    , VarFile(varFile)
-    , EnableFunctionsFile(enableFunctionsFile)
+    : ImageDocuments(Configuration::loadFiles(parGenFile, varFile, enableFunctionsFile))
+{
+}
+
+ImageDocuments::ImageDocuments(const Configuration &configuration)
+    : ParGenFile(configuration.parGenFile())
+    , VarFile(configuration.varFile())
+    , EnableFunctionsFile(configuration.enableFunctionsFile())
+    , m_configuration(configuration)
 {
 }
 
@@ -321,27 +401,15 @@ ImageDocuments::~ImageDocuments() = default;
 
 const ParameterValues &ImageDocuments::parameters()
 {
-    if (!m_parGen) {
-        m_parGen = std::make_unique<ParameterValues>();
-        loadDocument(ParGenFile, *m_parGen, parseParameterValues);
-    }
-    return *m_parGen;
+    return m_configuration.parameterValues();
 }
 
 const TableRows &ImageDocuments::table()
 {
-    if (!m_var) {
-        m_var = std::make_unique<TableRows>();
-        loadDocument(VarFile, *m_var, parseTableRows);
-    }
-    return *m_var;
+    return m_configuration.tableRows();
 }
 
 const FunctionSwitches &ImageDocuments::functions()
 {
-    if (!m_enableFunctions) {
-        m_enableFunctions = std::make_unique<FunctionSwitches>();
-        loadDocument(EnableFunctionsFile, *m_enableFunctions, parseFunctionSwitches);
-    }
-    return *m_enableFunctions;
+    return m_configuration.functionSwitches();
 }

@@ -1,20 +1,19 @@
 #pragma once
-// The three documents one build of the images reads.
+// The three documents one build of the images reads: the loaders' handle on a Configuration.
+
+#include "Configuration.h"
 
 #include <QString>
-#include <memory>
 
-struct ParameterValues;
-struct TableRows;
-struct FunctionSwitches;
-
-// Each file is read at most once per build: every loader that reads it sees the
-// same result, so the plain and ESP32 images share one read of the table.
+// Each file is read once per build (Configuration::load): every loader that reads it sees
+// the same result, so the plain and ESP32 images share one read of the table. A document's
+// fault is reported by the loader that needs it, where the build's steps reach it.
 class ImageDocuments
 {
 public:
     explicit ImageDocuments(const QString &configFolder);
     ImageDocuments(const QString &parGenFile, const QString &varFile, const QString &enableFunctionsFile);
+    explicit ImageDocuments(const Configuration &configuration);
     ~ImageDocuments();
     ImageDocuments(const ImageDocuments &) = delete;
     ImageDocuments &operator=(const ImageDocuments &) = delete;
@@ -23,12 +22,11 @@ public:
     QString VarFile;
     QString EnableFunctionsFile;
 
+    const Configuration &configuration() const { return m_configuration; }
     const ParameterValues &parameters();
     const TableRows &table();
     const FunctionSwitches &functions();
 
 private:
-    std::unique_ptr<ParameterValues> m_parGen;
-    std::unique_ptr<TableRows> m_var;
-    std::unique_ptr<FunctionSwitches> m_enableFunctions;
+    Configuration m_configuration;
 };

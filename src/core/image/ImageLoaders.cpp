@@ -300,19 +300,10 @@ bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *erro
 
 bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
 {
-    *variant = 0;
-    const ParameterValues &par = docs.parameters();
-    if (!documentUsable(par, docs.ParGenFile, error))
+    *variant = kPlainVariant;
+    if (!documentUsable(docs.parameters(), docs.ParGenFile, error))
         return false;
-    if (par.status == LoadStatus::Missing)
-        return true;
-    QString text;
-    if (!ParameterReader::generalParameter(par).text(Device_Select, &text))
-        return true;
-    int v = 0;
-    if (!parseWholeNumber(text, &v))
-        v = 0;
-    *variant = v > 1 ? 1 : v;
+    *variant = docs.configuration().deviceVariant();
     return true;
 }
 
@@ -320,9 +311,12 @@ int ReadDeviceVariant(const QString &parGenFile, QString *error)
 {
     if (error)
         error->clear();
-    ImageDocuments docs(parGenFile, QString(), QString());
-    int variant = 0;
-    if (!ReadDeviceVariant(docs, &variant, error))
-        return 0;
-    return variant;
+    const Configuration c = Configuration::loadFiles(parGenFile, QString(), QString());
+    const Status usable = c.documentStatus(Configuration::Document::ParGen);
+    if (!usable) {
+        if (error)
+            *error = usable.message();
+        return kPlainVariant;
+    }
+    return c.deviceVariant();
 }

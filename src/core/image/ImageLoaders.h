@@ -24,14 +24,14 @@ bool FillRecordsFromParameters(BankKRecordBytes &bankK, Bank1RecordBytes &bank1,
 bool LoadEntryTable(EntryTableArray &table, ImageDocuments &docs, int *rows, QString *error);
 // Bit n set for each function n (1..7, 15, 16, 17, 23) switched off in EnableFunctions.xml.
 bool ReadDisabledFunctionMask(ImageDocuments &docs, quint32 *mask, QString *error);
-// 0 plain, 1 Wi-Fi ("Device_Select" above 1 counts as 1; negative values pass through).
+// Configuration::deviceVariant of the documents, once ParGen.xml is known to be usable.
 bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error);
 // The Wi-Fi gateway's loader: `record` (defaults set by the caller) from ParGen.xml.
 bool FillWiFiRecord(Bank1RecordBytes &record, ImageDocuments &docs, QString *error);
 // Fills `table` (cleared by the caller) from var.xml; a row that is not an element fails.
 bool LoadWiFiEntryTable(WiFiEntryTableArray &table, ImageDocuments &docs, int *rows, QString *error);
 
-// "Device_Select" of a parameter document as the bank files are chosen by it: 0 when
-// the file is missing or the element cannot be read. A document that cannot be
-// parsed gives 0 and sets `error` (cleared otherwise).
+// Configuration::deviceVariant of a parameter document alone: kPlainVariant when the
+// file is missing or the element cannot be read. A document that cannot be read gives
+// kPlainVariant and sets `error` (cleared otherwise).
 int ReadDeviceVariant(const QString &parGenFile, QString *error = nullptr);

@@ -9,6 +9,8 @@
 #include "XmlDocs.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <array>
 #include <vector>
 
@@ -64,6 +66,7 @@ struct TableRow
 struct TableRows : ImageDocumentState
 {
     std::vector<TableRow> rows;
+    int namedRows = 0;   // elements named "row" among all of the first node's children (what `list` counts)
 };
 
 // EnableFunctions.xml: bit n set for each maskable function n switched off.
@@ -77,6 +80,32 @@ struct FunctionSwitches : ImageDocumentState
 void parseParameterValues(ParameterValues &d, const QByteArray &bytes);
 void parseTableRows(TableRows &d, const QByteArray &bytes);
 void parseFunctionSwitches(FunctionSwitches &d, const QByteArray &bytes);
+
+// Any document: Ok when it is well-formed within the depth and attribute limits, else
+// Unreadable or Malformed with the reason (for documents no reader takes apart).
+void parseAnyDocument(ImageDocumentState &d, const QByteArray &bytes);
+
+// Fuller views of the same documents, for who compares them (diff); the bytes have
+// passed the read limits already, and the same reader walks them.
+// ParGen.xml: each element directly under the root, the first of each name, in document
+// order, with the text it holds (the text of elements inside it included).
+struct ElementText
+{
+    QString name;
+    QString text;
+};
+std::vector<ElementText> parseElementTexts(const QByteArray &bytes);
+// var.xml: the named attributes of each element row, as written (absent: empty), at most
+// kMaxTranslateRows rows.
+std::vector<std::vector<QString>> parseRowAttributeTexts(const QByteArray &bytes, const QList<QLatin1StringView> &names);
+
+// Each document from its file: only a regular file is read (a link at the name, a device
+// or a FIFO is Unreadable with the reason), within kMaxDocumentBytes; an empty name or
+// nothing there is Missing.
+// `bytes` gets what was read (empty unless Ok or Malformed).
+void readParameterValues(ParameterValues &d, const QString &path, QByteArray *bytes = nullptr);
+void readTableRows(TableRows &d, const QString &path, QByteArray *bytes = nullptr);
+void readFunctionSwitches(FunctionSwitches &d, const QString &path, QByteArray *bytes = nullptr);
 
 // Reads the value elements of a parameter document by their ids in the parameter
 // table; a value that cannot be read gives the loaders' fallback of the table.

@@ -438,7 +438,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1118
     u" ", // 1119
     // 1120-1199: Spare.
-    u" ", // 1120
+    u"The archive holds no document of a configuration.", // 1120
     u" ", // 1121
     u" ", // 1122
     u" ", // 1123

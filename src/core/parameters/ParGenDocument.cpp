@@ -1,5 +1,7 @@
 #include "ParGenDocument.h"
 
+#include "Configuration.h"
+
 #include "WholeNumber.h"
 
 #include <QDomComment>
@@ -78,8 +80,8 @@ bool applyText(ParameterSet &set, Id id, const QString &text)
         break;
     }
     switch (e.reading) {
-    case Reading::OneOrTwoIsWiFi:
-        v.position = (n == 1 || n == 2) ? 1 : 0;
+    case Reading::DeviceVariantRule:
+        v.position = deviceVariantOf(text);
         break;
     case Reading::OutsideIsFirst:
         v.position = (n >= 0 && n < size) ? int(n) : 0;

@@ -40,7 +40,7 @@ constexpr ListEntries kChannelList {12, nullptr, 446};      // Auto Search, 1 to
 // Modbus TCP Slave address (192.168.2.205) and gateway (192.168.2.1) and for Max Client
 // (9, that is 10 clients).
 const Element kElements[kAllElementCount] = {
-    {"Device_Select",               K::Index,   R::OneOrTwoIsWiFi, "0",     kDeviceList,     0, 0,         U::None,         0,   0,   0,      S::SelectDevice,       "CB_Select_Device_New",              0,   0},
+    {"Device_Select",               K::Index,   R::DeviceVariantRule, "0",     kDeviceList,     0, 0,         U::None,         0,   0,   0,      S::SelectDevice,       "CB_Select_Device_New",              0,   0},
     {"MODE",                        K::Index,   R::OutsideIsFirst, "0",     kModeList,       0, 0,         U::None,         0,   0,   0,      S::OperationMode,      "CB_OperationMode_OperationMode",    0,   0},
     {"SEL_SER",                     K::Code,    R::AsListed,       "0",     kSerialList,     0, 0,         U::None,         0,   0,   0,      S::ModbusMaster,       "CB_Modbus_Master_Serial",           109, 0},
     {"BAUD",                        K::Index,   R::AsListed,       "7",     kBaudList,       0, 0,         U::None,         0,   0,   7,      S::ModbusMaster,       "CB_Modbus_Master_Baudrate",         110, 0},

@@ -59,7 +59,7 @@ enum class Kind : quint8 {
 enum class Reading : quint8 {
     AsListed,        // Index: a number outside the list chooses no entry; Flag: ticked by the integer 1
     OutsideIsFirst,  // Index: a number outside the list chooses the first entry
-    OneOrTwoIsWiFi,  // Device_Select: 1 and 2 choose the Wi-Fi device, any other number the first entry
+    DeviceVariantRule,  // Device_Select: the entry of deviceVariantOf (Configuration.h), the bank build's rule
     ExactOne,        // Flag: ticked only by the text "1" itself ("01" or "+1" leave it clear)
 };
 

@@ -466,3 +466,8 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
     }
     return true;
 }
+
+FileRead readDocumentFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    return readRegularFile(path, maxBytes, bytes, reason, Links::Refuse);
+}

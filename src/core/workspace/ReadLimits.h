@@ -37,6 +37,10 @@ FileRead readFileInside(const QString &folder, const QString &relative, qint64 m
 // True when a name of `relative` inside `folder` (the last one included) is a link.
 bool linkInside(const QString &folder, const QString &relative);
 
+// readRegularFile with Links::Refuse: a document of a configuration or a record is the file
+// in that folder, never what a link points at.
+FileRead readDocumentFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
+
 // A file the user picked to import (a CSV table), read as readRegularFile does within
 // the document size; false with the reason, also when nothing is there.
 bool readImportFile(const QString &path, QByteArray *bytes, QString *reason);

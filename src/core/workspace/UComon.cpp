@@ -1,5 +1,7 @@
 #include "UComon.h"
 
+#include "Configuration.h"
+
 #include "WholeNumber.h"
 #include "XmlDocs.h"
 
@@ -189,23 +191,18 @@ bool Workspace::Save_Setting(QString *error) const
     return ok;
 }
 
-ConfigurationFlags configurationFlags(const QDomDocument &parGen)
+ConfigurationFlags configurationFlags(const Configuration &configuration)
 {
     ConfigurationFlags flags;
-    const QDomElement root = documentRoot(parGen);
-    int v = 0;
-    const QDomElement mode = root.firstChildElement(QStringLiteral("MODE"));
-    flags.translateTableEnabled = !mode.isNull() && parseWholeNumber(mode.text(), &v) && v == 1;
-    const QDomElement device = root.firstChildElement(QStringLiteral("Device_Select"));
-    if (!device.isNull() && parseWholeNumber(device.text(), &v) && (v == 1 || v == 2))
-        flags.version893Wifi = v;
+    flags.translateTableEnabled = configuration.natMode();
+    flags.version893Wifi = configuration.deviceVariant();
     return flags;
 }
 
 ConfigurationFlags readConfigurationFlags(const QString &parGenFile)
 {
-    const LoadedDocument loaded = loadXmlDocument(parGenFile);
-    return loaded.status == LoadStatus::Ok ? configurationFlags(loaded.doc) : ConfigurationFlags();
+    const Configuration c = Configuration::loadFiles(parGenFile, QString(), QString());
+    return c.documentStatus(Configuration::Document::ParGen) ? configurationFlags(c) : ConfigurationFlags();
 }
 
 WiFiIpRoles Get_WiFi_IP_Roles()

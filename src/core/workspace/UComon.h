@@ -90,16 +90,16 @@ Settings settingsFromDocument(const LoadedDocument &loaded);
 // Writes a settings document through an atomic save; false and a reason on failure.
 bool writeSettingsFile(const QString &path, const Settings &settings, QString *error);
 
-// What the main window takes from a configuration's parameter document: "MODE" 1
-// enables the translate table step; "Device_Select" 1 or 2 is kept, anything else
-// (missing, not a whole number) is 0.
+// What the main window takes from a configuration's parameter document: NAT Mode
+// enables the translate table step; the device variant (Configuration::deviceVariant,
+// the rule the bank build uses) is kept for the update windows.
 struct ConfigurationFlags
 {
     bool translateTableEnabled = false;
     int version893Wifi = 0;
 };
-class QDomDocument;
-ConfigurationFlags configurationFlags(const QDomDocument &parGen);
+class Configuration;
+ConfigurationFlags configurationFlags(const Configuration &configuration);
 // The same from a file; a missing or unreadable document gives the defaults.
 ConfigurationFlags readConfigurationFlags(const QString &parGenFile);
 

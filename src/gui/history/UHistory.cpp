@@ -1,6 +1,7 @@
 #include "UHistory.h"
 
 #include "ConfigDiff.h"
+#include "ConfigDiffText.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "UComon.h"

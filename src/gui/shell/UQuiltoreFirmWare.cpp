@@ -458,13 +458,9 @@ void TFQuiltoreFirmWare::Check_Conf_En_Translate_Table()
     Workspace &ws = m_workspace;
     Version_893Wifi = 0;
     ws.TranslateTableEnabled = false;
-    if (ws.ConfigFolder.isEmpty() || !QFileInfo::exists(ws.ParGenFile))
+    if (ws.ConfigFolder.isEmpty())
         return;
-    const LoadedDocument loaded = loadXmlDocument(ws.ParGenFile);
-    if (loaded.status != LoadStatus::Ok)
-        return;
-    XML1 = loaded.doc;
-    const ConfigurationFlags flags = configurationFlags(XML1);
+    const ConfigurationFlags flags = readConfigurationFlags(ws.ParGenFile);
     ws.TranslateTableEnabled = flags.translateTableEnabled;
     Version_893Wifi = flags.version893Wifi;
 }

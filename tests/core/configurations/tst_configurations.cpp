@@ -133,6 +133,8 @@ private slots:
     void importNamesClash();
     void hostileArchives_data();
     void hostileArchives();
+    void importRefusesWhatWouldNotOpen_data();
+    void importRefusesWhatWouldNotOpen();
     void archiveFileLimits();
 };
 
@@ -596,6 +598,51 @@ void TestConfigurations::hostileArchives()
     if (!message.isEmpty())   // empty: any refusal
         QCOMPARE(QString(r.message).replace(QDir::toNativeSeparators(f.dir.path()) + QDir::separator(), QString()),
                  message);
+    QCOMPARE(snapshot(f.dir.path()), before);
+}
+
+void TestConfigurations::importRefusesWhatWouldNotOpen_data()
+{
+    QTest::addColumn<QByteArray>("zip");
+    QTest::addColumn<QString>("named");   // what the message must name
+    const ZipEntry man {"Quiltor-Configuration.xml", manifest()};
+    const QByteArray par = kParGenWifiNat;
+    auto zip = [&](QList<ZipEntry> entries) { return makeZip(entries); };
+    QByteArray attributes;
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("only the manifest") << zip({man}) << Str(1120);
+    QTest::newRow("garbage ParGen.xml") << zip({man, {"ParGen.xml", "\x01garbage"}}) << QStringLiteral("ParGen.xml");
+    QTest::newRow("garbage var.xml") << zip({man, {"ParGen.xml", par}, {"var.xml", "<TCP_TO_RTU><row>"}})
+                                     << QStringLiteral("var.xml");
+    QTest::newRow("garbage EnableFunctions.xml") << zip({man, {"EnableFunctions.xml", "x"}})
+                                                 << QStringLiteral("EnableFunctions.xml");
+    QTest::newRow("garbage Routing.xml") << zip({man, {"ParGen.xml", par}, {"Routing.xml", "<a><b></a>"}})
+                                         << QStringLiteral("Routing.xml");
+    QTest::newRow("nested 60000 levels")
+        << zip({man, {"ParGen.xml", QByteArray("<a>").repeated(60000) + QByteArray("</a>").repeated(60000)}})
+        << QStringLiteral("ParGen.xml");
+    QTest::newRow("200000 attributes") << zip({man, {"ParGen.xml", "<General_Parameter" + attributes + "/>"}})
+                                       << QStringLiteral("ParGen.xml");
+    // Refused by the size the entry declares, before it is unpacked.
+    QTest::newRow("a document beyond the read limit")
+        << zip({man, {"var.xml", "<TCP_TO_RTU>" + QByteArray(kMaxDocumentBytes, ' ') + "</TCP_TO_RTU>"}})
+        << QStringLiteral("var.xml");
+}
+
+// Import runs the read checks of opening a configuration: what would not open is refused, with
+// the document and the reason, and nothing is written.
+void TestConfigurations::importRefusesWhatWouldNotOpen()
+{
+    QFETCH(QByteArray, zip);
+    QFETCH(QString, named);
+    Fixture f;
+    const QString path = f.dir.filePath(QStringLiteral("hostile.zip"));
+    QVERIFY(writeFile(path, zip));
+    const QStringList before = snapshot(f.dir.path());
+    const ConfigurationResult r = importConfiguration(f.projects(), path, QStringLiteral("Imported"));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(named), qPrintable(r.message));
     QCOMPARE(snapshot(f.dir.path()), before);
 }
 

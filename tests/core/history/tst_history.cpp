@@ -1,6 +1,7 @@
 // The record of every send (whole or absent, bounded, restorable) and the diff between
 // two states of a configuration.
 #include "ConfigDiff.h"
+#include "ConfigDiffText.h"
 #include "ParGenDocument.h"
 #include "SendRecord.h"
 #include "TestSupport.h"
@@ -16,6 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -151,6 +156,8 @@ private slots:
     void fullTables_data();
     void fullTables();
     void unreadableDocumentIsReported();
+    void hostileRecordDocuments_data();
+    void hostileRecordDocuments();
     void rowsReadAsTheXmlReaderReadsThem_data();
     void rowsReadAsTheXmlReaderReadsThem();
 
@@ -441,6 +448,58 @@ void TestHistory::unreadableDocumentIsReported()
     const ConfigSnapshot s = loadConfigSnapshot(folder);
     QVERIFY(s.error.contains(QStringLiteral("var.xml")));
     QVERIFY(s.error.contains(QStringLiteral("line 1")));
+}
+
+void TestHistory::hostileRecordDocuments_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("ParGen.xml nested 60000 levels") << QStringLiteral("ParGen.xml") << QStringLiteral("deep");
+    QTest::newRow("var.xml beyond the read limit") << QStringLiteral("var.xml") << QStringLiteral("large");
+    QTest::newRow("ParGen.xml with 200000 attributes") << QStringLiteral("ParGen.xml") << QStringLiteral("attributes");
+    QTest::newRow("var.xml linked to /dev/zero") << QStringLiteral("var.xml") << QStringLiteral("zero");
+    QTest::newRow("ParGen.xml a FIFO") << QStringLiteral("ParGen.xml") << QStringLiteral("fifo");
+    QTest::newRow("EnableFunctions.xml linked outside") << QStringLiteral("EnableFunctions.xml") << QStringLiteral("link");
+}
+
+// A record's documents are read with the configuration's limits: `diff` refuses at once, naming the
+// document, whatever sits at its name (no crash, no unbounded read, no wait on a FIFO).
+void TestHistory::hostileRecordDocuments()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, plant);
+    const QString config = path(QStringLiteral("config"));
+    const QString record = path(QStringLiteral("config/history/20260101T000000Z"));
+    copyFolder(fixture(QStringLiteral("base")), config);
+    copyFolder(fixture(QStringLiteral("base")), record);
+    const QString target = joinPath(record, document);
+    QFile::remove(target);
+    if (plant == QLatin1String("deep")) {
+        QVERIFY(writeFile(target, QByteArray("<a>").repeated(60000) + QByteArray("</a>").repeated(60000)));
+    } else if (plant == QLatin1String("large")) {
+        QVERIFY(writeFile(target, "<TCP_TO_RTU>" + QByteArray(5 * 1024 * 1024, ' ') + "</TCP_TO_RTU>"));
+    } else if (plant == QLatin1String("attributes")) {
+        QByteArray attributes;
+        for (int i = 0; i < 200000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"1\"";
+        QVERIFY(writeFile(target, "<General_Parameter" + attributes + "/>"));
+    } else {
+#ifdef Q_OS_WIN
+        QSKIP("links, devices and FIFOs are the POSIX cases");
+#else
+        if (plant == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(plant == QLatin1String("zero") ? QStringLiteral("/dev/zero")
+                                                              : joinPath(config, QStringLiteral("ParGen.xml")),
+                                target));
+#endif
+    }
+    const ConfigSnapshot s = loadConfigSnapshot(record);
+    QVERIFY2(s.error.contains(QDir::toNativeSeparators(target)), qPrintable(s.error));
+    const CliRun r = runProgram(cliPath(), {QStringLiteral("diff"), config, record});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QDir::toNativeSeparators(target)), qPrintable(r.err));
 }
 
 void TestHistory::rowsReadAsTheXmlReaderReadsThem_data()

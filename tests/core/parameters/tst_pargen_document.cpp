@@ -161,8 +161,11 @@ void TestParGenDocument::readRules_data()
 
     QTest::newRow("Device_Select 2 is the Wi-Fi device") << QByteArray("<Device_Select>2</Device_Select>")
                                                          << "Device_Select" << "1";
-    QTest::newRow("Device_Select 7 is the plain device") << QByteArray("<Device_Select>7</Device_Select>")
-                                                         << "Device_Select" << "0";
+    // The bank build's rule (deviceVariantOf): the editor shows the gateway the banks are built for.
+    QTest::newRow("Device_Select 7 is the Wi-Fi device") << QByteArray("<Device_Select>7</Device_Select>")
+                                                         << "Device_Select" << "1";
+    QTest::newRow("Device_Select -1 is the plain device") << QByteArray("<Device_Select>-1</Device_Select>")
+                                                          << "Device_Select" << "0";
     QTest::newRow("Device_Select text gives the default") << QByteArray("<Device_Select>x</Device_Select>")
                                                           << "Device_Select" << "0";
     QTest::newRow("MODE 1") << QByteArray("<MODE>1</MODE>") << "MODE" << "1";

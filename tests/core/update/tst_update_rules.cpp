@@ -236,14 +236,19 @@ void TestUpdateRules::version893Wifi_data()
     QTest::addColumn<QByteArray>("document");   // empty: no file
     QTest::addColumn<int>("expected");
     QTest::newRow("no document") << QByteArray() << 0;
-    QTest::newRow("plain") << QByteArray("<P><Device_Select>0</Device_Select></P>") << 0;
-    QTest::newRow("wifi") << QByteArray("<P><MODE>1</MODE><Device_Select>1</Device_Select></P>") << 1;
-    QTest::newRow("two") << QByteArray("<P><Device_Select>2</Device_Select></P>") << 2;
-    QTest::newRow("three") << QByteArray("<P><Device_Select>3</Device_Select></P>") << 0;
-    QTest::newRow("blank before") << QByteArray("<P><Device_Select> 1</Device_Select></P>") << 0;
-    QTest::newRow("word") << QByteArray("<P><Device_Select>one</Device_Select></P>") << 0;
-    QTest::newRow("no element") << QByteArray("<P><MODE>1</MODE></P>") << 0;
-    QTest::newRow("malformed") << QByteArray("<P><Device_Select>1</Device_Select>") << 0;
+    const auto doc = [](const char *inner) {
+        return QByteArray("<General_Parameter>") + inner + "</General_Parameter>";
+    };
+    QTest::newRow("plain") << doc("<Device_Select>0</Device_Select>") << 0;
+    QTest::newRow("wifi") << doc("<MODE>1</MODE><Device_Select>1</Device_Select>") << 1;
+    // The bank build's rule: 2 and above build the Wi-Fi gateway, so the main window names it.
+    QTest::newRow("two") << doc("<Device_Select>2</Device_Select>") << 1;
+    QTest::newRow("three") << doc("<Device_Select>3</Device_Select>") << 1;
+    QTest::newRow("blank before") << doc("<Device_Select> 1</Device_Select>") << 0;
+    QTest::newRow("word") << doc("<Device_Select>one</Device_Select>") << 0;
+    QTest::newRow("no element") << doc("<MODE>1</MODE>") << 0;
+    QTest::newRow("malformed") << QByteArray("<General_Parameter><Device_Select>1</Device_Select>") << 0;
+    QTest::newRow("another root") << QByteArray("<P><Device_Select>1</Device_Select></P>") << 0;
 }
 
 // The main window's Version_893Wifi of a parameter document. (The updater's document no

@@ -261,9 +261,9 @@ void TestMainWindow::modeEnablesTranslateTable_data()
     QTest::addColumn<int>("wifi");
 
     QTest::newRow("MODE 1") << QByteArray("<General_Parameter><MODE>1</MODE><Device_Select>1</Device_Select></General_Parameter>") << true << 1;
-    QTest::newRow("MODE 2") << QByteArray("<General_Parameter><MODE>2</MODE><Device_Select>2</Device_Select></General_Parameter>") << false << 2;
+    QTest::newRow("MODE 2") << QByteArray("<General_Parameter><MODE>2</MODE><Device_Select>2</Device_Select></General_Parameter>") << false << 1;
     QTest::newRow("MODE missing") << QByteArray("<General_Parameter><Device_Select>0</Device_Select></General_Parameter>") << false << 0;
-    QTest::newRow("Device_Select 3") << QByteArray("<General_Parameter><MODE>1</MODE><Device_Select>3</Device_Select></General_Parameter>") << true << 0;
+    QTest::newRow("Device_Select 3") << QByteArray("<General_Parameter><MODE>1</MODE><Device_Select>3</Device_Select></General_Parameter>") << true << 1;   // built as the Wi-Fi gateway
     QTest::newRow("MODE not a number") << QByteArray("<General_Parameter><MODE>one</MODE></General_Parameter>") << false << 0;
     QTest::newRow("no document") << QByteArray() << false << 0;
     QTest::newRow("not well-formed") << QByteArray("<General_Parameter><MODE>1</MODE>") << false << 0;
