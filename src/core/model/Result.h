@@ -16,15 +16,28 @@ struct Failure
     int entry = 0;          // string-table entry; 0 when `args` hold a ready text (a system's message)
     QStringList args;
 
-    // The entry's text with %1, %2, … filled in order; for entry 0 the arguments joined.
+    // The entry's text with %1 … %9 filled in one pass, so that an argument holding "%2" (a
+    // path, a name) stays as it is; for entry 0 the arguments joined.
     QString message() const
     {
         if (entry <= 0)
             return args.join(QLatin1Char(' '));
-        QString text = Str(entry);
-        for (const QString &a : args)
-            text = text.arg(a);
-        return text;
+        const QString text = Str(entry);
+        QString out;
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('%') && i + 1 < text.size()) {
+                const int n = text.at(i + 1).digitValue();
+                if (n >= 1 && n <= args.size()) {
+                    out += args.at(n - 1);
+                    ++i;
+                    continue;
+                }
+            }
+            out += c;
+        }
+        return out;
     }
     bool operator==(const Failure &) const = default;
 };

@@ -32,6 +32,7 @@ private slots:
     void refusedDocuments();
     void hostileSummaries_data();
     void hostileSummaries();
+    void failureFillsArgumentsOnce();
 };
 
 void TestConfiguration::variantAgrees_data()
@@ -243,4 +244,15 @@ void TestConfiguration::hostileSummaries()
 }
 
 QTEST_MAIN(TestConfiguration)
+// A failure's text is filled in one pass: an argument that holds "%2" (a folder may be named so) is shown as
+// it is, not filled again by the next argument.
+void TestConfiguration::failureFillsArgumentsOnce()
+{
+    const Failure f = fail(753, QStringLiteral("C:/plant %2 %1/ParGen.xml"), QStringLiteral("too deep"));
+    const QString shown = f.message();
+    QVERIFY2(shown.contains(QStringLiteral("C:/plant %2 %1/ParGen.xml")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("too deep")), qPrintable(shown));
+    QCOMPARE(failText(QStringLiteral("50% done")).message(), QStringLiteral("50% done"));
+}
+
 #include "tst_configuration.moc"
