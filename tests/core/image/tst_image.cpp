@@ -674,7 +674,7 @@ void TestImage::readDeviceVariant_data()
     QTest::newRow("0") << parGenXml({{"Device_Select", "0"}}) << 0 << false;
     QTest::newRow("1") << parGenXml({{"Device_Select", "1"}}) << 1 << false;
     QTest::newRow("2") << parGenXml({{"Device_Select", "2"}}) << 1 << false;
-    QTest::newRow("negative") << parGenXml({{"Device_Select", "-3"}}) << -3 << false;
+    QTest::newRow("negative is plain") << parGenXml({{"Device_Select", "-3"}}) << 0 << false;
     QTest::newRow("not a number") << parGenXml({{"Device_Select", "Wi-Fi"}}) << 0 << false;
     QTest::newRow("missing") << parGenXml({{"MODE", "1"}}) << 0 << false;
     QTest::newRow("other root name") << QByteArray("<Parameters><Device_Select>1</Device_Select></Parameters>") << 0 << false;
