@@ -217,14 +217,15 @@ ConfigurationResult importConfiguration(const QString &projectsFolder, const QSt
     if (!r.ok)
         return r;
     r.ok = false;
-    // What would not open as a configuration is not imported as one.
-    if (const Status usable = checkArchiveDocuments(archive.documents); !usable) {
-        r.message = Str(1056).arg(usable.message());
-        return r;
-    }
+    // The name the user gave is judged first: it is what they can mend at once.
     const QString target = name.isEmpty() ? archive.name : name;
     if (const int code = checkNewConfigurationName(projectsFolder, target)) {
         r.message = code == 31 ? Str(1064).arg(target) : Str(code);
+        return r;
+    }
+    // What would not open as a configuration is not imported as one.
+    if (const Status usable = checkArchiveDocuments(archive.documents); !usable) {
+        r.message = Str(1056).arg(usable.message());
         return r;
     }
     QString why;

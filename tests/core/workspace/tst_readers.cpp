@@ -229,7 +229,10 @@ void TestReaders::hostileDocumentsAreRefused()
         if (name != QLatin1String("Quiltor.xml")) {
             QString error;
             QVERIFY(build(dir.path(), &error).isEmpty());
-            QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(says), qPrintable(error));
+            // The build reads a configuration's documents with links refused: the device is reached through a
+            // link here, so the build names the link rather than what it leads to.
+            const QString buildSays = special == QLatin1String("device") ? Str(776) : says;
+            QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(buildSays), qPrintable(error));
         }
     }
 }
