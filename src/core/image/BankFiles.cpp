@@ -10,11 +10,7 @@
 
 QStringList bankFileNames(int deviceVariant)
 {
-    if (deviceVariant == kWiFiVariant)
-        return {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
-    return {QStringLiteral("bank_A.bin"),       QStringLiteral("bank_k.bin"),
-            QStringLiteral("bank1.bin"),        QStringLiteral("bank2.bin"),
-            QStringLiteral("bank_ESP32_1.bin"), QStringLiteral("bank_ESP32_2.bin")};
+    return bankFileNamesOf(deviceVariant);
 }
 
 QString bankFolder(const QString &configFolder)

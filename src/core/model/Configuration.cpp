@@ -1,9 +1,8 @@
 #include "Configuration.h"
 
-#include "BankFiles.h"
 #include "ReadLimits.h"
 #include "StringTable.h"
-#include "UComon.h"
+#include "FileSteps.h"
 #include "XmlDocs.h"
 #include "WholeNumber.h"
 
@@ -260,9 +259,18 @@ bool Configuration::natMode() const
     return ParameterReader::generalParameter(d->parameters).integer(Par::MODE, &v) && v == 1;
 }
 
+QStringList bankFileNamesOf(int variant)
+{
+    if (variant == kWiFiVariant)
+        return {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
+    return {QStringLiteral("bank_A.bin"),       QStringLiteral("bank_k.bin"),
+            QStringLiteral("bank1.bin"),        QStringLiteral("bank2.bin"),
+            QStringLiteral("bank_ESP32_1.bin"), QStringLiteral("bank_ESP32_2.bin")};
+}
+
 QStringList Configuration::bankFileNames() const
 {
-    return ::bankFileNames(deviceVariant());
+    return bankFileNamesOf(deviceVariant());
 }
 
 int Configuration::tableRowCount() const

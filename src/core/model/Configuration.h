@@ -21,6 +21,9 @@
 constexpr int kPlainVariant = 0;   // the gateway without Wi-Fi
 constexpr int kWiFiVariant = 1;    // the Wi-Fi gateway
 
+// The bank files a variant's build writes, in the order they are written.
+QStringList bankFileNamesOf(int variant);
+
 // THE rule for the device variant, from the text of "Device_Select": a whole number of 1
 // or more is the Wi-Fi gateway; anything else (0, negative, not a number, blanks around
 // it, missing) is the plain one. The bank build has always built by this rule, so every

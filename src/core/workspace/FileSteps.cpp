@@ -353,3 +353,11 @@ QString uniqueName(const QString &stem)
     return stem + QLatin1Char('.')
          + QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    QString f = folder;
+    while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QDir::separator())))
+        f.chop(1);
+    return f + QDir::separator() + name;
+}

@@ -45,3 +45,7 @@ void syncFolder(const QString &folder);
 
 // `stem` + "." + 16 random hex digits: a name no earlier run has used.
 QString uniqueName(const QString &stem);
+
+// `folder` and `name` joined with the platform's separator (a separator at the end of
+// `folder` is not doubled).
+QString joinPath(const QString &folder, const QString &name);

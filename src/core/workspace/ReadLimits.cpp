@@ -2,7 +2,6 @@
 
 #include "FileSteps.h"
 #include "StringTable.h"
-#include "UComon.h"
 
 #include <QDir>
 #include <QFile>

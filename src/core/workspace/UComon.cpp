@@ -36,14 +36,6 @@ QString makerDownloadPageUrl()
     return makerBaseUrl() + QStringLiteral("/Home/download/download.asp#VU42893");
 }
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    QString f = folder;
-    while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QDir::separator())))
-        f.chop(1);
-    return f + QDir::separator() + name;
-}
-
 void Workspace::Set_Program_Folder(const QString &programFolder)
 {
     ProgramFolder = programFolder;

@@ -4,6 +4,8 @@
 // settings. main() makes the one value of a run and hands it to the windows and
 // to the functions that need it; nothing else holds this state.
 
+#include "FileSteps.h"   // joinPath
+
 #include <QString>
 
 struct Workspace
@@ -68,7 +70,6 @@ QString makerDownloadPageUrl();  // /Home/download/download.asp#VU42893
 QString makerBaseUrl();          // http://<site>
 
 // Joins a folder and a name with the platform's separator.
-QString joinPath(const QString &folder, const QString &name);
 
 // The remembered settings as they stand in "Quiltor.xml".
 struct Settings
