@@ -29,7 +29,7 @@ int cmdBuild(const QCommandLineParser &parser, CliStreams io)
     LockWait wait;
     wait.waitMs = waitMs;
     wait.waiting = [&](const QString &holder) {
-        io.err << "quiltor-cli build: " << holder << ' ' << Str(768).arg(waitMs / 1000) << "\n";
+        io.err << "quiltor-cli build: " << holder << ' ' << Str(StringId::WaitingUpSFinish).arg(waitMs / 1000) << "\n";
         io.err.flush();
     };
     const Result<BuiltBanks> built = buildBanksUnderLock(folder, wait);

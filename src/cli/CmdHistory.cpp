@@ -40,7 +40,7 @@ int restoreRecord(const QString &config, const QCommandLineParser &parser, CliSt
             folder = s.folder;
     if (folder.isEmpty())
         return cliFailure(QStringLiteral("history"),
-                          Str(835).arg(QDir::toNativeSeparators(joinPath(historyFolder(config), terminalSafe(id)))), io);
+                          Str(StringId::NotReadableRecordSend).arg(QDir::toNativeSeparators(joinPath(historyFolder(config), terminalSafe(id)))), io);
     QString undo;
     QString error;
     if (!restoreSendRecord(config, folder, kDefaultSendRecordsKept, &undo, &error, seconds * 1000))
@@ -93,7 +93,7 @@ int cmdHistory(const QCommandLineParser &parser, CliStreams io)
         return 0;
     }
     if (records.isEmpty()) {
-        io.out << Str(851) << "\n";
+        io.out << Str(StringId::NoSendsRecordedYet) << "\n";
         return 0;
     }
     // One line per record: its id (the folder to hand to "diff"), the way and target, the outcome.

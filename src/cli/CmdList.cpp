@@ -56,10 +56,10 @@ int cmdList(const QCommandLineParser &parser, CliStreams io)
 
     // One line per configuration under a header, columns as wide as their widest text.
     QList<QStringList> table;
-    table.append({Str(1030), Str(1031), Str(1032), Str(1033), Str(1034), Str(1035)});
+    table.append({Str(StringId::Name), Str(StringId::Device), Str(StringId::Mode), Str(StringId::TableRows), Str(StringId::LastChange), Str(StringId::LastSend)});
     for (const ConfigurationSummary &s : rows)
         table.append({terminalSafe(s.name), deviceVariantText(s.deviceVariant).trimmed(), modeText(s.mode),
-                      s.tableRows < 0 ? Str(1068) : QString::number(s.tableRows), localTime(s.lastChange),
+                      s.tableRows < 0 ? Str(StringId::Unreadable) : QString::number(s.tableRows), localTime(s.lastChange),
                       localTime(s.lastSend)});
     QList<int> widths(6, 0);
     for (const QStringList &line : table)

@@ -38,7 +38,7 @@ int exportTable(const QString &varFile, const QString &file, QChar separator, Cl
     const TranslateTableLoad load = loadTranslateTable(varFile);
     if (load.failed()) {
         const QString reason = load.error.isEmpty() ? translateTableError(load, varFile) : load.error;
-        return cliFailure(kName, Str(954).arg(shown(varFile), reason), io);
+        return cliFailure(kName, Str(StringId::FileCannotReadReason).arg(shown(varFile), reason), io);
     }
     // A file gets the byte-order mark spreadsheets need to show accents; a pipe does not.
     const QByteArray bytes = translateCsvBytes(load.table, translateCsvHeaders(), separator, !file.isEmpty());
@@ -47,10 +47,10 @@ int exportTable(const QString &varFile, const QString &file, QChar separator, Cl
     } else {
         QString error;
         if (!saveFileAtomically(file, bytes, &error))
-            return cliFailure(kName, Str(929).arg(shown(file), error), io);
+            return cliFailure(kName, Str(StringId::TableCouldNotExported).arg(shown(file), error), io);
     }
     if (load.droppedRows() > 0)
-        io.err << Str(955).arg(shown(varFile)).arg(load.documentRows) << "\n";
+        io.err << Str(StringId::HoldsRowsOnlyFirst).arg(shown(varFile)).arg(load.documentRows) << "\n";
     return 0;
 }
 
@@ -59,7 +59,7 @@ int importTable(const QString &varFile, const QString &file, bool allowEmpty, Cl
     QByteArray bytes;
     QString reason;
     if (!readImportFile(file, &bytes, &reason))
-        return cliFailure(kName, Str(928).arg(shown(file), reason), io);
+        return cliFailure(kName, Str(StringId::FileCouldNotRead).arg(shown(file), reason), io);
     const TranslateCsvImport import = readTranslateCsv(bytes);
     if (!import.ok()) {
         io.err << csvImportErrorMessage(import, file, INT_MAX) << "\n";
@@ -68,7 +68,7 @@ int importTable(const QString &varFile, const QString &file, bool allowEmpty, Cl
     // An empty file, a header alone or blank lines are far more often a mistake than a wish to
     // empty the table, which would then be gone without a trace.
     if (import.rows.empty() && !allowEmpty)
-        return cliFailure(kName, Str(958).arg(shown(file), shown(QFileInfo(varFile).path())), io);
+        return cliFailure(kName, Str(StringId::HoldsNoRowsTranslate).arg(shown(file), shown(QFileInfo(varFile).path())), io);
     const int before = loadTranslateTable(varFile).table.usedRows();
     TranslateTable table;
     for (size_t i = 0; i < import.rows.size(); ++i)
@@ -77,9 +77,9 @@ int importTable(const QString &varFile, const QString &file, bool allowEmpty, Cl
     if (!saveTranslateTable(table, varFile, &error))
         return cliFailure(kName, translateTableSaveError(varFile, error), io);
     if (import.rows.empty())
-        io.out << Str(959).arg(shown(varFile)).arg(before) << "\n";
+        io.out << Str(StringId::TranslateTableNowEmpty).arg(shown(varFile)).arg(before) << "\n";
     else
-        io.out << Str(951).arg(import.rows.size()).arg(shown(varFile)) << "\n";
+        io.out << Str(StringId::RowsWritten).arg(import.rows.size()).arg(shown(varFile)) << "\n";
     return 0;
 }
 

@@ -25,6 +25,8 @@ const QCommandLineOption kNoReadConfiguration(QStringLiteral("no-read-configurat
                                               QStringLiteral("Do not read the configuration back when finished."));
 const QCommandLineOption kSkipPing(QStringLiteral("skip-ping"),
                                    QStringLiteral("Skip the ICMP echo check (the address is checked all the same)."));
+const QCommandLineOption kIgnoreLint(QStringLiteral("ignore-lint"),
+                                     QStringLiteral("Send even when lint finds likely mistakes in the configuration."));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"),
                                   QStringLiteral("Wait at most SECONDS for the updater, and as long for another "
                                                  "build or update of CONFIG, or update from DIR, to finish first "
@@ -48,6 +50,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     request.configuration = !parser.isSet(kNoConfiguration);
     request.readFirmware = !parser.isSet(kNoReadFirmware);
     request.readConfiguration = !parser.isSet(kNoReadConfiguration);
+    request.findingsAccepted = parser.isSet(kIgnoreLint);
     const bool skipPing = parser.isSet(kSkipPing);
     int limitMs = kUpdaterWaitLimitMs;
     if (!cliSeconds(parser, kTimeout, &limitMs))
@@ -72,7 +75,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     LockWait wait;
     wait.waitMs = limitMs;
     wait.waiting = [&](const QString &holder) {
-        io.err << "quiltor-cli update: " << holder << ' ' << Str(768).arg(limitMs / 1000) << "\n";
+        io.err << "quiltor-cli update: " << holder << ' ' << Str(StringId::WaitingUpSFinish).arg(limitMs / 1000) << "\n";
         io.err.flush();
     };
 
@@ -144,6 +147,10 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
         // The lock's refusal names the command, as the bank lock's does.
         if (send.refusedAt() == SendService::Step::UpdaterLock)
             return cliFailure(QStringLiteral("update"), started.message(), io);
+        if (send.refusedAt() == SendService::Step::Findings) {
+            io.err << started.message() << '\n' << Str(StringId::NothingSentIgnoreLint) << "\n";
+            return 1;
+        }
         io.err << started.message() << "\n";
         return 1;
     }
@@ -154,7 +161,7 @@ int cmdUpdate(const QCommandLineParser &parser, CliStreams io)
     if (report.recorded)
         io.out << "Record of this send: " << report.recordFolder << "\n";
     else
-        io.err << Str(875).arg(report.recordError) << "\n";
+        io.err << Str(StringId::RecordSendCouldNot).arg(report.recordError) << "\n";
     return succeeded ? 0 : 1;
 }
 
@@ -164,5 +171,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     QStringLiteral("update"),
     QStringLiteral("Build the bank files, check the connection and start the network updater."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {kIp, programFolderOption(), kNoFirmware, kNoConfiguration, kNoReadFirmware, kNoReadConfiguration, kSkipPing, kTimeout},
+    {kIp, programFolderOption(), kNoFirmware, kNoConfiguration, kNoReadFirmware, kNoReadConfiguration, kSkipPing, kIgnoreLint, kTimeout},
     cmdUpdate});

@@ -143,7 +143,7 @@ void TestCliConfigurations::exportImport()
     // Under the name it was exported with, it clashes with the original and nothing is written.
     r = p.run({QStringLiteral("import"), zip});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err.trimmed(), "quiltor-cli import: " + Str(1064).arg(QStringLiteral("Pump Station")));
+    QCOMPARE(r.err.trimmed(), "quiltor-cli import: " + Str(StringId::ConfigurationNamedAlreadyExists).arg(QStringLiteral("Pump Station")));
 
     r = p.run({QStringLiteral("import"), zip, QStringLiteral("--name"), QStringLiteral("Pump West")});
     QCOMPARE(r.exitCode, 0);
@@ -179,20 +179,20 @@ void TestCliConfigurations::archiveModuleMissingOrForeign()
     QVERIFY(QFile::copy(cliPath(), cli));
     if (!module.isEmpty())
         QVERIFY(QFile::copy(module, alone.filePath(QFileInfo(module).fileName())));
-    const QString missing = Str(757).section(QStringLiteral("%1"), 0, 0);
+    const QString missing = Str(StringId::PartProgramCannotLoaded).section(QStringLiteral("%1"), 0, 0);
     const QStringList folder{QStringLiteral("--program-folder"), p.dir.path()};
     const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     CliRun r = runProgram(cli, QStringList{QStringLiteral("export"), QStringLiteral("Pump Station"),
                                            p.dir.filePath(QStringLiteral("again.zip"))} + folder);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith("quiltor-cli export: " + Str(1055).arg(QStringLiteral("Pump Station"), missing)),
+    QVERIFY2(r.err.startsWith("quiltor-cli export: " + Str(StringId::ConfigurationCouldNotExported).arg(QStringLiteral("Pump Station"), missing)),
              qPrintable(r.err));
     QVERIFY2(r.err.contains(why), qPrintable(r.err));
     r = runProgram(cli, QStringList{QStringLiteral("import"), zip, QStringLiteral("--name"), QStringLiteral("West")}
                             + folder);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith("quiltor-cli import: " + Str(1058).arg(QDir::toNativeSeparators(zip), missing)),
+    QVERIFY2(r.err.startsWith("quiltor-cli import: " + Str(StringId::CouldNotRead).arg(QDir::toNativeSeparators(zip), missing)),
              qPrintable(r.err));
     QVERIFY2(r.err.contains(why), qPrintable(r.err));
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -210,25 +210,25 @@ void TestCliConfigurations::refusals_data()
     QTest::newRow("rename out of PROJECTS") << QStringList {"rename", "kiln", "../kiln"} << 1
                                             << "quiltor-cli rename: " + Str(30);
     QTest::newRow("rename from out of PROJECTS") << QStringList {"rename", "..", "x"} << 1
-                                                 << "quiltor-cli rename: " + Str(1051).arg(QStringLiteral(".."));
+                                                 << "quiltor-cli rename: " + Str(StringId::ConfigurationNoLongerExists).arg(QStringLiteral(".."));
     QTest::newRow("duplicate of nothing") << QStringList {"duplicate", "Nothing", "x"} << 1
-                                          << "quiltor-cli duplicate: " + Str(1051).arg(QStringLiteral("Nothing"));
+                                          << "quiltor-cli duplicate: " + Str(StringId::ConfigurationNoLongerExists).arg(QStringLiteral("Nothing"));
     QTest::newRow("import of a file that is no archive")
         << QStringList {"import", "%DIR%/notes.zip"} << 1
-        << "quiltor-cli import: " + Str(1057).arg(QStringLiteral("%DIR%/notes.zip"));
+        << "quiltor-cli import: " + Str(StringId::NotConfigurationArchive).arg(QStringLiteral("%DIR%/notes.zip"));
     QTest::newRow("export of nothing") << QStringList {"export", "Nothing", "%DIR%/out.zip"} << 1
-                                       << "quiltor-cli export: " + Str(1051).arg(QStringLiteral("Nothing"));
+                                       << "quiltor-cli export: " + Str(StringId::ConfigurationNoLongerExists).arg(QStringLiteral("Nothing"));
     QTest::newRow("new name missing") << QStringList {"rename", "kiln"} << 2 << "quiltor-cli rename: NEW is missing";
     // The file system's raw complaint about a name too long once came first.
     QTest::newRow("duplicate to 300 characters") << QStringList {"duplicate", "kiln", QString(300, QLatin1Char('n'))} << 1
-                                                 << "quiltor-cli duplicate: " + Str(1091);
+                                                 << "quiltor-cli duplicate: " + Str(StringId::NameTooLongMost);
     QTest::newRow("rename to a device name") << QStringList {"rename", "kiln", "com1.log"} << 1
-                                             << "quiltor-cli rename: " + Str(1087);
+                                             << "quiltor-cli rename: " + Str(StringId::NameOneWindowsKeeps);
     // Imported, but never listed.
     QTest::newRow("import as a hidden name") << QStringList {"import", "%DIR%/kiln.zip", "--name", ".hidden"} << 1
-                                             << "quiltor-cli import: " + Str(1090);
+                                             << "quiltor-cli import: " + Str(StringId::NameMustNotBeginDot);
     QTest::newRow("duplicate to another case") << QStringList {"duplicate", "kiln", "PUMP station"} << 1
-                                               << "quiltor-cli duplicate: " + Str(1092);
+                                               << "quiltor-cli duplicate: " + Str(StringId::ConfigurationWhoseNameDiffers);
 }
 
 void TestCliConfigurations::refusals()
@@ -238,8 +238,11 @@ void TestCliConfigurations::refusals()
     QFETCH(QString, err);
     Program p;
     QVERIFY(writeFile(p.dir.filePath(QStringLiteral("notes.zip")), "not a zip file"));
-    if (args.contains(QStringLiteral("%DIR%/kiln.zip")))
+    if (args.contains(QStringLiteral("%DIR%/kiln.zip"))) {
+        // Only a configuration that holds a document can be exported.
+        QVERIFY(writeFile(p.projects() + QStringLiteral("/kiln/ParGen.xml"), "<General_Parameter/>"));
         QCOMPARE(p.run({QStringLiteral("export"), QStringLiteral("kiln"), p.dir.filePath(QStringLiteral("kiln.zip"))}).exitCode, 0);
+    }
     args.replaceInStrings(QStringLiteral("%DIR%"), p.dir.path());
     err.replace(QStringLiteral("%DIR%/"), QDir::toNativeSeparators(p.dir.path() + QLatin1Char('/')));
     const QStringList before = QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

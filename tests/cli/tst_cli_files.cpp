@@ -132,10 +132,10 @@ void TestCliFiles::inspectReadsNoMoreThanABankFile_data()
 {
     QTest::addColumn<QString>("planted");
     QTest::addColumn<int>("reason");
-    QTest::newRow("1 GiB sparse file") << "sparse" << 761;
-    QTest::newRow("link to /dev/zero") << "zero" << 764;
-    QTest::newRow("FIFO") << "fifo" << 764;
-    QTest::newRow("link to a FIFO") << "link-fifo" << 764;
+    QTest::newRow("1 GiB sparse file") << "sparse" << int(StringId::FileBytesLongFile);
+    QTest::newRow("link to /dev/zero") << "zero" << int(StringId::NotRegularFileNot);
+    QTest::newRow("FIFO") << "fifo" << int(StringId::NotRegularFileNot);
+    QTest::newRow("link to a FIFO") << "link-fifo" << int(StringId::NotRegularFileNot);
 }
 
 // Bank files have known sizes: whatever is not a regular file of at most the largest is

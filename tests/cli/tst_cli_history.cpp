@@ -74,7 +74,7 @@ void TestCliHistory::historyListsEverySend()
 {
     CliRun r = runProgram(cliPath(), {QStringLiteral("history"), m_config});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out.trimmed(), Str(851));
+    QCOMPARE(r.out.trimmed(), Str(StringId::NoSendsRecordedYet));
 
     QCOMPARE(update(0).exitCode, 0);
     QCOMPARE(update(3).exitCode, 1);
@@ -82,8 +82,8 @@ void TestCliHistory::historyListsEverySend()
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].contains(Str(827).arg(3)), qPrintable(r.out));   // newest first
-    QVERIFY2(lines[1].contains(Str(826)), qPrintable(r.out));
+    QVERIFY2(lines[0].contains(Str(StringId::EndedCode).arg(3)), qPrintable(r.out));   // newest first
+    QVERIFY2(lines[1].contains(Str(StringId::Succeeded)), qPrintable(r.out));
     QVERIFY(lines[0].contains(QStringLiteral("127.0.0.1")));
 
     r = runProgram(cliPath(), {QStringLiteral("history"), m_config, QStringLiteral("--json")});
@@ -109,7 +109,7 @@ void TestCliHistory::diffExitsLikeDiff()
     // Equal: exit 0 and one line saying so.
     CliRun r = runProgram(cliPath(), {QStringLiteral("diff"), sent, m_config});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out.trimmed(), Str(840));
+    QCOMPARE(r.out.trimmed(), Str(StringId::NoDifferences));
 
     // A changed port and a removed row: exit 1, each named.
     QByteArray parGen = readFile(m_config + QStringLiteral("/ParGen.xml"));
@@ -121,9 +121,9 @@ void TestCliHistory::diffExitsLikeDiff()
     QVERIFY(writeFile(m_config + QStringLiteral("/var.xml"), var));
     r = runProgram(cliPath(), {QStringLiteral("diff"), sent, m_config});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.contains(QStringLiteral("TCP_PORT: ") + Str(839).arg(QStringLiteral("\"502\""), QStringLiteral("\"5020\""))),
+    QVERIFY2(r.out.contains(QStringLiteral("TCP_PORT: ") + Str(StringId::Entry).arg(QStringLiteral("\"502\""), QStringLiteral("\"5020\""))),
              qPrintable(r.out));
-    QVERIFY2(r.out.contains(Str(844).arg(2).arg(QString())), qPrintable(r.out));
+    QVERIFY2(r.out.contains(Str(StringId::RowRemoved).arg(2).arg(QString())), qPrintable(r.out));
 
     r = runProgram(cliPath(), {QStringLiteral("diff"), sent, m_config, QStringLiteral("--json")});
     QCOMPARE(r.exitCode, 1);
@@ -245,7 +245,7 @@ void TestCliHistory::inspectFindsABadChecksum()
         all << bin + QLatin1String(f);
     CliRun r = runProgram(cliPath(), QStringList {QStringLiteral("inspect")} + all);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QCOMPARE(r.out.count(Str(888).arg(0)), 3);   // bank_k's head and the two device records
+    QCOMPARE(r.out.count(Str(StringId::ChecksumBlockOffsetCorrect).arg(0)), 3);   // bank_k's head and the two device records
 
     // One byte of a device record raised: its block is named, with both sums.
     QByteArray bytes = readFile(bin + QStringLiteral("bank1.bin"));
@@ -255,7 +255,7 @@ void TestCliHistory::inspectFindsABadChecksum()
     r = runProgram(cliPath(), {QStringLiteral("inspect"), bin + QStringLiteral("bank2.bin"),
                                m_dir->filePath(QStringLiteral("sent/record copy.bin"))});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.contains(Str(894).arg(0).arg(stored).arg(stored + 5)), qPrintable(r.out));
+    QVERIFY2(r.out.contains(Str(StringId::BadChecksumBlockOffset).arg(0).arg(stored).arg(stored + 5)), qPrintable(r.out));
     r = runProgram(cliPath(), {QStringLiteral("inspect"), m_dir->filePath(QStringLiteral("sent/record copy.bin")),
                                QStringLiteral("--json")});
     QCOMPARE(r.exitCode, 1);
@@ -270,14 +270,14 @@ void TestCliHistory::inspectFindsABadChecksum()
     QVERIFY(writeFile(bin + QStringLiteral("bank_k.bin"), bytes));
     r = runProgram(cliPath(), {QStringLiteral("inspect"), bin + QStringLiteral("bank_k.bin")});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.contains(Str(894).arg(0).arg(headSum).arg(headSum + 64)), qPrintable(r.out));
+    QVERIFY2(r.out.contains(Str(StringId::BadChecksumBlockOffset).arg(0).arg(headSum).arg(headSum + 64)), qPrintable(r.out));
 
     // Not a bank file, and a file that is not there.
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral("notes.bin")), "hello"));
     r = runProgram(cliPath(), {QStringLiteral("inspect"), m_dir->filePath(QStringLiteral("notes.bin")),
                                m_dir->filePath(QStringLiteral("missing.bin"))});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY(r.err.contains(Str(889).arg(QStringLiteral("notes.bin")).arg(5)));
+    QVERIFY(r.err.contains(Str(StringId::NotBankFileHolds).arg(QStringLiteral("notes.bin")).arg(5)));
     QVERIFY(r.err.contains(QStringLiteral("missing.bin")));
 }
 

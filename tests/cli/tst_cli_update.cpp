@@ -51,6 +51,7 @@ private slots:
     void addressIsCheckedEvenWithoutPing();
     void canonicalAddressIsHandedOver();
     void missingFirmwareStopsTheUpdate();
+    void likelyMistakesStopTheSendUntilAccepted();
     void usageErrors_data();
     void usageErrors();
     void silentHostInOwnNetworkNamespace();
@@ -235,7 +236,7 @@ void TestCliUpdate::fullDiskKeepsTheDocumentAndStartsNothing()
     const CliRun r = runProgram(cliPath(), {QStringLiteral("update"), m_config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
                                             QStringLiteral("--skip-ping"), QStringLiteral("--program-folder"), program});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(Str(760)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(Str(StringId::DiskFullFileLeft)), qPrintable(r.err));
     QCOMPARE(readFile(document), QByteArray("<Ethernet_Update><IP_Address_Dev>127.0.0.9</IP_Address_Dev></Ethernet_Update>"));
     bool ran = true;
     recordedArguments(updaterHere, &ran);
@@ -283,12 +284,12 @@ void TestCliUpdate::outcomes()
     const SendRecordSummary &s = records.first();
     QCOMPARE(sendOutcomeKey(s.outcome), outcome);
     QVERIFY2((exitCode == 0 ? r.out : r.err).contains(s.message), qPrintable(r.out + r.err));
-    const QString expected = outcome == QLatin1String("succeeded")       ? Str(825)
-                           : outcome == QLatin1String("exit-code")       ? Str(822).arg(3)
-                           : outcome == QLatin1String("crashed")         ? Str(823)
-                           : outcome == QLatin1String("still-running")   ? Str(824).arg(1)
-                           : outcome == QLatin1String("not-found")       ? Str(820).arg(QDir::toNativeSeparators(updater()))
-                                                                         : Str(821).arg(QDir::toNativeSeparators(updater()), QString());
+    const QString expected = outcome == QLatin1String("succeeded")       ? Str(StringId::UpdaterEndedCode0)
+                           : outcome == QLatin1String("exit-code")       ? Str(StringId::UpdaterEndedCodeUpdate).arg(3)
+                           : outcome == QLatin1String("crashed")         ? Str(StringId::UpdaterEndedAbnormallyCrashed)
+                           : outcome == QLatin1String("still-running")   ? Str(StringId::UpdaterStillRunningAfter).arg(1)
+                           : outcome == QLatin1String("not-found")       ? Str(StringId::UpdaterNotFoundLooked).arg(QDir::toNativeSeparators(updater()))
+                                                                         : Str(StringId::UpdaterCouldNotStarted).arg(QDir::toNativeSeparators(updater()), QString());
     QVERIFY2(s.message.startsWith(expected), qPrintable(s.message));
 
     // What the updater printed reached the terminal and the record alike.
@@ -332,7 +333,7 @@ void TestCliUpdate::addressIsCheckedEvenWithoutPing()
         extra << QStringLiteral("--skip-ping");
     const CliRun r = runProgram(cliPath(), args(extra));
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains(Str(876).arg(address)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(Str(StringId::NotDeviceAddressGive).arg(address)), qPrintable(r.err));
     bool ran = true;
     recordedArguments(updater(), &ran);
     QVERIFY(!ran);
@@ -365,6 +366,33 @@ void TestCliUpdate::missingFirmwareStopsTheUpdate()
     // The configuration alone needs no firmware.
     const CliRun alone = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping", "--no-firmware"}));
     QVERIFY2(alone.exitCode == 0, qPrintable(alone.out + alone.err));
+    recordedArguments(updater(), &ran);
+    QVERIFY(ran);
+}
+
+// What lint finds goes to the user before the configuration goes to a gateway: the update
+// stops with the findings, starts nothing and records nothing, unless --ignore-lint accepts
+// them. A send of the firmware alone is not about the configuration and is not stopped.
+void TestCliUpdate::likelyMistakesStopTheSendUntilAccepted()
+{
+    QVERIFY(writeFile(m_config + QStringLiteral("/ParGen.xml"),
+                      "<General_Parameter><TCP_SUB2>0</TCP_SUB2></General_Parameter><!--SW_VERSION = 2.711-->"));
+    bool ran = true;
+    const CliRun stopped = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping"}));
+    QCOMPARE(stopped.exitCode, 1);
+    QVERIFY2(stopped.err.contains(QStringLiteral("ParGen.xml: Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
+             qPrintable(stopped.err));
+    QVERIFY(stopped.err.contains(Str(StringId::NothingSentIgnoreLint)));
+    recordedArguments(updater(), &ran);
+    QVERIFY(!ran);
+    QVERIFY(!QFileInfo::exists(m_config + QStringLiteral("/history")) || QDir(m_config + QStringLiteral("/history")).isEmpty());
+
+    const CliRun firmware = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping", "--no-configuration"}));
+    QVERIFY2(firmware.exitCode == 0, qPrintable(firmware.out + firmware.err));
+    QVERIFY(QFile::remove(updater() + QStringLiteral(".args")));
+
+    const CliRun accepted = runProgram(cliPath(), args({"--ip", "127.0.0.1", "--skip-ping", "--ignore-lint"}));
+    QVERIFY2(accepted.exitCode == 0, qPrintable(accepted.out + accepted.err));
     recordedArguments(updater(), &ran);
     QVERIFY(ran);
 }

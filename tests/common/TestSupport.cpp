@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -68,9 +69,9 @@ void onNextModal(const char *className, std::function<void(QWidget *)> action, i
 {
     auto *timer = new QTimer;
     const QByteArray wanted(className ? className : "");
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, wanted, action, elapsed, timeoutMs] {
-        *elapsed += 10;
+    // Real time, not timer ticks: under load the ticks come far apart.
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted, action, deadline] {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && !qobject_cast<QMessageBox *>(modal) && modal->isVisible()
             && (wanted.isEmpty() || modal->inherits(wanted.constData()))) {
@@ -88,7 +89,7 @@ void onNextModal(const char *className, std::function<void(QWidget *)> action, i
             }
             return;
         }
-        if (*elapsed > timeoutMs) {
+        if (deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
         }

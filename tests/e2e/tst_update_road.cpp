@@ -465,12 +465,12 @@ void TestUpdateRoad::road()
         saveScreenshot(u, QStringLiteral("road_udp_options"));
         click(u->Btn_Update);
         QTRY_VERIFY_WITH_TIMEOUT(!main->updaterRunning(), 30000);
-        QTRY_COMPARE(boxes.texts, QStringList {Str(825)});   // the one box: how the update ended
+        QTRY_COMPARE(boxes.texts, QStringList {Str(StringId::UpdaterEndedCode0)});   // the one box: how the update ended
         u->Ping = nullptr;
         u->close();
     }))
         return;
-    QCOMPARE(boxes.texts, QStringList {Str(825)});
+    QCOMPARE(boxes.texts, QStringList {Str(StringId::UpdaterEndedCode0)});
     boxes.texts.clear();
 
     // The send left its record in the configuration.

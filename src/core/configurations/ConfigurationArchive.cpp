@@ -57,23 +57,23 @@ QString archiveRefusal(const OnDemand::ArchiveReading &reading, const QString &d
     case OnDemand::ArchiveFault::None:
         break;
     case OnDemand::ArchiveFault::NotAnArchive:
-        return Str(1057).arg(displayName);
+        return Str(StringId::NotConfigurationArchive).arg(displayName);
     case OnDemand::ArchiveFault::TooManyEntries:
-        return Str(1144).arg(displayName, QString::number(reading.count), QString::number(limits.maxEntries));
+        return Str(StringId::HoldsEntriesConfigurationArchive).arg(displayName, QString::number(reading.count), QString::number(limits.maxEntries));
     case OnDemand::ArchiveFault::Unreadable:
-        return Str(1058).arg(displayName, name.isEmpty() ? reading.detail : name + QStringLiteral(": ") + reading.detail);
+        return Str(StringId::CouldNotRead).arg(displayName, name.isEmpty() ? reading.detail : name + QStringLiteral(": ") + reading.detail);
     case OnDemand::ArchiveFault::Escapes:
-        return Str(1059).arg(name);
+        return Str(StringId::ArchiveHoldsEntryPoints).arg(name);
     case OnDemand::ArchiveFault::Link:
-        return Str(1060).arg(name);
+        return Str(StringId::ArchiveHoldsLink).arg(name);
     case OnDemand::ArchiveFault::Unexpected:
-        return Str(1062).arg(name);
+        return Str(StringId::ArchiveHoldsEntryNot).arg(name);
     case OnDemand::ArchiveFault::Twice:
-        return Str(1063).arg(name);
+        return Str(StringId::ArchiveHoldsEntryTwice).arg(name);
     case OnDemand::ArchiveFault::TooLarge:
-        return Str(1061).arg(name, QString::number(limits.maxEntryBytes));
+        return Str(StringId::ArchiveHoldsEntryLarger).arg(name, QString::number(limits.maxEntryBytes));
     case OnDemand::ArchiveFault::Encrypted:
-        return Str(1058).arg(displayName, name + QStringLiteral(": encrypted"));
+        return Str(StringId::CouldNotRead).arg(displayName, name + QStringLiteral(": encrypted"));
     }
     return QString();
 }
@@ -82,7 +82,7 @@ QString archiveRefusal(const OnDemand::ArchiveReading &reading, const QString &d
 Status checkArchiveDocuments(const QList<QPair<QString, QByteArray>> &documents)
 {
     if (documents.isEmpty())
-        return fail(1120);   // only the manifest
+        return fail(StringId::ArchiveHoldsNoDocument);   // only the manifest
     auto find = [&documents](const char *name) -> const QByteArray * {
         for (const auto &[document, bytes] : documents) {
             if (document == QLatin1String(name))
@@ -118,23 +118,29 @@ ConfigurationResult exportConfiguration(const QString &projectsFolder, const QSt
     ConfigurationResult r;
     const QString folder = configurationFolder(projectsFolder, name);
     if (folder.isEmpty()) {
-        r.message = Str(1051).arg(name);
+        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
         return r;
     }
     QList<QPair<QString, QByteArray>> documents;
     QString why;
     if (!ConfigurationFiles::readDocuments(folder, &documents, &why)) {
-        r.message = Str(1055).arg(name, why);
+        r.message = Str(StringId::ConfigurationCouldNotExported).arg(name, why);
+        return r;
+    }
+    if (documents.isEmpty()) {
+        // Made with New and never saved: an archive of it would hold only the manifest, which no
+        // import takes. Said now rather than found out on the other computer.
+        r.message = Str(StringId::ConfigurationCouldNotExported).arg(name, Str(StringId::ConfigurationHoldsNoDocumentYet));
         return r;
     }
     QString missing;
     const QByteArray bytes = configurationArchiveBytes(name, documents, &missing);
     if (bytes.isEmpty()) {
-        r.message = Str(1055).arg(name, missing.isEmpty() ? Str(743) : Str(757).arg(missing));
+        r.message = Str(StringId::ConfigurationCouldNotExported).arg(name, missing.isEmpty() ? Str(StringId::ArchiveCouldNotMade) : Str(StringId::PartProgramCannotLoaded).arg(missing));
         return r;
     }
     if (!saveFileAtomically(zipPath, bytes, &why)) {
-        r.message = Str(1055).arg(name, why);
+        r.message = Str(StringId::ConfigurationCouldNotExported).arg(name, why);
         return r;
     }
     r.ok = true;
@@ -148,21 +154,21 @@ ConfigurationResult readConfigurationArchive(const QString &zipPath, Configurati
     const QFileInfo info(zipPath);
     // Only a regular file: a pipe or a device would be read without end.
     if (!info.isFile()) {
-        r.message = Str(1058).arg(shown, Str(744));
+        r.message = Str(StringId::CouldNotRead).arg(shown, Str(StringId::NotFile));
         return r;
     }
     if (info.size() > kMaxConfigurationArchiveBytes) {
-        r.message = Str(1067).arg(QString::number(kMaxConfigurationArchiveBytes));
+        r.message = Str(StringId::ArchiveLargerBytes).arg(QString::number(kMaxConfigurationArchiveBytes));
         return r;
     }
     QFile f(zipPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.message = Str(1058).arg(shown, f.errorString());
+        r.message = Str(StringId::CouldNotRead).arg(shown, f.errorString());
         return r;
     }
     const QByteArray bytes = f.read(kMaxConfigurationArchiveBytes + 1);
     if (bytes.size() > kMaxConfigurationArchiveBytes) {
-        r.message = Str(1067).arg(QString::number(kMaxConfigurationArchiveBytes));
+        r.message = Str(StringId::ArchiveLargerBytes).arg(QString::number(kMaxConfigurationArchiveBytes));
         return r;
     }
     return readConfigurationArchiveBytes(bytes, shown, archive);
@@ -176,7 +182,7 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
     QString missing;
     const OnDemand::Module *zip = OnDemand::module(&missing);
     if (!zip) {
-        r.message = Str(1058).arg(displayName, Str(757).arg(missing));
+        r.message = Str(StringId::CouldNotRead).arg(displayName, Str(StringId::PartProgramCannotLoaded).arg(missing));
         return r;
     }
     const QString manifestName = QLatin1String(kArchiveManifestName);
@@ -202,7 +208,7 @@ ConfigurationResult readConfigurationArchiveBytes(const QByteArray &bytes, const
     }
     if (!haveManifest || !readManifest(manifest, archive)) {
         *archive = ConfigurationArchive();
-        r.message = Str(1057).arg(displayName);
+        r.message = Str(StringId::NotConfigurationArchive).arg(displayName);
         return r;
     }
     r.ok = true;
@@ -220,19 +226,19 @@ ConfigurationResult importConfiguration(const QString &projectsFolder, const QSt
     // The name the user gave is judged first: it is what they can mend at once.
     const QString target = name.isEmpty() ? archive.name : name;
     if (const int code = checkNewConfigurationName(projectsFolder, target)) {
-        r.message = code == 31 ? Str(1064).arg(target) : Str(code);
+        r.message = code == 31 ? Str(StringId::ConfigurationNamedAlreadyExists).arg(target) : Str(code);
         return r;
     }
     // What would not open as a configuration is not imported as one.
     if (const Status usable = checkArchiveDocuments(archive.documents); !usable) {
-        r.message = Str(1056).arg(usable.message());
+        r.message = Str(StringId::ConfigurationCouldNotImported).arg(usable.message());
         return r;
     }
     QString why;
     const QString staging = ConfigurationFiles::makeStagingFolder(projectsFolder, &why);
     if (staging.isEmpty()
         || !ConfigurationFiles::completeStaging(staging, archive.documents, projectsFolder, target, &why)) {
-        r.message = Str(1056).arg(why);
+        r.message = Str(StringId::ConfigurationCouldNotImported).arg(why);
         return r;
     }
     if (importedName)

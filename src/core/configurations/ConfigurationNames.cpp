@@ -1,6 +1,7 @@
 #include "ConfigurationNames.h"
 
 #include "UComon.h"
+#include "StringIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,19 +70,19 @@ int newConfigurationNameProblem(const QString &name)
         return 32;
     // First, before anything else looks at it: a name past the file system's limit makes its calls fail.
     if (name.size() > kMaxConfigNameLength)
-        return 1091;
+        return StringId::NameTooLongMost;
     if (!isAcceptableConfigName(name))
         return 30;
     for (const QChar c : name) {
         if (isInvisible(c))
-            return 1089;
+            return StringId::NameHoldsControlCharacter;
     }
     if (name.front().isSpace() || name.back().isSpace() || name.back() == QLatin1Char('.'))
-        return 1088;
+        return StringId::NameMustNotBegin;
     if (name.front() == QLatin1Char('.'))
-        return 1090;
+        return StringId::NameMustNotBeginDot;
     if (isWindowsDeviceName(name))
-        return 1087;
+        return StringId::NameOneWindowsKeeps;
     return 0;
 }
 
@@ -98,7 +99,7 @@ int checkNewConfigurationName(const QString &projectsFolder, const QString &name
                                                                | QDir::NoDotAndDotDot);
     for (const QString &other : present) {
         if (other != renaming && other.compare(name, Qt::CaseInsensitive) == 0)
-            return 1092;
+            return StringId::ConfigurationWhoseNameDiffers;
     }
     return 0;
 }

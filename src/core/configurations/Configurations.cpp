@@ -2,6 +2,7 @@
 #include "Configuration.h"
 
 #include "ConfigurationNames.h"
+#include "FileSteps.h"
 #include "LaunchReport.h"
 #include "SendRecord.h"
 #include "Trash.h"
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -324,7 +326,7 @@ QString deviceVariantText(int deviceVariant)
     case 1:
         return QStringLiteral("VU42893 Wi-Fi");
     default:
-        return Str(1068);
+        return Str(StringId::Unreadable);
     }
 }
 
@@ -336,7 +338,7 @@ QString modeText(int mode)
     case 1:
         return Str(93);
     default:
-        return Str(1068);
+        return Str(StringId::Unreadable);
     }
 }
 
@@ -348,7 +350,7 @@ namespace ConfigurationFiles {
 QString makeStagingFolder(const QString &projectsFolder, QString *reason)
 {
     if (!QFileInfo(projectsFolder).isDir()) {
-        *reason = Str(735).arg(QDir::toNativeSeparators(projectsFolder));
+        *reason = Str(StringId::FolderDoesNotExist).arg(QDir::toNativeSeparators(projectsFolder));
         return {};
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -361,7 +363,7 @@ QString makeStagingFolder(const QString &projectsFolder, QString *reason)
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
             break;
     }
-    *reason = Str(736).arg(QDir::toNativeSeparators(projectsFolder));
+    *reason = Str(StringId::NoFolderMade).arg(QDir::toNativeSeparators(projectsFolder));
     return {};
 }
 
@@ -379,12 +381,12 @@ bool completeStaging(const QString &staging, const QList<QPair<QString, QByteArr
             return fail(QStringLiteral("%1: %2").arg(document, error));
     }
     if (!QDir().mkdir(joinPath(staging, QStringLiteral("bin"))))
-        return fail(Str(737).arg(QStringLiteral("bin")));
+        return fail(Str(StringId::FolderCouldNotMade).arg(QStringLiteral("bin")));
     const QString target = joinPath(projectsFolder, name);
     // Renaming never replaces: a folder that appeared under the name in the meantime stays as it is.
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink() || !QDir().rename(staging, target))
         return fail(QFileInfo(target).exists() ? Str(31)
-                                               : Str(737).arg(QDir::toNativeSeparators(target)));
+                                               : Str(StringId::FolderCouldNotMade).arg(QDir::toNativeSeparators(target)));
     return true;
 }
 
@@ -398,11 +400,11 @@ bool readDocuments(const QString &folder, QList<QPair<QString, QByteArray>> *doc
             continue;
         // A link could carry a file from anywhere into the copy.
         if (info.isSymLink() || !info.isFile()) {
-            *message = Str(1065).arg(document);
+            *message = Str(StringId::DocumentNotRegularFile).arg(document);
             return false;
         }
         if (info.size() > kMaxConfigurationDocumentBytes) {
-            *message = Str(1066).arg(document, QString::number(kMaxConfigurationDocumentBytes));
+            *message = Str(StringId::DocumentLargerBytes).arg(document, QString::number(kMaxConfigurationDocumentBytes));
             return false;
         }
         QFile f(path);
@@ -412,7 +414,7 @@ bool readDocuments(const QString &folder, QList<QPair<QString, QByteArray>> *doc
         }
         const QByteArray bytes = f.read(kMaxConfigurationDocumentBytes + 1);
         if (bytes.size() > kMaxConfigurationDocumentBytes) {
-            *message = Str(1066).arg(document, QString::number(kMaxConfigurationDocumentBytes));
+            *message = Str(StringId::DocumentLargerBytes).arg(document, QString::number(kMaxConfigurationDocumentBytes));
             return false;
         }
         documents->append({document, bytes});
@@ -446,7 +448,7 @@ ConfigurationResult duplicateConfiguration(const QString &projectsFolder, const 
     ConfigurationResult r;
     const QString source = configurationFolder(projectsFolder, name);
     if (source.isEmpty()) {
-        r.message = Str(1051).arg(name);
+        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
         return r;
     }
     if (const int code = checkNewConfigurationName(projectsFolder, newName)) {
@@ -456,12 +458,12 @@ ConfigurationResult duplicateConfiguration(const QString &projectsFolder, const 
     QList<QPair<QString, QByteArray>> documents;
     QString why;
     if (!ConfigurationFiles::readDocuments(source, &documents, &why)) {
-        r.message = Str(1053).arg(name, why);
+        r.message = Str(StringId::ConfigurationCouldNotCopied).arg(name, why);
         return r;
     }
     const QString staging = ConfigurationFiles::makeStagingFolder(projectsFolder, &why);
     if (staging.isEmpty() || !ConfigurationFiles::completeStaging(staging, documents, projectsFolder, newName, &why)) {
-        r.message = Str(1053).arg(name, why);
+        r.message = Str(StringId::ConfigurationCouldNotCopied).arg(name, why);
         return r;
     }
     r.ok = true;
@@ -474,7 +476,7 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
     const QString &projects = workspace.ProjectsFolder;
     const QString source = configurationFolder(projects, name);
     if (source.isEmpty()) {
-        r.message = Str(1051).arg(name);
+        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
         return r;
     }
     if (newName == name) {
@@ -515,8 +517,8 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
         renamed = QDir().rename(source, target);
     }
     if (!renamed) {
-        r.message = Str(1054).arg(name, QFileInfo(target).exists() ? Str(31)
-                                                                   : Str(738));
+        r.message = Str(StringId::ConfigurationCouldNotRenamed).arg(name, QFileInfo(target).exists() ? Str(31)
+                                                                   : Str(StringId::FileSystemRefused));
         return r;
     }
     r.ok = true;
@@ -526,8 +528,46 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
         settings.projectName = newName;
         QString error;
         if (!writeSettingsFile(settingsPath, settings, &error))
-            r.message = Str(1069).arg(QDir::toNativeSeparators(settingsPath), error);
+            r.message = Str(StringId::RenamedButRememberedConfiguration).arg(QDir::toNativeSeparators(settingsPath), error);
     }
+    return r;
+}
+
+QString freeConfigurationName(const QString &projectsFolder, const QString &base)
+{
+    const QString trimmed = base.trimmed();
+    if (!trimmed.isEmpty() && !QFileInfo::exists(joinPath(projectsFolder, trimmed)))
+        return trimmed;
+    static const QRegularExpression counted(QStringLiteral("^(.*\\S) \\((\\d{1,6})\\)$"));
+    QString stem = trimmed;
+    int n = 2;
+    if (const QRegularExpressionMatch m = counted.match(trimmed); m.hasMatch()) {
+        stem = m.captured(1);
+        n = m.captured(2).toInt() + 1;
+    }
+    for (;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(stem).arg(n);
+        if (!QFileInfo::exists(joinPath(projectsFolder, candidate)) && !QFileInfo(joinPath(projectsFolder, candidate)).isSymLink())
+            return candidate;
+    }
+}
+
+ConfigurationResult deleteConfigurationPermanently(Workspace &workspace, const QString &name)
+{
+    ConfigurationResult r;
+    const QString folder = configurationFolder(workspace.ProjectsFolder, name);
+    if (folder.isEmpty()) {
+        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
+        return r;
+    }
+    const bool wasActive = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, folder);
+    if (!removeTree(folder) || QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
+        r.message = Str(StringId::ConfigurationCouldNotDeleted).arg(name, Str(StringId::FileSystemRefused));
+        return r;
+    }
+    r.ok = true;
+    if (wasActive)
+        workspace.Set_Active_Config(QString());
     return r;
 }
 
@@ -536,14 +576,15 @@ ConfigurationResult moveConfigurationToTrash(Workspace &workspace, const QString
     ConfigurationResult r;
     const QString folder = configurationFolder(workspace.ProjectsFolder, name);
     if (folder.isEmpty()) {
-        r.message = Str(1051).arg(name);
+        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
         return r;
     }
     const bool wasActive = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, folder);
     QString reason;
     const bool moved = trash ? trash(folder, &reason) : moveToTrash(folder, &reason);
     if (!moved || QFileInfo(folder).exists()) {
-        r.message = Str(1052).arg(name, reason);
+        r.message = Str(StringId::ConfigurationNotDeletedNo).arg(name, reason);
+        r.trashReason = reason.isEmpty() ? Str(StringId::FileSystemRefused) : reason;
         return r;
     }
     r.ok = true;

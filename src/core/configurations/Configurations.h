@@ -58,7 +58,14 @@ struct ConfigurationResult
 {
     bool ok = false;
     QString message;
+    QString trashReason;   // moveConfigurationToTrash: why no trash took it (the folder is still there)
 };
+
+// A name for a new configuration made from `base` (a copy, an import): `base` itself when no
+// configuration has it, otherwise "base (2)", "base (3)", ... (a "(n)" that `base` already
+// ends with is counted on from), the first that is free. Only a suggestion: the name rules
+// still judge what the user confirms.
+QString freeConfigurationName(const QString &projectsFolder, const QString &base);
 
 // Copies the documents of `name` into a new configuration `newName` with an empty "bin" folder; the send
 // history and bank files stay behind. The name rules are New's.
@@ -71,6 +78,11 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
 
 // Moves a folder to the trash; false and the reason when none takes it (the folder then stays).
 using TrashFunction = std::function<bool(const QString &path, QString *reason)>;
+
+// Deletes the configuration `name` for good, for where no trash takes it and the user has said
+// so: its folder and everything in it, links removed as links (nothing outside is touched).
+// When it was the active configuration, none is active afterwards.
+ConfigurationResult deleteConfigurationPermanently(Workspace &workspace, const QString &name);
 
 // Moves the configuration `name` to the desktop's trash. Where no trash takes it, refuses and leaves it in
 // place. When it was the active configuration, none is active afterwards.

@@ -126,9 +126,9 @@ bool moveToTrash(const QString &path, QString *reason)
     ok = SUCCEEDED(hr) && !aborted && !sink->refused && SUCCEEDED(sink->result) && !QFileInfo::exists(path);
     if (!ok && reason) {
         if (sink->refused)
-            *reason = Str(739);
+            *reason = Str(StringId::VolumeNoRecycleBin);
         else
-            *reason = Str(740).arg(hresultText(FAILED(hr) ? hr : sink->result));
+            *reason = Str(StringId::RecycleBinRefused).arg(hresultText(FAILED(hr) ? hr : sink->result));
     }
     if (item)
         item->Release();
@@ -194,13 +194,13 @@ bool moveToTrash(const QString &path, QString *reason)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!trashReachable(absolute)) {
         if (reason)
-            *reason = Str(741);
+            *reason = Str(StringId::NoTrashFolderSystem);
         return false;
     }
     QFile file(absolute);
     if (!file.moveToTrash()) {
         if (reason)
-            *reason = file.errorString().isEmpty() ? Str(742) : file.errorString();
+            *reason = file.errorString().isEmpty() ? Str(StringId::TrashRefused) : file.errorString();
         return false;
     }
     // After the move the file object names the item in the trash.
@@ -219,7 +219,7 @@ bool moveToTrash(const QString &path, QString *reason)
     trashDir.rmdir(QStringLiteral("info"));
     trashDir.rmdir(QStringLiteral("files"));
     if (reason)
-        *reason = Str(741);
+        *reason = Str(StringId::NoTrashFolderSystem);
     return false;
 }
 

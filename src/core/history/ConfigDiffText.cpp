@@ -11,7 +11,7 @@ constexpr int kRowAttributeCaptions[7] = {169, 170, 171, 172, 173, 174, 175};
 
 QString shownValue(const std::optional<QString> &v)
 {
-    return v ? QStringLiteral("\"%1\"").arg(*v) : Str(838);
+    return v ? QStringLiteral("\"%1\"").arg(*v) : Str(StringId::NotDocument);
 }
 
 QString attributeShown(int a, const QString &value)
@@ -43,7 +43,7 @@ QString rowChangeShown(const DocumentRow &before, const DocumentRow &after)
         if (before.attributes[a] == after.attributes[a])
             continue;
         parts << Str(kRowAttributeCaptions[a]).trimmed() + QLatin1Char(' ')
-                     + Str(839).arg(QLatin1Char('"') + attributeShown(a, before.attributes[a]) + QLatin1Char('"'),
+                     + Str(StringId::Entry).arg(QLatin1Char('"') + attributeShown(a, before.attributes[a]) + QLatin1Char('"'),
                                     QLatin1Char('"') + attributeShown(a, after.attributes[a]) + QLatin1Char('"'));
     }
     return parts.join(QStringLiteral(", "));
@@ -55,39 +55,39 @@ QStringList describeConfigDiff(const ConfigDiff &diff)
 {
     QStringList lines;
     if (diff.isEmpty())
-        return {Str(840)};
+        return {Str(StringId::NoDifferences)};
     if (!diff.parameters.isEmpty()) {
-        lines << Str(841);
+        lines << Str(StringId::Parameters);
         for (const ParameterChange &c : diff.parameters)
-            lines << QStringLiteral("  ") + c.name + QStringLiteral(": ") + Str(839).arg(shownValue(c.before), shownValue(c.after));
+            lines << QStringLiteral("  ") + c.name + QStringLiteral(": ") + Str(StringId::Entry).arg(shownValue(c.before), shownValue(c.after));
     }
     if (!diff.rows.isEmpty()) {
-        lines << Str(842);
+        lines << Str(StringId::TranslateTable);
         for (const RowChange &c : diff.rows) {
             switch (c.kind) {
             case RowChange::Kind::Added:
-                lines << QStringLiteral("  ") + Str(843).arg(c.newRow).arg(rowShown(c.after));
+                lines << QStringLiteral("  ") + Str(StringId::RowAdded).arg(c.newRow).arg(rowShown(c.after));
                 break;
             case RowChange::Kind::Removed:
-                lines << QStringLiteral("  ") + Str(844).arg(c.oldRow).arg(rowShown(c.before));
+                lines << QStringLiteral("  ") + Str(StringId::RowRemoved).arg(c.oldRow).arg(rowShown(c.before));
                 break;
             case RowChange::Kind::Changed:
                 lines << QStringLiteral("  ")
-                           + (c.oldRow == c.newRow ? Str(845).arg(c.newRow).arg(rowChangeShown(c.before, c.after))
-                                                   : Str(846).arg(c.oldRow).arg(c.newRow).arg(rowChangeShown(c.before, c.after)));
+                           + (c.oldRow == c.newRow ? Str(StringId::RowChanged).arg(c.newRow).arg(rowChangeShown(c.before, c.after))
+                                                   : Str(StringId::RowNowRowChanged).arg(c.oldRow).arg(c.newRow).arg(rowChangeShown(c.before, c.after)));
                 break;
             }
         }
     }
     if (!diff.functions.isEmpty()) {
-        lines << Str(847);
+        lines << Str(StringId::EnabledFunctions);
         for (const FunctionChange &c : diff.functions) {
             const QString caption = Str(EnabledFunctions::captionString(EnabledFunctions::rowOf(c.code))).trimmed();
             if (c.before.enabled != c.after.enabled)
-                lines << QStringLiteral("  ") + Str(c.after.enabled ? 848 : 849).arg(caption);
+                lines << QStringLiteral("  ") + Str(c.after.enabled ? StringId::Switched : StringId::SwitchedOff).arg(caption);
             if (c.before.mnemonic != c.after.mnemonic)
                 lines << QStringLiteral("  ")
-                           + Str(850).arg(caption, Str(839).arg(QLatin1Char('"') + c.before.mnemonic + QLatin1Char('"'),
+                           + Str(StringId::Mnemonic).arg(caption, Str(StringId::Entry).arg(QLatin1Char('"') + c.before.mnemonic + QLatin1Char('"'),
                                                                 QLatin1Char('"') + c.after.mnemonic + QLatin1Char('"')));
         }
     }

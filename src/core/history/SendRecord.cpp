@@ -152,7 +152,7 @@ bool readDocuments(const QString &folder, const QStringList &names, QMap<QString
         }
         if (!reason.isEmpty()) {
             if (error)
-                *error = Str(837).arg(QDir::toNativeSeparators(joinPath(folder, name)), reason);
+                *error = Str(StringId::DocumentCouldNotRead).arg(QDir::toNativeSeparators(joinPath(folder, name)), reason);
             return false;
         }
         if (exists)
@@ -177,7 +177,7 @@ QString sendRecordProblem(const QString &configFolder)
 {
     const QString history = historyFolder(configFolder);
     if (isLink(history))
-        return Str(777).arg(QDir::toNativeSeparators(history));
+        return Str(StringId::HistoryFolderLinkRecords).arg(QDir::toNativeSeparators(history));
     return QString();
 }
 
@@ -187,7 +187,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     const QString history = historyFolder(configFolder);
     if (!QFileInfo(configFolder).isDir()) {
         if (error)
-            *error = Str(832).arg(QDir::toNativeSeparators(configFolder));
+            *error = Str(StringId::ConfigurationFolderDoesNotExist).arg(QDir::toNativeSeparators(configFolder));
         return false;
     }
     // Records go only into a folder of the configuration itself, never through a link to another.
@@ -198,7 +198,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     }
     if (!QDir().mkpath(history) || isLink(history)) {
         if (error)
-            *error = Str(833).arg(QDir::toNativeSeparators(history));
+            *error = Str(StringId::FolderCouldNotCreated).arg(QDir::toNativeSeparators(history));
         return false;
     }
 
@@ -216,7 +216,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     removeTree(staging);
     if (!QDir().mkdir(staging)) {
         if (error)
-            *error = Str(833).arg(QDir::toNativeSeparators(history));
+            *error = Str(StringId::FolderCouldNotCreated).arg(QDir::toNativeSeparators(history));
         return false;
     }
 
@@ -233,7 +233,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     if (!record.bankFiles.isEmpty()) {
         const QString bin = joinPath(staging, QLatin1String(kBankFolder));
         if (!QDir().mkdir(bin))
-            return fail(Str(833).arg(QDir::toNativeSeparators(bin)));
+            return fail(Str(StringId::FolderCouldNotCreated).arg(QDir::toNativeSeparators(bin)));
         for (auto it = record.bankFiles.begin(); it != record.bankFiles.end(); ++it)
             if (!writeInto(bin, it.key(), it.value(), &reason))
                 return fail(reason);
@@ -252,7 +252,7 @@ bool writeSendRecord(const QString &configFolder, const SendRecord &record, int 
     if (!writeInto(staging, QLatin1String(kSummaryFile), summaryJson(record), &reason))
         return fail(reason);
     if (!QDir(history).rename(QFileInfo(staging).fileName(), name))
-        return fail(Str(833).arg(QDir::toNativeSeparators(joinPath(history, name))));
+        return fail(Str(StringId::FolderCouldNotCreated).arg(QDir::toNativeSeparators(joinPath(history, name))));
 
     // Spelled as the listing spells it (readSendRecordSummary), so the two compare equal on Windows too.
     if (recordFolder)
@@ -383,7 +383,7 @@ void pruneSendRecords(const QString &configFolder, int keep)
 QString sendRecordOutcomeLabel(const SendRecordSummary &summary)
 {
     if (summary.kind == SendRecord::Kind::BeforeRestore)
-        return Str(834);
+        return Str(StringId::KeptBeforeRestore);
     return sendOutcomeLabel(summary.outcome, summary.exitCode);
 }
 
@@ -402,7 +402,7 @@ bool restoreSendRecord(const QString &configFolder, const QString &recordFolder,
     SendRecordSummary from;
     if (!readSendRecordSummary(recordFolder, &from)) {
         if (error)
-            *error = Str(835).arg(QDir::toNativeSeparators(recordFolder));
+            *error = Str(StringId::NotReadableRecordSend).arg(QDir::toNativeSeparators(recordFolder));
         return false;
     }
     // Read everything first: nothing in the configuration changes unless the record is whole and
@@ -417,7 +417,7 @@ bool restoreSendRecord(const QString &configFolder, const QString &recordFolder,
     for (const QString &name : held) {
         if (!restored.contains(name)) {
             if (error)
-                *error = Str(835).arg(QDir::toNativeSeparators(joinPath(recordFolder, name)));
+                *error = Str(StringId::NotReadableRecordSend).arg(QDir::toNativeSeparators(joinPath(recordFolder, name)));
             return false;
         }
     }
@@ -433,7 +433,7 @@ bool restoreSendRecord(const QString &configFolder, const QString &recordFolder,
         QString reason;
         if (!readKept(configFolder, name, kMaxDocumentBytes, &bytes, &exists, &reason)) {
             if (error)
-                *error = Str(780).arg(QDir::toNativeSeparators(joinPath(configFolder, name)), reason);
+                *error = Str(StringId::DocumentCannotKeptBefore).arg(QDir::toNativeSeparators(joinPath(configFolder, name)), reason);
             return false;
         }
         if (exists)
@@ -456,7 +456,7 @@ bool restoreSendRecord(const QString &configFolder, const QString &recordFolder,
             }
         } else if ((QFileInfo::exists(path) || isLink(path)) && !QFile::remove(path)) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), Str(836));
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), Str(StringId::FileCouldNotRemoved));
             return false;
         }
     }
@@ -495,7 +495,7 @@ bool SendRecorder::snapshot(const QStringList &bankPaths)
         bool exists = false;
         QString reason;
         if (!readKept(m_configFolder, name, kMaxDocumentBytes, &bytes, &exists, &reason) && m_problem.isEmpty())
-            m_problem = Str(837).arg(QDir::toNativeSeparators(joinPath(m_configFolder, name)), reason);
+            m_problem = Str(StringId::DocumentCouldNotRead).arg(QDir::toNativeSeparators(joinPath(m_configFolder, name)), reason);
         if (exists)
             m_record.documents.insert(name, bytes);
     }
@@ -506,7 +506,7 @@ bool SendRecorder::snapshot(const QStringList &bankPaths)
         if (read == FileRead::Ok)
             m_record.bankFiles.insert(QFileInfo(path).fileName(), bytes);
         else if (read == FileRead::Refused && m_problem.isEmpty())
-            m_problem = Str(837).arg(QDir::toNativeSeparators(path), reason);
+            m_problem = Str(StringId::DocumentCouldNotRead).arg(QDir::toNativeSeparators(path), reason);
     }
     return m_problem.isEmpty();
 }
@@ -541,4 +541,21 @@ bool SendRecorder::finish(const LaunchResult &result, const QString &program, in
         }
     }
     return writeSendRecord(m_configFolder, r, keep, &m_recordFolder, error);
+}
+
+QString bankFilesLine(const SendRecordSummary &summary)
+{
+    const QString files = summary.bankFiles.isEmpty() ? QStringLiteral("-") : summary.bankFiles.join(QStringLiteral(", "));
+    switch (summary.outcome) {
+    case SendOutcome::Succeeded:
+        return Str(StringId::BankFilesSent).arg(files);
+    case SendOutcome::NotFound:
+    case SendOutcome::NotStarted:
+        return Str(StringId::BankFilesPreparedNotSent).arg(files);
+    case SendOutcome::ExitCode:
+    case SendOutcome::Crashed:
+    case SendOutcome::StillRunning:
+        break;
+    }
+    return Str(StringId::BankFilesGivenToUpdater).arg(files);
 }

@@ -76,6 +76,11 @@ struct SendRecordSummary
     bool succeeded() const { return kind == SendRecord::Kind::Send && outcome == SendOutcome::Succeeded; }
 };
 
+// The line of a record that lists its bank files, worded by what became of them: sent (the
+// updater reported success), given to the updater (it ran but did not report success), or
+// prepared and not sent (no updater ran).
+QString bankFilesLine(const SendRecordSummary &summary);
+
 // configFolder + "history".
 QString historyFolder(const QString &configFolder);
 

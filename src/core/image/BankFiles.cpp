@@ -42,7 +42,7 @@ bool WriteBankFiles(const ConfigurationImages &images, const QString &configFold
         written->clear();
     if (configFolder.isEmpty()) {
         if (error)
-            *error = Str(754);
+            *error = Str(StringId::NoConfigurationActive);
         return false;
     }
     // Only "bin" is created: a configuration folder that vanished is not made up again.

@@ -209,7 +209,7 @@ InspectedField readField(const QByteArray &bytes, const char *name, int offset, 
             if (f.number & (1u << n))
                 off << QString::number(n);
         f.value = off.isEmpty() ? hex(f.number)
-                                : QStringLiteral("%1 (%2)").arg(hex(f.number), Str(891).arg(off.join(QStringLiteral(", "))));
+                                : QStringLiteral("%1 (%2)").arg(hex(f.number), Str(StringId::FunctionsSwitchedOff).arg(off.join(QStringLiteral(", "))));
         break;
     }
     case Form::Text:
@@ -356,10 +356,10 @@ BankInspection inspectBankFile(const QString &fileName, const QByteArray &bytes)
         case kEntries * kEntrySize: kind = Kind::Table; break;
         case kBankAFileSize:
             // bank_A and the Wi-Fi gateway's bank2 are the same size.
-            out.error = Str(890).arg(name);
+            out.error = Str(StringId::Holds16000BytesBank).arg(name);
             return out;
         default:
-            out.error = Str(889).arg(name).arg(size);
+            out.error = Str(StringId::NotBankFileHolds).arg(name).arg(size);
             return out;
         }
     }
@@ -369,20 +369,20 @@ BankInspection inspectBankFile(const QString &fileName, const QByteArray &bytes)
                        : kind == Kind::WiFiTable ? kWiFiEntries * kEntrySize
                                                  : kEntries * kEntrySize;
     if (size != expected) {
-        out.error = Str(889).arg(name).arg(size);
+        out.error = Str(StringId::NotBankFileHolds).arg(name).arg(size);
         return out;
     }
 
     switch (kind) {
     case Kind::BankA:
         out.kind = QStringLiteral("bank_A");
-        out.description = Str(881);
+        out.description = Str(StringId::BankTranslateEntriesCommunication);
         readFields(bytes, 0, kBankAFields, &out);
         readBankAEntries(bytes, &out);
         break;
     case Kind::BankK:
         out.kind = QStringLiteral("bank_k");
-        out.description = Str(882);
+        out.description = Str(StringId::BankKDeviceRecord);
         readFields(bytes, 0, kBankKFields, &out);
         checkBlock(bytes, 0, &out);
         readEntries(bytes, kChecksummedBlockSize, kEntries, &out);
@@ -395,27 +395,27 @@ BankInspection inspectBankFile(const QString &fileName, const QByteArray &bytes)
         const bool plain = numberAt(bytes, B1::FixedFADF, 2) == 0xFADF;
         if (table == kBankESP32_2Address) {
             out.kind = QStringLiteral("bank_ESP32_1");
-            out.description = Str(884);
+            out.description = Str(StringId::BankESP321Device);
         } else if (table == kBank2Address && plain) {
             out.kind = QStringLiteral("bank1");
-            out.description = Str(883);
+            out.description = Str(StringId::Bank1DeviceRecordPlain);
         } else if (table == kBank2Address) {
             out.kind = QStringLiteral("bank1_wifi");
-            out.description = Str(885);
+            out.description = Str(StringId::Bank1DeviceRecordWi);
         } else {
             out.kind = QStringLiteral("record");
-            out.description = Str(892).arg(hex(table));
+            out.description = Str(StringId::DeviceRecordWhoseEntry).arg(hex(table));
         }
         break;
     }
     case Kind::Table:
         out.kind = QStringLiteral("bank2");
-        out.description = Str(886);
+        out.description = Str(StringId::Bank2BankESP322);
         readEntries(bytes, 0, kEntries, &out);
         break;
     case Kind::WiFiTable:
         out.kind = QStringLiteral("bank2_wifi");
-        out.description = Str(887);
+        out.description = Str(StringId::Bank2EntryTableWi);
         readEntries(bytes, 0, kWiFiEntries, &out);
         break;
     case Kind::Unknown:
@@ -436,7 +436,7 @@ QStringList describeBankInspection(const BankInspection &in)
         width = std::max(width, int(f.name.size()));
     for (const InspectedField &f : in.fields)
         lines << QStringLiteral("  %1  @%2  %3").arg(f.name.leftJustified(width), hex(quint32(f.offset)).rightJustified(7), f.value);
-    lines << QStringLiteral("  ") + Str(893).arg(in.entries.size());
+    lines << QStringLiteral("  ") + Str(StringId::TranslateEntries).arg(in.entries.size());
     for (const InspectedEntry &e : in.entries) {
         QString line = QStringLiteral("    %1: DATA_TYPE %2").arg(e.index, 4).arg(e.dataType);
         if (e.tcpDevice >= 0)
@@ -450,8 +450,8 @@ QStringList describeBankInspection(const BankInspection &in)
     }
     for (const InspectedBlock &b : in.blocks) {
         lines << QStringLiteral("  ")
-                   + (b.ok() ? Str(888).arg(b.offset)
-                             : Str(894).arg(b.offset).arg(b.stored).arg(b.computed));
+                   + (b.ok() ? Str(StringId::ChecksumBlockOffsetCorrect).arg(b.offset)
+                             : Str(StringId::BadChecksumBlockOffset).arg(b.offset).arg(b.stored).arg(b.computed));
     }
     return lines;
 }
@@ -518,14 +518,14 @@ BankInspection inspectBankFileAt(const QString &path)
         return inspectBankFile(path, bytes);
     case FileRead::Missing:
         // A folder, or nothing there (the system's words for that; ENOENT is the same code on Windows).
-        reason = QFileInfo(path).isDir() ? Str(764) : qt_error_string(ENOENT);
+        reason = QFileInfo(path).isDir() ? Str(StringId::NotRegularFileNot) : qt_error_string(ENOENT);
         break;
     case FileRead::Refused:
         break;
     }
     BankInspection out;
     out.file = path;
-    out.error = Str(837).arg(QDir::toNativeSeparators(path), reason);
+    out.error = Str(StringId::DocumentCouldNotRead).arg(QDir::toNativeSeparators(path), reason);
     return out;
 }
 
@@ -574,7 +574,7 @@ bool inspectBankSet(const QString &configFolder, QList<BankInspection> *files, Q
                 inspection = inspectBankFile(joinPath(joinPath(configFolder, QStringLiteral("bin")), name), bytes);
             } else {
                 inspection.file = path;
-                inspection.error = Str(837).arg(QDir::toNativeSeparators(path), reason);
+                inspection.error = Str(StringId::DocumentCouldNotRead).arg(QDir::toNativeSeparators(path), reason);
             }
             files->append(inspection);
         }
@@ -583,6 +583,6 @@ bool inspectBankSet(const QString &configFolder, QList<BankInspection> *files, Q
             return true;
     }
     if (error)
-        *error = Str(781).arg(QDir::toNativeSeparators(configFolder));
+        *error = Str(StringId::ConfigurationHoldsNoBank).arg(QDir::toNativeSeparators(configFolder));
     return false;
 }

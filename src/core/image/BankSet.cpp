@@ -21,7 +21,7 @@ const QString kAside = QStringLiteral("bin.old");      // the old set moved asid
 bool fail(QString *error, const QString &path, const QString &reason)
 {
     if (error)
-        *error = Str(745).arg(QDir::toNativeSeparators(path), reason);
+        *error = Str(StringId::CannotWrite).arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
@@ -48,7 +48,7 @@ bool carryOver(const QString &from, const QString &to, const QStringList &skip, 
             if (!QDir().mkdir(target) || !carryOver(source, target, {}, failedPath, reason)) {
                 if (failedPath->isEmpty()) {
                     *failedPath = source;
-                    *reason = Str(746);
+                    *reason = Str(StringId::FolderCannotCopied);
                 }
                 return false;
             }
@@ -111,29 +111,29 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
     const QString bin = joinPath(configFolder, kBin);
     // Only "bin" is created: a configuration folder that vanished is not made up again.
     if (configFolder.isEmpty() || !QFileInfo(configFolder).isDir())
-        return fail(error, bin, Str(747));
+        return fail(error, bin, Str(StringId::ConfigurationFolderDoesNot));
     recoverBankSet(configFolder);
 
     if (isLink(bin)) {
         if (error)
-            *error = Str(771).arg(QDir::toNativeSeparators(bin));
+            *error = Str(StringId::FolderLinkBankFiles).arg(QDir::toNativeSeparators(bin));
         return false;
     }
     const QFileInfo binInfo(bin);
     const bool haveBin = binInfo.exists();
     if (haveBin && !binInfo.isDir())
-        return fail(error, bin, Str(748));
+        return fail(error, bin, Str(StringId::FileNameWayFolder));
     if (haveBin && !binInfo.isWritable())
-        return fail(error, bin, Str(749));
+        return fail(error, bin, Str(StringId::FolderReadOnly));
     QStringList names;
     for (const BankFile &file : files) {
         const QString path = joinPath(bin, file.name);
         if (haveBin && !isLink(path)) {
             const QFileInfo target(path);
             if (target.isDir())
-                return fail(error, path, Str(750));
+                return fail(error, path, Str(StringId::FolderNameWay));
             if (target.exists() && !target.isWritable())
-                return fail(error, path, Str(751));
+                return fail(error, path, Str(StringId::FileReadOnly));
         }
         names << file.name;
     }
@@ -141,7 +141,7 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
     // The new set, complete, in a folder of its own.
     const QString building = joinPath(configFolder, uniqueName(kBuilding));
     if (!QDir().mkdir(building))
-        return fail(error, building, Str(752));
+        return fail(error, building, Str(StringId::FolderCannotCreated));
     auto abandon = [&](const QString &path, const QString &reason) {
         removeTree(building);
         return fail(error, path, reason);
@@ -151,7 +151,7 @@ bool publishBankSet(const QString &configFolder, const QList<BankFile> &files, Q
         bool diskFull = false;
         // Not forced to disk: the files are built again from the documents before every update.
         if (!writeNewFile(joinPath(building, file.name), file.bytes, false, &reason, &diskFull))
-            return abandon(joinPath(bin, file.name), diskFull ? Str(760) : reason);
+            return abandon(joinPath(bin, file.name), diskFull ? Str(StringId::DiskFullFileLeft) : reason);
         faultPoint("bank-file-written");
     }
     if (haveBin) {

@@ -67,7 +67,7 @@ std::optional<ConfigurationImages> BuildConfigurationImages(const QString &confi
 {
     if (configFolder.isEmpty()) {
         if (error)
-            *error = Str(754);
+            *error = Str(StringId::NoConfigurationActive);
         return std::nullopt;
     }
     std::optional<ConfigurationImages> images(std::in_place);

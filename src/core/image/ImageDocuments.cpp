@@ -128,7 +128,7 @@ bool walkDocument(ImageDocumentState &d, const QByteArray &bytes, Visit &&visit)
     }
     if (r.hasError()) {
         d.status = LoadStatus::Malformed;
-        d.error = Str(704).arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
+        d.error = Str(StringId::LineColumn).arg(r.lineNumber()).arg(r.columnNumber()).arg(r.errorString());
         return false;
     }
     d.status = LoadStatus::Ok;
@@ -312,7 +312,7 @@ bool documentUsable(const ImageDocumentState &loaded, const QString &path, QStri
     if (loaded.status == LoadStatus::Ok || loaded.status == LoadStatus::Missing)
         return true;
     if (error)
-        *error = Str(753).arg(QDir::toNativeSeparators(path), loaded.error);
+        *error = Str(StringId::CannotRead).arg(QDir::toNativeSeparators(path), loaded.error);
     return false;
 }
 

@@ -48,8 +48,8 @@ bool loadTable(std::array<TranslateEntry, N> &table, ImageDocuments &docs, bool 
             if (!strictRows)
                 continue;
             if (error)
-                *error = Str(753).arg(QDir::toNativeSeparators(docs.VarFile),
-                                      Str(704).arg(row.line).arg(row.column).arg(Str(755).arg(i + 1)));
+                *error = Str(StringId::CannotRead).arg(QDir::toNativeSeparators(docs.VarFile),
+                                      Str(StringId::LineColumn).arg(row.line).arg(row.column).arg(Str(StringId::EntryTableNotElement).arg(i + 1)));
             return false;
         }
         fillEntry(table[i], row);

@@ -10,89 +10,89 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 700
     // 701-759: Captions and messages that had no entry: language, layout, first-start guidance, and the load,
     // save and connection messages built by the core.
-    u"The file \"%1\" cannot be read (%2). The default values are shown; OK replaces the file.", // 701
-    u"Cannot write the file \"%1\": %2", // 702
-    u"The settings could not be saved to \"%1\": %2", // 703
-    u"line %1, column %2: %3", // 704
-    u"The updater \"%1\" is running.", // 705
-    u"Waiting for it to finish: %1:%2", // 706
-    u"Software Code :", // 707
-    u"Version :", // 708
-    u"Document Code :", // 709
-    u"Open or create a configuration first (Step 1).", // 710
-    u"Available only in %1: choose it under \"%2\" in \"%3\" (Step 2).", // 711
-    u"Allowed: %1 to %2", // 712
-    u"Allowed: %1 to %2 ms", // 713
-    u"Allowed: %1 to %2 seconds", // 714
-    u"At most %1 characters", // 715
-    u"This value would be refused on OK.", // 716
-    u"no root element", // 717
-    u"The translate table \"%1\" holds %2 rows. Only the first %3 are shown; the rows after %3 will be dropped when the table is saved.", // 718
-    u"The translate table \"%1\" could not be read:\n%2\nThe table is shown empty; OK replaces the file.", // 719
-    u"The translate table \"%1\" is not a valid XML document (%2).\nThe table is shown empty; OK replaces the file.", // 720
-    u"The translate table \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 721
-    u"The translate table could not be saved to \"%1\":\n%2", // 722
-    u"The enabled functions document \"%1\" could not be read:\n%2\nEvery function is shown with its default; OK replaces the file.", // 723
-    u"The enabled functions document \"%1\" is not a valid XML document (%2).\nEvery function is shown with its default; OK replaces the file.", // 724
-    u"The enabled functions document \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 725
-    u"The enabled functions could not be saved to \"%1\":\n%2", // 726
-    u"the ICMP service could not be opened (error %1)", // 727
-    u"the echo request failed (error %1)", // 728
-    u"ICMP datagram socket: %1", // 729
-    u"raw ICMP socket: %1", // 730
-    u"the echo request could not be sent: %1", // 731
-    u"waiting for the answer failed: %1", // 732
-    u"the answer could not be read: %1", // 733
-    u"\"%1\" is not a numeric IPv4 address", // 734
-    u"the folder \"%1\" does not exist", // 735
-    u"no folder can be made in \"%1\"", // 736
-    u"the folder \"%1\" could not be made", // 737
-    u"the file system refused", // 738
-    u"its volume has no recycle bin, or the item is too large for it", // 739
-    u"the recycle bin refused it (%1)", // 740
-    u"there is no trash folder on this system", // 741
-    u"the trash refused it", // 742
-    u"the archive could not be made", // 743
-    u"not a file", // 744
-    u"Cannot write \"%1\": %2", // 745
-    u"the folder cannot be copied", // 746
-    u"the configuration folder does not exist", // 747
-    u"a file of that name is in the way of the folder", // 748
-    u"the folder is read-only", // 749
-    u"a folder of that name is in the way", // 750
-    u"the file is read-only", // 751
-    u"the folder cannot be created", // 752
-    u"Cannot read \"%1\": %2", // 753
-    u"No configuration is active.", // 754
-    u"entry %1 of the table is not an element", // 755
-    u"there is no file of that name", // 756
-    u"a part of the program cannot be loaded (%1); installing Quiltor again restores it", // 757
+    u"The file \"%1\" cannot be read (%2). The default values are shown; OK replaces the file.", // 701 FileCannotReadDefault
+    u"Cannot write the file \"%1\": %2", // 702 CannotWriteFile
+    u"The settings could not be saved to \"%1\": %2", // 703 SettingsCouldNotSaved
+    u"line %1, column %2: %3", // 704 LineColumn
+    u"The updater \"%1\" is running.", // 705 UpdaterRunning
+    u"Waiting for it to finish: %1:%2", // 706 WaitingFinish
+    u"Software Code :", // 707 SoftwareCode
+    u"Version :", // 708 Version
+    u"Document Code :", // 709 DocumentCode
+    u"Open or create a configuration first (Step 1).", // 710 OpenCreateConfigurationFirst
+    u"Available only in %1: choose it under \"%2\" in \"%3\" (Step 2).", // 711 AvailableOnlyChooseUnder
+    u"Allowed: %1 to %2", // 712 Allowed
+    u"Allowed: %1 to %2 ms", // 713 AllowedMs
+    u"Allowed: %1 to %2 seconds", // 714 AllowedSeconds
+    u"At most %1 characters", // 715 MostCharacters
+    u"This value would be refused on OK.", // 716 ValueWouldRefusedOK
+    u"no root element", // 717 NoRootElement
+    u"The translate table \"%1\" holds %2 rows. Only the first %3 are shown; the rows after %3 will be dropped when the table is saved.", // 718 TranslateTableHoldsRows
+    u"The translate table \"%1\" could not be read:\n%2\nThe table is shown empty; OK replaces the file.", // 719 TranslateTableCouldNot
+    u"The translate table \"%1\" is not a valid XML document (%2).\nThe table is shown empty; OK replaces the file.", // 720 TranslateTableNotValid
+    u"The translate table \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 721 TranslateTableHoldsEntries
+    u"The translate table could not be saved to \"%1\":\n%2", // 722 TranslateTableCouldNotSaved
+    u"The enabled functions document \"%1\" could not be read:\n%2\nEvery function is shown with its default; OK replaces the file.", // 723 EnabledFunctionsDocumentCould
+    u"The enabled functions document \"%1\" is not a valid XML document (%2).\nEvery function is shown with its default; OK replaces the file.", // 724 EnabledFunctionsDocumentNot
+    u"The enabled functions document \"%1\" holds entries that are not rows. They were skipped and OK replaces the file without them.", // 725 EnabledFunctionsDocumentHolds
+    u"The enabled functions could not be saved to \"%1\":\n%2", // 726 EnabledFunctionsCouldNot
+    u"the ICMP service could not be opened (error %1)", // 727 ICMPServiceCouldNot
+    u"the echo request failed (error %1)", // 728 EchoRequestFailedError
+    u"ICMP datagram socket: %1", // 729 ICMPDatagramSocket
+    u"raw ICMP socket: %1", // 730 RawICMPSocket
+    u"the echo request could not be sent: %1", // 731 EchoRequestCouldNot
+    u"waiting for the answer failed: %1", // 732 WaitingAnswerFailed
+    u"the answer could not be read: %1", // 733 AnswerCouldNotRead
+    u"\"%1\" is not a numeric IPv4 address", // 734 NotNumericIPv4Address
+    u"the folder \"%1\" does not exist", // 735 FolderDoesNotExist
+    u"no folder can be made in \"%1\"", // 736 NoFolderMade
+    u"the folder \"%1\" could not be made", // 737 FolderCouldNotMade
+    u"the file system refused", // 738 FileSystemRefused
+    u"its volume has no recycle bin, or the item is too large for it", // 739 VolumeNoRecycleBin
+    u"the recycle bin refused it (%1)", // 740 RecycleBinRefused
+    u"there is no trash folder on this system", // 741 NoTrashFolderSystem
+    u"the trash refused it", // 742 TrashRefused
+    u"the archive could not be made", // 743 ArchiveCouldNotMade
+    u"not a file", // 744 NotFile
+    u"Cannot write \"%1\": %2", // 745 CannotWrite
+    u"the folder cannot be copied", // 746 FolderCannotCopied
+    u"the configuration folder does not exist", // 747 ConfigurationFolderDoesNot
+    u"a file of that name is in the way of the folder", // 748 FileNameWayFolder
+    u"the folder is read-only", // 749 FolderReadOnly
+    u"a folder of that name is in the way", // 750 FolderNameWay
+    u"the file is read-only", // 751 FileReadOnly
+    u"the folder cannot be created", // 752 FolderCannotCreated
+    u"Cannot read \"%1\": %2", // 753 CannotRead
+    u"No configuration is active.", // 754 NoConfigurationActive
+    u"entry %1 of the table is not an element", // 755 EntryTableNotElement
+    u"there is no file of that name", // 756 NoFileName
+    u"a part of the program cannot be loaded (%1); installing Quiltor again restores it", // 757 PartProgramCannotLoaded
     u" ", // 758
     u" ", // 759
     // 760-799: Saving, locks and limits: disk full, busy configuration, documents too large to read.
-    u"The disk is full. The file was left as it was.", // 760
-    u"The file is %1 bytes long; a file of this kind holds at most %2 bytes. It was not read.", // 761
-    u"Its elements are nested more than %1 levels deep (line %2). It was not read.", // 762
-    u"An element holds more than %1 attributes (line %2). It was not read.", // 763
-    u"It is not a regular file. It was not read.", // 764
-    u"The configuration \"%1\" is being built or sent by %2 (process %3 on %4).", // 765
-    u"The updater in \"%1\" is in use by %2 (process %3 on %4).", // 766
-    u"Try again when it has finished.", // 767
-    u"Waiting up to %1 s for it to finish...", // 768
-    u"It did not finish within %1 s.", // 769
-    u"The lock file \"%1\" cannot be created: its folder cannot be written to.", // 770
-    u"The folder \"%1\" is a link. Bank files are written only into a folder of the configuration itself.", // 771
-    u"The settings \"%1\" could not be read: %2", // 772
-    u"The language file \"%1\" could not be read: %2", // 773
-    u"The program starts with the default settings.", // 774
-    u"The English texts are shown.", // 775
-    u"It is a link, and links are not followed here. It was not read.", // 776
-    u"The history folder \"%1\" is a link. Records are kept, and removed, only in a folder of the configuration itself.", // 777
-    u"The lock file \"%1\" cannot be created: the disk is full.", // 778
-    u"\"%1\" is not a lock file (a folder, a link or a special file) and could not be cleared away. Remove or rename it, then try again.", // 779
-    u"The document \"%1\" cannot be kept before the restore: %2 Nothing was changed.", // 780
-    u"The configuration \"%1\" holds no bank files. Build it first.", // 781
-    u"Nothing was sent, because the send could not be recorded: %1", // 782
+    u"The disk is full. The file was left as it was.", // 760 DiskFullFileLeft
+    u"The file is %1 bytes long; a file of this kind holds at most %2 bytes. It was not read.", // 761 FileBytesLongFile
+    u"Its elements are nested more than %1 levels deep (line %2). It was not read.", // 762 ElementsNestedMoreLevels
+    u"An element holds more than %1 attributes (line %2). It was not read.", // 763 ElementHoldsMoreAttributes
+    u"It is not a regular file. It was not read.", // 764 NotRegularFileNot
+    u"The configuration \"%1\" is being built or sent by %2 (process %3 on %4).", // 765 ConfigurationBeingBuiltSent
+    u"The updater in \"%1\" is in use by %2 (process %3 on %4).", // 766 UpdaterUseProcess
+    u"Try again when it has finished.", // 767 TryAgainWhenFinished
+    u"Waiting up to %1 s for it to finish...", // 768 WaitingUpSFinish
+    u"It did not finish within %1 s.", // 769 DidNotFinishWithin
+    u"The lock file \"%1\" cannot be created: its folder cannot be written to.", // 770 LockFileCannotCreated
+    u"The folder \"%1\" is a link. Bank files are written only into a folder of the configuration itself.", // 771 FolderLinkBankFiles
+    u"The settings \"%1\" could not be read: %2", // 772 SettingsCouldNotRead
+    u"The language file \"%1\" could not be read: %2", // 773 LanguageFileCouldNot
+    u"The program starts with the default settings.", // 774 ProgramStartsDefaultSettings
+    u"The English texts are shown.", // 775 EnglishTextsShown
+    u"It is a link, and links are not followed here. It was not read.", // 776 LinkLinksNotFollowed
+    u"The history folder \"%1\" is a link. Records are kept, and removed, only in a folder of the configuration itself.", // 777 HistoryFolderLinkRecords
+    u"The lock file \"%1\" cannot be created: the disk is full.", // 778 LockFileCannotCreatedDisk
+    u"\"%1\" is not a lock file (a folder, a link or a special file) and could not be cleared away. Remove or rename it, then try again.", // 779 NotLockFileFolder
+    u"The document \"%1\" cannot be kept before the restore: %2 Nothing was changed.", // 780 DocumentCannotKeptBefore
+    u"The configuration \"%1\" holds no bank files. Build it first.", // 781 ConfigurationHoldsNoBank
+    u"Nothing was sent, because the send could not be recorded: %1", // 782 NothingSentBecauseSend
     u" ", // 783
     u" ", // 784
     u" ", // 785
@@ -132,147 +132,147 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 818
     u" ", // 819
     // 820-899: Update outcomes, the record of every send, the History window, diff and bank inspection.
-    u"The updater was not found. It was looked for at: %1", // 820
-    u"The updater \"%1\" could not be started: %2", // 821
-    u"The updater ended with code %1: the update did not succeed. Check the device before putting it back to work.", // 822
-    u"The updater ended abnormally (it crashed or was stopped) without telling how the update went.", // 823
-    u"The updater was still running after %1 seconds and has been left running. Wait for it to end before switching the device off or starting another update.", // 824
-    u"The updater ended with code 0: the update is complete.", // 825
-    u"Succeeded", // 826
-    u"Ended with code %1", // 827
-    u"Ended abnormally", // 828
-    u"Still running when the wait ended", // 829
-    u"Updater not found", // 830
-    u"Updater not started", // 831
-    u"The configuration folder \"%1\" does not exist.", // 832
-    u"The folder \"%1\" could not be created or written.", // 833
-    u"Kept before a restore", // 834
-    u"\"%1\" is not a readable record of a send.", // 835
-    u"The file could not be removed.", // 836
-    u"The document \"%1\" could not be read: %2", // 837
-    u"(not in the document)", // 838
-    u"%1 → %2", // 839
-    u"No differences.", // 840
-    u"Parameters", // 841
-    u"Translate table", // 842
-    u"Row %1 added: %2", // 843
-    u"Row %1 removed: %2", // 844
-    u"Row %1 changed: %2", // 845
-    u"Row %1 (now row %2) changed: %3", // 846
-    u"Enabled functions", // 847
-    u"%1: switched on", // 848
-    u"%1: switched off", // 849
-    u"%1: mnemonic %2", // 850
-    u"No sends recorded yet.", // 851
-    u"History", // 852
-    u"Sends of this configuration and what changed", // 853
-    u"Time", // 854
-    u"Target", // 855
-    u"Outcome", // 856
-    u"Against the send before", // 857
-    u"Against the configuration now", // 858
-    u"Updater and its output", // 859
-    u"Restore", // 860
-    u"Close", // 861
-    u"This is the oldest send kept: there is none before it to compare with.", // 862
-    u"Put the documents of the send of %1 back into the configuration? The documents they replace are kept first as a record of their own, so restoring that record undoes this.", // 863
-    u"The documents of the send of %1 are back in the configuration. The documents they replaced are kept as the record of %2.", // 864
-    u"The restore did not complete: %1", // 865
-    u"The updater printed nothing.", // 866
-    u"Updater: %1", // 867
-    u"Command line: %1", // 868
-    u"Bank files sent: %1", // 869
-    u"What the updater printed:", // 870
-    u"Back", // 871
-    u"Network", // 872
-    u"Serial", // 873
-    u"USB", // 874
-    u"The record of this send could not be written: %1", // 875
-    u"\"%1\" is not a device address. Give four numbers from 0 to 255 separated by dots, such as 192.168.2.205.", // 876
-    u"The update was not started: these files named for the updater are missing: %1. Firmware images belong in \"%2\". To send the configuration alone, untick \"%3\".", // 877
-    u"The updater parameters could not be written to \"%1\": %2", // 878
-    u"The updater \"%1\" is running.", // 879
-    u"Waiting for it to finish: %1:%2", // 880
-    u"bank_A: translate entries and communication parameters of the plain gateway (written, but sent by no updater)", // 881
-    u"bank_k: device record and entry table of the plain gateway's K device kind", // 882
-    u"bank1: device record of the plain gateway's K64 device kind", // 883
-    u"bank_ESP32_1: device record of the plain gateway's ESP32 part", // 884
-    u"bank1: device record of the Wi-Fi gateway", // 885
-    u"bank2 or bank_ESP32_2: entry table of the plain gateway (2048 entries)", // 886
-    u"bank2: entry table of the Wi-Fi gateway (2000 entries)", // 887
-    u"The checksum of the block at offset %1 is correct.", // 888
-    u"\"%1\" is not a bank file: it holds %2 bytes.", // 889
-    u"\"%1\" holds 16000 bytes, as bank_A.bin and the Wi-Fi gateway's bank2.bin both do: give it the name of its bank.", // 890
-    u"functions %1 switched off", // 891
-    u"device record whose entry table address %1 belongs to no known device", // 892
-    u"Translate entries: %1", // 893
-    u"Bad checksum in the block at offset %1: it holds %2, its bytes add up to %3.", // 894
+    u"The updater was not found. It was looked for at: %1", // 820 UpdaterNotFoundLooked
+    u"The updater \"%1\" could not be started: %2", // 821 UpdaterCouldNotStarted
+    u"The updater ended with code %1: the update did not succeed. Check the device before putting it back to work.", // 822 UpdaterEndedCodeUpdate
+    u"The updater ended abnormally (it crashed or was stopped) without telling how the update went.", // 823 UpdaterEndedAbnormallyCrashed
+    u"The updater was still running after %1 seconds and has been left running. Wait for it to end before switching the device off or starting another update.", // 824 UpdaterStillRunningAfter
+    u"The updater ended with code 0: the update is complete.", // 825 UpdaterEndedCode0
+    u"Succeeded", // 826 Succeeded
+    u"Ended with code %1", // 827 EndedCode
+    u"Ended abnormally", // 828 EndedAbnormally
+    u"Still running when the wait ended", // 829 StillRunningWhenWait
+    u"Updater not found", // 830 UpdaterNotFound
+    u"Updater not started", // 831 UpdaterNotStarted
+    u"The configuration folder \"%1\" does not exist.", // 832 ConfigurationFolderDoesNotExist
+    u"The folder \"%1\" could not be created or written.", // 833 FolderCouldNotCreated
+    u"Kept before a restore", // 834 KeptBeforeRestore
+    u"\"%1\" is not a readable record of a send.", // 835 NotReadableRecordSend
+    u"The file could not be removed.", // 836 FileCouldNotRemoved
+    u"The document \"%1\" could not be read: %2", // 837 DocumentCouldNotRead
+    u"(not in the document)", // 838 NotDocument
+    u"%1 → %2", // 839 Entry
+    u"No differences.", // 840 NoDifferences
+    u"Parameters", // 841 Parameters
+    u"Translate table", // 842 TranslateTable
+    u"Row %1 added: %2", // 843 RowAdded
+    u"Row %1 removed: %2", // 844 RowRemoved
+    u"Row %1 changed: %2", // 845 RowChanged
+    u"Row %1 (now row %2) changed: %3", // 846 RowNowRowChanged
+    u"Enabled functions", // 847 EnabledFunctions
+    u"%1: switched on", // 848 Switched
+    u"%1: switched off", // 849 SwitchedOff
+    u"%1: mnemonic %2", // 850 Mnemonic
+    u"No sends recorded yet.", // 851 NoSendsRecordedYet
+    u"History", // 852 History
+    u"Sends of this configuration and what changed", // 853 SendsConfigurationWhatChanged
+    u"Time", // 854 Time
+    u"Target", // 855 Target
+    u"Outcome", // 856 Outcome
+    u"Against the send before", // 857 AgainstSendBefore
+    u"Against the configuration now", // 858 AgainstConfigurationNow
+    u"Updater and its output", // 859 UpdaterOutput
+    u"Restore", // 860 Restore
+    u"Close", // 861 Close
+    u"This is the oldest send kept: there is none before it to compare with.", // 862 OldestSendKeptNone
+    u"Put the documents of the send of %1 back into the configuration? The documents they replace are kept first as a record of their own, so restoring that record undoes this.", // 863 PutDocumentsSendBack
+    u"The documents of the send of %1 are back in the configuration. The documents they replaced are kept as the record of %2.", // 864 DocumentsSendBackConfiguration
+    u"The restore did not complete: %1", // 865 RestoreDidNotComplete
+    u"The updater printed nothing.", // 866 UpdaterPrintedNothing
+    u"Updater: %1", // 867 Updater
+    u"Command line: %1", // 868 CommandLine
+    u"Bank files sent: %1", // 869 BankFilesSent
+    u"What the updater printed:", // 870 WhatUpdaterPrinted
+    u"Back", // 871 Back
+    u"Network", // 872 Network
+    u"Serial", // 873 Serial
+    u"USB", // 874 USB
+    u"The record of this send could not be written: %1", // 875 RecordSendCouldNot
+    u"\"%1\" is not a device address. Give four numbers from 0 to 255 separated by dots, such as 192.168.2.205.", // 876 NotDeviceAddressGive
+    u"The update was not started: these files named for the updater are missing: %1. Firmware images belong in \"%2\". To send the configuration alone, untick \"%3\".", // 877 UpdateNotStartedFiles
+    u"The updater parameters could not be written to \"%1\": %2", // 878 UpdaterParametersCouldNot
+    u"The updater \"%1\" is running.", // 879 SendUpdaterRunning
+    u"Waiting for it to finish: %1:%2", // 880 SendWaitingFinish
+    u"bank_A: translate entries and communication parameters of the plain gateway (written, but sent by no updater)", // 881 BankTranslateEntriesCommunication
+    u"bank_k: device record and entry table of the plain gateway's K device kind", // 882 BankKDeviceRecord
+    u"bank1: device record of the plain gateway's K64 device kind", // 883 Bank1DeviceRecordPlain
+    u"bank_ESP32_1: device record of the plain gateway's ESP32 part", // 884 BankESP321Device
+    u"bank1: device record of the Wi-Fi gateway", // 885 Bank1DeviceRecordWi
+    u"bank2 or bank_ESP32_2: entry table of the plain gateway (2048 entries)", // 886 Bank2BankESP322
+    u"bank2: entry table of the Wi-Fi gateway (2000 entries)", // 887 Bank2EntryTableWi
+    u"The checksum of the block at offset %1 is correct.", // 888 ChecksumBlockOffsetCorrect
+    u"\"%1\" is not a bank file: it holds %2 bytes.", // 889 NotBankFileHolds
+    u"\"%1\" holds 16000 bytes, as bank_A.bin and the Wi-Fi gateway's bank2.bin both do: give it the name of its bank.", // 890 Holds16000BytesBank
+    u"functions %1 switched off", // 891 FunctionsSwitchedOff
+    u"device record whose entry table address %1 belongs to no known device", // 892 DeviceRecordWhoseEntry
+    u"Translate entries: %1", // 893 TranslateEntries
+    u"Bad checksum in the block at offset %1: it holds %2, its bytes add up to %3.", // 894 BadChecksumBlockOffset
     u" ", // 895
     u" ", // 896
     u" ", // 897
     u" ", // 898
     u" ", // 899
     // 900-969: Translate table editor: gaps, block editing, undo, CSV import and export, lint.
-    u"Check", // 900
-    u"Import…", // 901
-    u"Export…", // 902
-    u"Row %1 comes after the empty row %2 and would not be saved.", // 903
-    u"Rows %1–%2 come after the empty row %3 and would not be saved.", // 904
-    u"Close the gaps (move those rows up, keeping their order) and save, or go back to editing?", // 905
-    u"Close Gaps", // 906
-    u"Back to Editing", // 907
-    u"The block of %1 rows does not fit below row %2: the table ends at row 2000. Nothing was pasted.", // 908
-    u"The block of %1 columns does not fit from the column \"%2\" on. Nothing was pasted.", // 909
-    u"There is no room to insert: filled rows would be pushed past row 2000, the last row of the table. Nothing was inserted.", // 910
-    u"Are you sure to delete the rows %1 to %2?", // 911
-    u"Undo", // 912
-    u"Redo", // 913
-    u"Cut", // 914
-    u"Copy", // 915
-    u"Paste", // 916
-    u"Clear Cells", // 917
-    u"Replace the table with the %1 rows of \"%2\", or append them after row %3?", // 918
-    u"Replace", // 919
-    u"Append", // 920
-    u"Line %1: %2", // 921
-    u"the line has %1 fields; a row has 7 (%2).", // 922
-    u"a quoted field begins on this line and is never closed.", // 923
-    u"\"%1\" holds %2 rows; a translate table holds at most 2000. Nothing was imported.", // 924
-    u"Nothing was imported from \"%1\". These lines are wrong:", // 925
-    u"… and %1 more.", // 926
-    u"Appending %1 rows after row %2 would pass row 2000, the last row of the table. Nothing was imported.", // 927
-    u"The file \"%1\" could not be read: %2", // 928
-    u"The table could not be exported to \"%1\": %2", // 929
-    u"Import Translate Table", // 930
-    u"Export Translate Table", // 931
-    u"CSV files (*.csv *.txt)", // 932
-    u"All files (*)", // 933
-    u"Findings: %1", // 934
-    u"Nothing looks wrong.", // 935
-    u"Rows %1 and %2: the %3 ranges of Slave ID TCP %4 overlap at addresses %5–%6; which row answers is undefined.", // 936
-    u"Row %1: the TCP range %2–%3 runs past 65535.", // 937
-    u"Row %1: the serial range %2–%3 runs past 65535.", // 938
-    u"Row %1: %2 cannot be read, because function %3 is switched off in Enabled Functions.", // 939
-    u"Rows %1 and %2 are identical.", // 940
-    u"%1: the subnet mask %2 is not contiguous.", // 941
-    u"%1: the address %2 is the network address of its subnet.", // 942
-    u"%1: the address %2 is the broadcast address of its subnet.", // 943
-    u"%1: the address %2 begins with 0.", // 944
-    u"%1: the gateway %2 lies outside the subnet of %3 (mask %4).", // 945
-    u"Wi-Fi: the Station role needs a network name (SSID).", // 946
-    u"Wi-Fi: %1 needs a password of at least 8 characters.", // 947
-    u"Wi-Fi - IP Address 2", // 948
-    u"Wi-Fi DHCP server", // 949
-    u"Hide the findings", // 950
-    u"%1 rows written to \"%2\".", // 951
-    u"Look for rows that are allowed but probably wrong", // 952
-    u"\"%1\" is not a configuration folder.", // 953
-    u"\"%1\" cannot be read: %2", // 954
-    u"\"%1\" holds %2 rows; only the first 2000 were exported.", // 955
-    u"the mnemonic holds %1 characters; at most %2 are allowed.", // 956
-    u"the table would take %1 bytes, more than the %2 bytes a table document may hold to be read back. Nothing was saved; shorten the mnemonics.", // 957
-    u"\"%1\" holds no rows. The translate table of \"%2\" was left as it is; to empty it, import with --allow-empty.", // 958
-    u"The translate table \"%1\" is now empty; it held %2 rows.", // 959
+    u"Check", // 900 Check
+    u"Import…", // 901 Import
+    u"Export…", // 902 Export
+    u"Row %1 comes after the empty row %2 and would not be saved.", // 903 RowComesAfterEmpty
+    u"Rows %1–%2 come after the empty row %3 and would not be saved.", // 904 RowsComeAfterEmpty
+    u"Close the gaps (move those rows up, keeping their order) and save, or go back to editing?", // 905 CloseGapsMoveRows
+    u"Close Gaps", // 906 CloseGaps
+    u"Back to Editing", // 907 BackEditing
+    u"The block of %1 rows does not fit below row %2: the table ends at row 2000. Nothing was pasted.", // 908 BlockRowsDoesNot
+    u"The block of %1 columns does not fit from the column \"%2\" on. Nothing was pasted.", // 909 BlockColumnsDoesNot
+    u"There is no room to insert: filled rows would be pushed past row 2000, the last row of the table. Nothing was inserted.", // 910 NoRoomInsertFilled
+    u"Are you sure to delete the rows %1 to %2?", // 911 YouSureDeleteRows
+    u"Undo", // 912 Undo
+    u"Redo", // 913 Redo
+    u"Cut", // 914 Cut
+    u"Copy", // 915 Copy
+    u"Paste", // 916 Paste
+    u"Clear Cells", // 917 ClearCells
+    u"Replace the table with the %1 rows of \"%2\", or append them after row %3?", // 918 ReplaceTableRowsAppend
+    u"Replace", // 919 Replace
+    u"Append", // 920 Append
+    u"Line %1: %2", // 921 Line
+    u"the line has %1 fields; a row has 7 (%2).", // 922 LineFieldsRow7
+    u"a quoted field begins on this line and is never closed.", // 923 QuotedFieldBeginsLine
+    u"\"%1\" holds %2 rows; a translate table holds at most 2000. Nothing was imported.", // 924 HoldsRowsTranslateTable
+    u"Nothing was imported from \"%1\". These lines are wrong:", // 925 NothingImportedLinesWrong
+    u"… and %1 more.", // 926 More
+    u"Appending %1 rows after row %2 would pass row 2000, the last row of the table. Nothing was imported.", // 927 AppendingRowsAfterRow
+    u"The file \"%1\" could not be read: %2", // 928 FileCouldNotRead
+    u"The table could not be exported to \"%1\": %2", // 929 TableCouldNotExported
+    u"Import Translate Table", // 930 ImportTranslateTable
+    u"Export Translate Table", // 931 ExportTranslateTable
+    u"CSV files (*.csv *.txt)", // 932 CSVFilesCsvTxt
+    u"All files (*)", // 933 AllFiles
+    u"Findings: %1", // 934 Findings
+    u"Nothing looks wrong.", // 935 NothingLooksWrong
+    u"Rows %1 and %2: the %3 ranges of Slave ID TCP %4 overlap at addresses %5–%6; which row answers is undefined.", // 936 RowsRangesSlaveID
+    u"Row %1: the TCP range %2–%3 runs past 65535.", // 937 RowTCPRangeRuns
+    u"Row %1: the serial range %2–%3 runs past 65535.", // 938 RowSerialRangeRuns
+    u"Row %1: %2 cannot be read, because function %3 is switched off in Enabled Functions.", // 939 RowCannotReadBecause
+    u"Rows %1 and %2 are identical.", // 940 RowsIdentical
+    u"%1: the subnet mask %2 is not contiguous.", // 941 SubnetMaskNotContiguous
+    u"%1: the address %2 is the network address of its subnet.", // 942 AddressNetworkAddressSubnet
+    u"%1: the address %2 is the broadcast address of its subnet.", // 943 AddressBroadcastAddressSubnet
+    u"%1: the address %2 begins with 0.", // 944 AddressBegins0
+    u"%1: the gateway %2 lies outside the subnet of %3 (mask %4).", // 945 GatewayLiesOutsideSubnet
+    u"Wi-Fi: the Station role needs a network name (SSID).", // 946 WiFiStationRole
+    u"Wi-Fi: %1 needs a password of at least 8 characters.", // 947 WiFiNeedsPassword
+    u"Wi-Fi - IP Address 2", // 948 WiFiIPAddress
+    u"Wi-Fi DHCP server", // 949 WiFiDHCPServer
+    u"Hide the findings", // 950 HideFindings
+    u"%1 rows written to \"%2\".", // 951 RowsWritten
+    u"Look for rows that are allowed but probably wrong", // 952 LookRowsAllowedBut
+    u"\"%1\" is not a configuration folder.", // 953 NotConfigurationFolder
+    u"\"%1\" cannot be read: %2", // 954 FileCannotReadReason
+    u"\"%1\" holds %2 rows; only the first 2000 were exported.", // 955 HoldsRowsOnlyFirst
+    u"the mnemonic holds %1 characters; at most %2 are allowed.", // 956 MnemonicHoldsCharactersMost
+    u"the table would take %1 bytes, more than the %2 bytes a table document may hold to be read back. Nothing was saved; shorten the mnemonics.", // 957 TableWouldTakeBytes
+    u"\"%1\" holds no rows. The translate table of \"%2\" was left as it is; to empty it, import with --allow-empty.", // 958 HoldsNoRowsTranslate
+    u"The translate table \"%1\" is now empty; it held %2 rows.", // 959 TranslateTableNowEmpty
     u" ", // 960
     u" ", // 961
     u" ", // 962
@@ -284,140 +284,140 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 968
     u" ", // 969
     // 970-1029: Test Gateway window and probe.
-    u"Test Gateway", // 970
-    u"Read the translate table through the gateway", // 971
-    u"Gateway IP Address", // 972
-    u"Port", // 973
-    u"Time-out (ms)", // 974
-    u"Read all rows", // 975
-    u"Single request", // 976
-    u"Unit", // 977
-    u"Count", // 978
-    u"Send", // 979
-    u"Repeat every", // 980
-    u"Hexadecimal", // 981
-    u"Stop", // 982
-    u"Copy Log", // 983
-    u"Save Log...", // 984
-    u"Close", // 985
-    u"Result", // 986
-    u"Values", // 987
-    u"Time (ms)", // 988
-    u"Answered", // 989
-    u"No answer within %1 ms", // 990
-    u"Connection lost", // 991
-    u"Not read", // 992
-    u"Stopped", // 993
-    u"The answer does not fit the request", // 994
-    u"Exception %1: %2", // 995
-    u"Illegal function", // 996
-    u"Illegal data address", // 997
-    u"Illegal data value", // 998
-    u"Server device failure", // 999
-    u"Acknowledge", // 1000
-    u"Server device busy", // 1001
-    u"Negative acknowledge", // 1002
-    u"Memory parity error", // 1003
-    u"Gateway path unavailable", // 1004
-    u"Gateway target device failed to respond", // 1005
-    u"Unknown exception", // 1006
-    u"Answered: %1 of %2 rows. Exceptions: %3, time-outs: %4, connections lost: %5, not read: %6 (%7 ms)", // 1007
-    u"Stopped by the user.", // 1008
-    u"Reading row %1 of %2", // 1009
-    u"The IP address must be four numbers from 0 to 255 separated by dots (Ex. 192.168.1.125)", // 1010
-    u"Could not connect to %1: %2", // 1011
-    u"Routing Mode: the gateway passes each unit to the serial slave of the same address, so there is no translate table to read. Use a single request.", // 1012
-    u"The translate table has no rows. Use a single request.", // 1013
-    u"%1 rows in the translate table", // 1014
-    u"The range runs past address 65535", // 1015
-    u"The log could not be saved to \"%1\": %2", // 1016
-    u"Address of the last update", // 1017
-    u"Modbus TCP address of the configuration", // 1018
-    u"Connected to %1", // 1019
-    u"Answer to an earlier request, set aside", // 1020
-    u"Text files (*.txt)", // 1021
-    u"Connection closed", // 1022
-    u"Function", // 1023
-    u"%1 more answers to other requests discarded", // 1024
+    u"Test Gateway", // 970 TestGateway
+    u"Read the translate table through the gateway", // 971 ReadTranslateTableThrough
+    u"Gateway IP Address", // 972 GatewayIPAddress
+    u"Port", // 973 Port
+    u"Time-out (ms)", // 974 TimeOutMs
+    u"Read all rows", // 975 ReadAllRows
+    u"Single request", // 976 SingleRequest
+    u"Unit", // 977 Unit
+    u"Count", // 978 Count
+    u"Send", // 979 Send
+    u"Repeat every", // 980 RepeatEvery
+    u"Hexadecimal", // 981 Hexadecimal
+    u"Stop", // 982 Stop
+    u"Copy Log", // 983 CopyLog
+    u"Save Log...", // 984 SaveLog
+    u"Close", // 985 ProbeClose
+    u"Result", // 986 Result
+    u"Values", // 987 Values
+    u"Time (ms)", // 988 TimeMs
+    u"Answered", // 989 Answered
+    u"No answer within %1 ms", // 990 NoAnswerWithinMs
+    u"Connection lost", // 991 ConnectionLost
+    u"Not read", // 992 NotRead
+    u"Stopped", // 993 Stopped
+    u"The answer does not fit the request", // 994 AnswerDoesNotFit
+    u"Exception %1: %2", // 995 Exception
+    u"Illegal function", // 996 IllegalFunction
+    u"Illegal data address", // 997 IllegalDataAddress
+    u"Illegal data value", // 998 IllegalDataValue
+    u"Server device failure", // 999 ServerDeviceFailure
+    u"Acknowledge", // 1000 Acknowledge
+    u"Server device busy", // 1001 ServerDeviceBusy
+    u"Negative acknowledge", // 1002 NegativeAcknowledge
+    u"Memory parity error", // 1003 MemoryParityError
+    u"Gateway path unavailable", // 1004 GatewayPathUnavailable
+    u"Gateway target device failed to respond", // 1005 GatewayTargetDeviceFailed
+    u"Unknown exception", // 1006 UnknownException
+    u"Answered: %1 of %2 rows. Exceptions: %3, time-outs: %4, connections lost: %5, not read: %6 (%7 ms)", // 1007 AnsweredRowsExceptionsTime
+    u"Stopped by the user.", // 1008 StoppedUser
+    u"Reading row %1 of %2", // 1009 ReadingRow
+    u"The IP address must be four numbers from 0 to 255 separated by dots (Ex. 192.168.1.125)", // 1010 IPAddressMustFour
+    u"Could not connect to %1: %2", // 1011 CouldNotConnect
+    u"Routing Mode: the gateway passes each unit to the serial slave of the same address, so there is no translate table to read. Use a single request.", // 1012 RoutingModeGatewayPasses
+    u"The translate table has no rows. Use a single request.", // 1013 TranslateTableNoRows
+    u"%1 rows in the translate table", // 1014 RowsTranslateTable
+    u"The range runs past address 65535", // 1015 RangeRunsPastAddress
+    u"The log could not be saved to \"%1\": %2", // 1016 LogCouldNotSaved
+    u"Address of the last update", // 1017 AddressLastUpdate
+    u"Modbus TCP address of the configuration", // 1018 ModbusTCPAddressConfiguration
+    u"Connected to %1", // 1019 Connected
+    u"Answer to an earlier request, set aside", // 1020 AnswerEarlierRequestSet
+    u"Text files (*.txt)", // 1021 TextFilesTxt
+    u"Connection closed", // 1022 ConnectionClosed
+    u"Function", // 1023 Function
+    u"%1 more answers to other requests discarded", // 1024 MoreAnswersOtherRequests
     u" ", // 1025
     u" ", // 1026
     u" ", // 1027
     u" ", // 1028
     u" ", // 1029
     // 1030-1079: Configurations: duplicate, rename, delete, Open dialog columns, export and import.
-    u"Name", // 1030
-    u"Device", // 1031
-    u"Mode", // 1032
-    u"Table rows", // 1033
-    u"Last change", // 1034
-    u"Last send", // 1035
-    u"Filter by name", // 1036
-    u"Duplicate", // 1037
-    u"Rename", // 1038
-    u"Delete", // 1039
-    u"Export", // 1040
-    u"Import", // 1041
-    u"Duplicate Configuration", // 1042
-    u"Name of the copy", // 1043
-    u"Rename Configuration", // 1044
-    u"New name of the configuration", // 1045
-    u"Import Configuration", // 1046
-    u"Name of the imported configuration", // 1047
-    u"Export Configuration", // 1048
-    u"Configuration archives (*.zip)", // 1049
-    u"Move the configuration \"%1\" to the trash?", // 1050
-    u"The configuration \"%1\" no longer exists.", // 1051
-    u"The configuration \"%1\" was not deleted: no trash could take it (%2). Nothing was removed.", // 1052
-    u"The configuration \"%1\" could not be copied: %2", // 1053
-    u"The configuration \"%1\" could not be renamed: %2", // 1054
-    u"The configuration \"%1\" could not be exported: %2", // 1055
-    u"The configuration could not be imported: %1", // 1056
-    u"\"%1\" is not a configuration archive.", // 1057
-    u"\"%1\" could not be read: %2", // 1058
-    u"The archive holds an entry that points outside its folder: %1", // 1059
-    u"The archive holds a link: %1", // 1060
-    u"The archive holds an entry larger than %2 bytes: %1", // 1061
-    u"The archive holds an entry that is not a document of a configuration: %1", // 1062
-    u"The archive holds the entry %1 twice.", // 1063
-    u"A configuration named \"%1\" already exists. Choose another name.", // 1064
-    u"The document %1 is not a regular file.", // 1065
-    u"The document %1 is larger than %2 bytes.", // 1066
-    u"The archive is larger than %1 bytes.", // 1067
-    u"unreadable", // 1068
-    u"Renamed, but the remembered configuration in \"%1\" could not be updated: %2", // 1069
-    u"Copy its documents into a new configuration (Ctrl+D)", // 1070
-    u"Give it another name (F2)", // 1071
-    u"Move it to the trash (Del)", // 1072
-    u"Save it as one zip file (Ctrl+E)", // 1073
-    u"Add a configuration from a zip file (Ctrl+I)", // 1074
-    u"%1 of %2 configurations", // 1075
+    u"Name", // 1030 Name
+    u"Device", // 1031 Device
+    u"Mode", // 1032 Mode
+    u"Table rows", // 1033 TableRows
+    u"Last change", // 1034 LastChange
+    u"Last send", // 1035 LastSend
+    u"Filter by name", // 1036 FilterName
+    u"Duplicate", // 1037 Duplicate
+    u"Rename", // 1038 Rename
+    u"Delete", // 1039 Delete
+    u"Export", // 1040 ConfigurationExport
+    u"Import", // 1041 ConfigurationImport
+    u"Duplicate Configuration", // 1042 DuplicateConfiguration
+    u"Name of the copy", // 1043 NameCopy
+    u"Rename Configuration", // 1044 RenameConfiguration
+    u"New name of the configuration", // 1045 NewNameConfiguration
+    u"Import Configuration", // 1046 ImportConfiguration
+    u"Name of the imported configuration", // 1047 NameImportedConfiguration
+    u"Export Configuration", // 1048 ExportConfiguration
+    u"Configuration archives (*.zip)", // 1049 ConfigurationArchivesZip
+    u"Move the configuration \"%1\" to the trash?", // 1050 MoveConfigurationTrash
+    u"The configuration \"%1\" no longer exists.", // 1051 ConfigurationNoLongerExists
+    u"The configuration \"%1\" was not deleted: no trash could take it (%2). Nothing was removed.", // 1052 ConfigurationNotDeletedNo
+    u"The configuration \"%1\" could not be copied: %2", // 1053 ConfigurationCouldNotCopied
+    u"The configuration \"%1\" could not be renamed: %2", // 1054 ConfigurationCouldNotRenamed
+    u"The configuration \"%1\" could not be exported: %2", // 1055 ConfigurationCouldNotExported
+    u"The configuration could not be imported: %1", // 1056 ConfigurationCouldNotImported
+    u"\"%1\" is not a configuration archive.", // 1057 NotConfigurationArchive
+    u"\"%1\" could not be read: %2", // 1058 CouldNotRead
+    u"The archive holds an entry that points outside its folder: %1", // 1059 ArchiveHoldsEntryPoints
+    u"The archive holds a link: %1", // 1060 ArchiveHoldsLink
+    u"The archive holds an entry larger than %2 bytes: %1", // 1061 ArchiveHoldsEntryLarger
+    u"The archive holds an entry that is not a document of a configuration: %1", // 1062 ArchiveHoldsEntryNot
+    u"The archive holds the entry %1 twice.", // 1063 ArchiveHoldsEntryTwice
+    u"A configuration named \"%1\" already exists. Choose another name.", // 1064 ConfigurationNamedAlreadyExists
+    u"The document %1 is not a regular file.", // 1065 DocumentNotRegularFile
+    u"The document %1 is larger than %2 bytes.", // 1066 DocumentLargerBytes
+    u"The archive is larger than %1 bytes.", // 1067 ArchiveLargerBytes
+    u"unreadable", // 1068 Unreadable
+    u"Renamed, but the remembered configuration in \"%1\" could not be updated: %2", // 1069 RenamedButRememberedConfiguration
+    u"Copy its documents into a new configuration (Ctrl+D)", // 1070 CopyDocumentsNewConfiguration
+    u"Give it another name (F2)", // 1071 GiveAnotherNameF2
+    u"Move it to the trash (Del)", // 1072 MoveTrashDel
+    u"Save it as one zip file (Ctrl+E)", // 1073 SaveOneZipFile
+    u"Add a configuration from a zip file (Ctrl+I)", // 1074 AddConfigurationZipFile
+    u"%1 of %2 configurations", // 1075 Configurations
     u" ", // 1076
     u" ", // 1077
     u" ", // 1078
     u" ", // 1079
     // 1080-1099: Program folder and installation.
-    u"Quiltor cannot keep its work in the folder \"%1\": %2", // 1080
-    u"the folder does not exist.", // 1081
-    u"the folder cannot be created.", // 1082
-    u"no file can be created in it.", // 1083
-    u"its folder \"%1\" cannot be created.", // 1084
-    u"the language files cannot be copied into it (%1).", // 1085
-    u"Configurations and settings cannot be saved in this session. To use another folder, start Quiltor with --program-folder FOLDER or set the variable QUILTOR_PROGRAM_FOLDER.", // 1086
-    u"The name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with or without an extension. Choose another name.", // 1087
-    u"The name must not begin or end with a blank, nor end with a dot (Windows drops them). Choose another name.", // 1088
-    u"The name holds a control character or an invisible formatting character (such as a right-to-left override). Choose another name.", // 1089
-    u"The name must not begin with a dot: such a folder is hidden and never listed. Choose another name.", // 1090
-    u"The name is too long: at most 64 characters. Choose a shorter name.", // 1091
-    u"A configuration whose name differs from this one only in upper and lower case exists already; on Windows both would be one folder. Choose another name.", // 1092
-    u"\"%1\" is not a folder: %2", // 1093
-    u"nothing of that name exists.", // 1094
-    u"it is a file.", // 1095
-    u"it is a link that leads nowhere, a device or a pipe.", // 1096
-    u"The program folder \"%1\" is relative; it is taken from the working folder at start as \"%2\".", // 1097
-    u"it is the root of a file system, where MASTER, PROJECTS and LANGUAGE would be made beside the system's own folders. Name a folder inside it.", // 1098
+    u"Quiltor cannot keep its work in the folder \"%1\": %2", // 1080 QuiltorCannotKeepWork
+    u"the folder does not exist.", // 1081 ProgramFolderMissing
+    u"the folder cannot be created.", // 1082 ProgramFolderCannotCreate
+    u"no file can be created in it.", // 1083 NoFileCreated
+    u"its folder \"%1\" cannot be created.", // 1084 ProgramFolderParentCannotCreate
+    u"the language files cannot be copied into it (%1).", // 1085 LanguageFilesCannotCopied
+    u"Configurations and settings cannot be saved in this session. To use another folder, start Quiltor with --program-folder FOLDER or set the variable QUILTOR_PROGRAM_FOLDER.", // 1086 ConfigurationsSettingsCannotSaved
+    u"The name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with or without an extension. Choose another name.", // 1087 NameOneWindowsKeeps
+    u"The name must not begin or end with a blank, nor end with a dot (Windows drops them). Choose another name.", // 1088 NameMustNotBegin
+    u"The name holds a control character or an invisible formatting character (such as a right-to-left override). Choose another name.", // 1089 NameHoldsControlCharacter
+    u"The name must not begin with a dot: such a folder is hidden and never listed. Choose another name.", // 1090 NameMustNotBeginDot
+    u"The name is too long: at most 64 characters. Choose a shorter name.", // 1091 NameTooLongMost
+    u"A configuration whose name differs from this one only in upper and lower case exists already; on Windows both would be one folder. Choose another name.", // 1092 ConfigurationWhoseNameDiffers
+    u"\"%1\" is not a folder: %2", // 1093 NotFolder
+    u"nothing of that name exists.", // 1094 NothingNameExists
+    u"it is a file.", // 1095 File
+    u"it is a link that leads nowhere, a device or a pipe.", // 1096 LinkLeadsNowhereDevice
+    u"The program folder \"%1\" is relative; it is taken from the working folder at start as \"%2\".", // 1097 ProgramFolderRelativeTaken
+    u"it is the root of a file system, where MASTER, PROJECTS and LANGUAGE would be made beside the system's own folders. Name a folder inside it.", // 1098 RootFileSystemWhere
     u" ", // 1099
     // 1100-1119: Windows programs started off Windows.
-    u"\"%1\" is a Windows program. To start it on this system, install Wine (on Debian or Ubuntu: sudo apt install wine), then start the update again.", // 1100
+    u"\"%1\" is a Windows program. To start it on this system, install Wine (on Debian or Ubuntu: sudo apt install wine), then start the update again.", // 1100 WindowsProgramStartSystem
     u" ", // 1101
     u" ", // 1102
     u" ", // 1103
@@ -437,17 +437,17 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1117
     u" ", // 1118
     u" ", // 1119
-    // 1120-1199: Spare.
-    u"The archive holds no document of a configuration.", // 1120
-    u" ", // 1121
-    u" ", // 1122
-    u" ", // 1123
-    u" ", // 1124
-    u" ", // 1125
-    u" ", // 1126
-    u" ", // 1127
-    u" ", // 1128
-    u" ", // 1129
+    // 1120-1199: Archives, findings before a send or save; the rest spare.
+    u"The archive holds no document of a configuration.", // 1120 ArchiveHoldsNoDocument
+    u"it holds no document yet: open it, confirm its parameters with OK, then export it", // 1121 ConfigurationHoldsNoDocumentYet
+    u"The configuration holds what its checks let through but is almost always a mistake:\n%1", // 1122 ChecksFoundLikelyMistakes
+    u"Send anyway?", // 1123 SendAnyway
+    u"Nothing was sent. Correct the configuration, or send anyway with --ignore-lint.", // 1124 NothingSentIgnoreLint
+    u"Save anyway?", // 1125 SaveAnyway
+    u"Bank files prepared, not sent: %1", // 1126 BankFilesPreparedNotSent
+    u"Bank files given to the updater: %1", // 1127 BankFilesGivenToUpdater
+    u"No trash could take the configuration \"%1\" (%2).\nDelete it permanently? This cannot be undone.", // 1128 DeletePermanentlyNoTrash
+    u"The configuration \"%1\" could not be deleted: %2", // 1129 ConfigurationCouldNotDeleted
     u" ", // 1130
     u" ", // 1131
     u" ", // 1132
@@ -462,7 +462,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1141
     u" ", // 1142
     u" ", // 1143
-    u"\"%1\" holds %2 entries; a configuration archive holds at most %3.", // 1144
+    u"\"%1\" holds %2 entries; a configuration archive holds at most %3.", // 1144 HoldsEntriesConfigurationArchive
     u" ", // 1145
     u" ", // 1146
     u" ", // 1147

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "StringIds.h"
+
 // The program's one table of texts. Windows and core functions read it through
 // Str(); language loading (ULanguage.h) and tests change it, nothing else.
 namespace StringTable {

@@ -184,7 +184,7 @@ bool readLanguageFile(const QString &path, QString *text, QString *reason)
         *text = decodeLanguageFile(bytes);
         return true;
     case FileRead::Missing:
-        why = Str(756);
+        why = Str(StringId::NoFileName);
         break;
     case FileRead::Refused:
         break;
@@ -226,7 +226,7 @@ QString Init_Lang(const QString &LanguageFolder, const QString &SelectedLanguage
         if (Load_Lang_File(path, &reason))
             return true;
         if (problem)
-            *problem = Str(773).arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') + Str(775);
+            *problem = Str(StringId::LanguageFileCouldNot).arg(QDir::toNativeSeparators(path), reason) + QLatin1Char('\n') + Str(StringId::EnglishTextsShown);
         return false;
     };
     const QString chosen = joinPath(LanguageFolder, SelectedLanguage + QStringLiteral(".lng"));

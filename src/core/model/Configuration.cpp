@@ -77,7 +77,7 @@ void fromBytes(State &d, const QByteArray *bytes, QByteArray *kept, Parse parse)
     }
     if (bytes->size() > kMaxDocumentBytes) {
         d.status = LoadStatus::Unreadable;
-        d.error = Str(761).arg(bytes->size()).arg(kMaxDocumentBytes);
+        d.error = Str(StringId::FileBytesLongFile).arg(bytes->size()).arg(kMaxDocumentBytes);
         return;
     }
     parse(d, *bytes);
@@ -109,7 +109,7 @@ Status Configuration::checkOtherDocument(const QString &name, const QByteArray &
     fromBytes(state, &bytes, &kept, parseAnyDocument);
     if (state.status == LoadStatus::Ok)
         return {};
-    return fail(753, name, state.error);
+    return fail(StringId::CannotRead, name, state.error);
 }
 
 Result<Configuration> Configuration::read(const QString &folder)
@@ -171,7 +171,7 @@ Status Configuration::documentStatus(Document document) const
     const ImageDocumentState &s = stateOf(d->parameters, d->table, d->functions, document);
     if (s.status == LoadStatus::Ok || s.status == LoadStatus::Missing)
         return {};
-    return fail(753, QDir::toNativeSeparators(file(document)), s.error);
+    return fail(StringId::CannotRead, QDir::toNativeSeparators(file(document)), s.error);
 }
 
 Status Configuration::status() const
@@ -211,6 +211,19 @@ const std::array<QLatin1StringView, 7> &documentRowAttributes()
         QLatin1StringView("MNEMONIC"),
     };
     return names;
+}
+
+const QByteArray &Configuration::documentBytes(Document document) const
+{
+    switch (document) {
+    case Document::ParGen:
+        return d->parGenBytes;
+    case Document::Var:
+        return d->varBytes;
+    case Document::EnableFunctions:
+        break;
+    }
+    return d->functionsBytes;
 }
 
 std::vector<ElementText> Configuration::parameterElementTexts() const

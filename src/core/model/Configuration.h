@@ -89,6 +89,10 @@ public:
     bool exists(Document document) const;
 
     const ParameterValues &parameterValues() const;   // raw element texts
+    // The bytes of a document as read (empty when it is missing or was refused): what the
+    // typed views of other parts are made from (parametersOf in ParGenDocument.h), so that
+    // they name the same file state as every other fact of this value.
+    const QByteArray &documentBytes(Document document) const;
     const TableRows &tableRows() const;               // var.xml's rows as the loaders read them
     const FunctionSwitches &functionSwitches() const; // EnableFunctions.xml's mask
 

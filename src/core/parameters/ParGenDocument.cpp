@@ -135,14 +135,28 @@ ParameterSet readParameters(const QDomDocument &doc)
     return set;
 }
 
+ParameterLoad parametersOf(const Configuration &configuration)
+{
+    const ParameterValues &read = configuration.parameterValues();
+    ParameterLoad out;
+    out.status = read.status;
+    out.error = read.error;
+    out.values = defaultParameters();
+    // A document that was read is taken apart by the editor's own rules (a text that does not
+    // convert keeps that element's default); the parse names a fault as the editor always did.
+    if (out.status == LoadStatus::Ok || out.status == LoadStatus::Malformed) {
+        const LoadedDocument document = parseXmlDocument(configuration.documentBytes(Configuration::Document::ParGen));
+        out.status = document.status;
+        out.error = document.error;
+        if (document.status == LoadStatus::Ok)
+            out.values = readParameters(document.doc);
+    }
+    return out;
+}
+
 ParameterLoad loadParameterFile(const QString &path)
 {
-    ParameterLoad out;
-    const LoadedDocument loaded = loadXmlDocument(path);
-    out.status = loaded.status;
-    out.error = loaded.error;
-    out.values = loaded.status == LoadStatus::Ok ? readParameters(loaded.doc) : defaultParameters();
-    return out;
+    return parametersOf(Configuration::loadFiles(path, QString(), QString()));
 }
 
 QString elementText(const ParameterSet &set, Id id)

@@ -46,7 +46,14 @@ struct ParameterLoad
     QString error;                            // the reason for Malformed/Unreadable
     ParameterSet values;
 };
-// Loads a parameter file; a missing, unreadable or malformed file gives the defaults.
+// The communication parameters of a configuration as typed values from the element table,
+// as the editor, `check`, lint and the probe take them: each element's default where it is
+// missing or does not convert, every default (and the reason) when ParGen.xml cannot be used.
+// Made from the bytes the configuration read: no second read of the file.
+class Configuration;
+ParameterLoad parametersOf(const Configuration &configuration);
+// parametersOf the configuration read from one parameter file (a missing, refused or
+// malformed file gives the defaults).
 ParameterLoad loadParameterFile(const QString &path);
 
 // The text written for one element (codes and the derived flag included).

@@ -59,10 +59,10 @@ QString fieldHint(Id id)
     ValueRange range;
     if (box && allowedRange(id, &range)) {
         switch (range.unit) {
-        case Unit::Characters: lines << Str(715).arg(range.high); break;
-        case Unit::Milliseconds: lines << Str(713).arg(range.low).arg(range.high); break;
-        case Unit::Seconds: lines << Str(714).arg(range.low).arg(range.high); break;
-        case Unit::None: lines << Str(712).arg(range.low).arg(range.high); break;
+        case Unit::Characters: lines << Str(StringId::MostCharacters).arg(range.high); break;
+        case Unit::Milliseconds: lines << Str(StringId::AllowedMs).arg(range.low).arg(range.high); break;
+        case Unit::Seconds: lines << Str(StringId::AllowedSeconds).arg(range.low).arg(range.high); break;
+        case Unit::None: lines << Str(StringId::Allowed).arg(range.low).arg(range.high); break;
         }
     }
     return lines.join(QLatin1Char('\n'));

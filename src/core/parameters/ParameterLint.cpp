@@ -53,21 +53,21 @@ void lintAddress(const ParameterSet &v, const AddressGroup &g, QList<ParameterFi
         return;   // the checks on OK report these
     const bool maskOk = contiguous(*mask);
     if (!maskOk)
-        out->append({ParameterFinding::MaskNotContiguous, g.mask, Str(941).arg(g.name, dotted(*mask))});
+        out->append({ParameterFinding::MaskNotContiguous, g.mask, Str(StringId::SubnetMaskNotContiguous).arg(g.name, dotted(*mask))});
     if ((*ip >> 24) == 0)
-        out->append({ParameterFinding::AddressBeginsWithZero, g.ip, Str(944).arg(g.name, dotted(*ip))});
+        out->append({ParameterFinding::AddressBeginsWithZero, g.ip, Str(StringId::AddressBegins0).arg(g.name, dotted(*ip))});
     // A /31 or /32 subnet has no network or broadcast address of its own.
     if (maskOk && ~*mask > 1) {
         if ((*ip & ~*mask) == 0)
-            out->append({ParameterFinding::NetworkAddress, g.ip, Str(942).arg(g.name, dotted(*ip))});
+            out->append({ParameterFinding::NetworkAddress, g.ip, Str(StringId::AddressNetworkAddressSubnet).arg(g.name, dotted(*ip))});
         else if ((*ip | *mask) == 0xFFFFFFFFu)
-            out->append({ParameterFinding::BroadcastAddress, g.ip, Str(943).arg(g.name, dotted(*ip))});
+            out->append({ParameterFinding::BroadcastAddress, g.ip, Str(StringId::AddressBroadcastAddressSubnet).arg(g.name, dotted(*ip))});
     }
     if (maskOk && g.gatewayFlag && v.checked(*g.gatewayFlag)) {
         const std::optional<quint32> gw = address(v, g.gateway);
         if (gw && (*gw & *mask) != (*ip & *mask))
             out->append({ParameterFinding::GatewayOutsideSubnet, g.gateway,
-                         Str(945).arg(g.name, dotted(*gw), dotted(*ip), dotted(*mask))});
+                         Str(StringId::GatewayLiesOutsideSubnet).arg(g.name, dotted(*gw), dotted(*ip), dotted(*mask))});
     }
 }
 
@@ -82,16 +82,16 @@ QList<ParameterFinding> lintParameters(const ParameterSet &v, const ParameterLay
     lintAddress(v, {Str(98), TCP_IP1, TCP_SUB1, EN_Gateway, TCP_GAT1, !(wifi && v.checked(Eth_Conn_DHCP_Cable))}, &out);
     lintAddress(v, {Str(379), WiFi_IP1, WiFi_SM1, WiFi_EN_Gateway, WiFi_GAT1, wifi && layout.wifiFirstAddressActive},
                 &out);
-    lintAddress(v, {Str(948), WiFi_IP2_IP1, WiFi_IP2_SM1, WiFi_IP2_EN_Gateway, WiFi_IP2_GAT1,
+    lintAddress(v, {Str(StringId::WiFiIPAddress), WiFi_IP2_IP1, WiFi_IP2_SM1, WiFi_IP2_EN_Gateway, WiFi_IP2_GAT1,
                     wifi && station && layout.wifiSecondAddressActive},
                 &out);
     if (wifi && station && v.text(WiFi_SSID).trimmed().isEmpty())
-        out.append({ParameterFinding::StationWithoutSsid, WiFi_SSID, Str(946)});
+        out.append({ParameterFinding::StationWithoutSsid, WiFi_SSID, Str(StringId::WiFiStationRole)});
     const int security = v.position(WiFi_Secure_Type);
     // WPA and WPA2 take a passphrase of 8 to 63 characters; a shorter one is refused.
     if (wifi && (security == 1 || security == 2) && v.text(WiFi_PWD).size() < 8)
-        out.append({ParameterFinding::PasswordTooShort, WiFi_PWD, Str(947).arg(Str(424 + security))});
-    lintAddress(v, {Str(949), WiFi_DHCP_First_IP1, WiFi_DHCP_SM1, std::nullopt, Device_Select,
+        out.append({ParameterFinding::PasswordTooShort, WiFi_PWD, Str(StringId::WiFiNeedsPassword).arg(Str(424 + security))});
+    lintAddress(v, {Str(StringId::WiFiDHCPServer), WiFi_DHCP_First_IP1, WiFi_DHCP_SM1, std::nullopt, Device_Select,
                     wifi && !station && v.checked(WiFi_EN_DHCP)},
                 &out);
 
@@ -120,7 +120,7 @@ QMap<Par::Id, FieldMark> fieldMarks(const ParameterSet &values, const ParameterL
     for (int i = 0; i < kElementCount; ++i) {
         const Id id = Id(i);
         if (element(id).message && !withinRange(values, id))
-            marks[id] = {true, Str(716) + QLatin1Char(' ') + Str(element(id).message)};
+            marks[id] = {true, Str(StringId::ValueWouldRefusedOK) + QLatin1Char(' ') + Str(element(id).message)};
     }
     for (const ParameterFinding &f : lintParameters(values, layout)) {
         const int boxes = element(f.field).kind == Kind::Octet ? 4 : 1;

@@ -1,5 +1,6 @@
 #include "GatewayProbe.h"
 
+#include "Configuration.h"
 #include "ParGenDocument.h"
 #include "TranslateTable.h"
 #include "UComon.h"
@@ -62,7 +63,7 @@ ProbeJob singleRequestJob(int function, int unit, int address, int count)
     job.count = count;
     job.requests = splitRange(unit, function, address, count);
     if (job.requests.isEmpty())
-        job.notReadReason = Str(1015);
+        job.notReadReason = Str(StringId::RangeRunsPastAddress);
     return job;
 }
 
@@ -87,7 +88,7 @@ QList<ProbeJob> translateTableJobs(const TranslateTable &table)
             job.function = dataTypeCode(row.cell(ColDataType)).toInt();
             job.requests = splitRange(job.unit, job.function, job.address, job.count);
             if (job.requests.isEmpty())
-                job.notReadReason = Str(1015);
+                job.notReadReason = Str(StringId::RangeRunsPastAddress);
         }
         jobs.append(job);
     }
@@ -97,9 +98,9 @@ QList<ProbeJob> translateTableJobs(const TranslateTable &table)
 ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
 {
     ProbeConfiguration c;
-    const QString parGenFile = joinPath(configFolder, QStringLiteral("ParGen.xml"));
-    const ParameterSet parameters = loadParameterFile(parGenFile).values;
-    c.natMode = readConfigurationFlags(parGenFile).translateTableEnabled;
+    const Configuration configuration = Configuration::load(configFolder);
+    const ParameterSet parameters = parametersOf(configuration).values;
+    c.natMode = configuration.natMode();
     int port = 0;
     if (parseWholeNumber(parameters.text(Par::TCP_PORT).trimmed(), &port) && port >= 1 && port <= 65535)
         c.port = port;
@@ -116,7 +117,7 @@ ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
     const TranslateTableLoad load = loadTranslateTable(varFile);
     if (load.failed()) {
         // Not the editor's wording: nothing here shows the table empty or replaces the file.
-        c.tableError = Str(954).arg(QDir::toNativeSeparators(varFile), load.error);
+        c.tableError = Str(StringId::FileCannotReadReason).arg(QDir::toNativeSeparators(varFile), load.error);
         return c;
     }
     c.jobs = translateTableJobs(load.table);
@@ -126,38 +127,38 @@ ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
 QString exceptionMeaning(int code)
 {
     switch (code) {
-    case 0x01: return Str(996);
-    case 0x02: return Str(997);
-    case 0x03: return Str(998);
-    case 0x04: return Str(999);
-    case 0x05: return Str(1000);
-    case 0x06: return Str(1001);
-    case 0x07: return Str(1002);
-    case 0x08: return Str(1003);
-    case 0x0A: return Str(1004);
-    case 0x0B: return Str(1005);
-    default: return Str(1006);
+    case 0x01: return Str(StringId::IllegalFunction);
+    case 0x02: return Str(StringId::IllegalDataAddress);
+    case 0x03: return Str(StringId::IllegalDataValue);
+    case 0x04: return Str(StringId::ServerDeviceFailure);
+    case 0x05: return Str(StringId::Acknowledge);
+    case 0x06: return Str(StringId::ServerDeviceBusy);
+    case 0x07: return Str(StringId::NegativeAcknowledge);
+    case 0x08: return Str(StringId::MemoryParityError);
+    case 0x0A: return Str(StringId::GatewayPathUnavailable);
+    case 0x0B: return Str(StringId::GatewayTargetDeviceFailed);
+    default: return Str(StringId::UnknownException);
     }
 }
 
 QString exceptionText(int code)
 {
     const QString hex = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
-    return Str(995).arg(hex, exceptionMeaning(code));
+    return Str(StringId::Exception).arg(hex, exceptionMeaning(code));
 }
 
 QString outcomeText(const ProbeRowResult &result, int timeoutMs)
 {
     switch (result.outcome) {
-    case ProbeOutcome::Answered: return Str(989);
+    case ProbeOutcome::Answered: return Str(StringId::Answered);
     case ProbeOutcome::Exception: return exceptionText(result.exceptionCode);
-    case ProbeOutcome::Timeout: return Str(990).arg(timeoutMs);
+    case ProbeOutcome::Timeout: return Str(StringId::NoAnswerWithinMs).arg(timeoutMs);
     case ProbeOutcome::ConnectionLost:
-        return result.detail.isEmpty() ? Str(991) : Str(991) + QStringLiteral(": ") + result.detail;
-    case ProbeOutcome::BadAnswer: return Str(994);
+        return result.detail.isEmpty() ? Str(StringId::ConnectionLost) : Str(StringId::ConnectionLost) + QStringLiteral(": ") + result.detail;
+    case ProbeOutcome::BadAnswer: return Str(StringId::AnswerDoesNotFit);
     case ProbeOutcome::NotRead:
-        return result.detail.isEmpty() ? Str(992) : Str(992) + QStringLiteral(": ") + result.detail;
-    case ProbeOutcome::Stopped: return Str(993);
+        return result.detail.isEmpty() ? Str(StringId::NotRead) : Str(StringId::NotRead) + QStringLiteral(": ") + result.detail;
+    case ProbeOutcome::Stopped: return Str(StringId::Stopped);
     }
     return QString();
 }
@@ -214,7 +215,7 @@ ProbeSummary summarize(const QList<ProbeRowResult> &results, int rows, qint64 el
 
 QString summaryText(const ProbeSummary &s)
 {
-    QString text = Str(1007)
+    QString text = Str(StringId::AnsweredRowsExceptionsTime)
                        .arg(s.answered)
                        .arg(s.rows)
                        .arg(s.exceptions)
@@ -223,7 +224,7 @@ QString summaryText(const ProbeSummary &s)
                        .arg(s.notRead)
                        .arg(s.elapsedMs);
     if (s.stopped)
-        text += QLatin1Char(' ') + Str(1008);
+        text += QLatin1Char(' ') + Str(StringId::StoppedUser);
     return text;
 }
 

@@ -76,12 +76,12 @@ ProbeRunResult ProbeRunner::run(const QList<ProbeJob> &jobs, const Callbacks &ca
                 QString error;
                 if (!client.connectToGateway(&error)) {
                     if (!m_stop) {
-                        result.connectError = Str(1011).arg(where, error);
+                        result.connectError = Str(StringId::CouldNotConnect).arg(where, error);
                         note(0, result.connectError);
                     }
                     break;
                 }
-                note(0, Str(1019).arg(where));
+                note(0, Str(StringId::Connected).arg(where));
             }
             // Each request of the row in turn; the first that does not bring values decides the row.
             row.outcome = ProbeOutcome::Answered;
@@ -95,11 +95,11 @@ ProbeRunResult ProbeRunner::run(const QList<ProbeJob> &jobs, const Callbacks &ca
                 for (const QByteArray &late : ex.ignored) {
                     FrameLogEntry e = logEntry(FrameLogEntry::Kind::Answer, job.row);
                     e.frame = late;
-                    e.note = Str(1020);
+                    e.note = Str(StringId::AnswerEarlierRequestSet);
                     emitFrame(e);
                 }
                 if (ex.ignoredCount > ex.ignored.size())
-                    note(job.row, Str(1024).arg(ex.ignoredCount - ex.ignored.size()));
+                    note(job.row, Str(StringId::MoreAnswersOtherRequests).arg(ex.ignoredCount - ex.ignored.size()));
                 row.roundTripMs += ex.roundTripMs;
                 if (ex.status == ModbusExchange::Status::Answer) {
                     FrameLogEntry e = logEntry(FrameLogEntry::Kind::Answer, job.row);
@@ -115,19 +115,19 @@ ProbeRunResult ProbeRunner::run(const QList<ProbeJob> &jobs, const Callbacks &ca
                         row.exceptionCode = ex.check.exceptionCode;
                     } else {
                         row.outcome = ProbeOutcome::BadAnswer;
-                        note(job.row, Str(994));
+                        note(job.row, Str(StringId::AnswerDoesNotFit));
                     }
                 } else if (ex.status == ModbusExchange::Status::Timeout) {
                     row.outcome = ProbeOutcome::Timeout;
                     row.roundTripMs += m_target.timeoutMs;
-                    note(job.row, Str(990).arg(m_target.timeoutMs));
+                    note(job.row, Str(StringId::NoAnswerWithinMs).arg(m_target.timeoutMs));
                 } else if (ex.status == ModbusExchange::Status::ConnectionLost) {
                     row.outcome = ProbeOutcome::ConnectionLost;
                     row.detail = ex.error;
-                    note(job.row, Str(991) + (ex.error.isEmpty() ? QString() : QStringLiteral(": ") + ex.error));
+                    note(job.row, Str(StringId::ConnectionLost) + (ex.error.isEmpty() ? QString() : QStringLiteral(": ") + ex.error));
                 } else {
                     row.outcome = ProbeOutcome::Stopped;
-                    note(job.row, Str(1008));
+                    note(job.row, Str(StringId::StoppedUser));
                 }
                 row.values.clear();
                 break;
@@ -144,7 +144,7 @@ ProbeRunResult ProbeRunner::run(const QList<ProbeJob> &jobs, const Callbacks &ca
     }
     if (client.isConnected()) {
         client.disconnect();
-        note(0, Str(1022));
+        note(0, Str(StringId::ConnectionClosed));
     }
     result.summary = summarize(result.rows, int(jobs.size()), clock.elapsed(), m_stop);
     return result;

@@ -77,14 +77,14 @@ QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &p
 {
     switch (load.status) {
     case LoadStatus::Unreadable:
-        return Str(723).arg(shownPath(path), load.error);
+        return Str(StringId::EnabledFunctionsDocumentCould).arg(shownPath(path), load.error);
     case LoadStatus::Malformed:
-        return Str(724).arg(shownPath(path), load.error);
+        return Str(StringId::EnabledFunctionsDocumentNot).arg(shownPath(path), load.error);
     default:
         break;
     }
     if (load.nonElementChildren)
-        return Str(725).arg(shownPath(path));
+        return Str(StringId::EnabledFunctionsDocumentHolds).arg(shownPath(path));
     return {};
 }
 
@@ -108,5 +108,5 @@ bool saveEnabledFunctions(const EnabledFunctions &functions, const QString &path
 
 QString enabledFunctionsSaveError(const QString &path, const QString &reason)
 {
-    return Str(726).arg(shownPath(path), reason);
+    return Str(StringId::EnabledFunctionsCouldNot).arg(shownPath(path), reason);
 }

@@ -76,7 +76,7 @@ bool saveRowsDocument(const QString &path, const QByteArray &bytes, QString *err
 {
     if (bytes.size() > kMaxDocumentBytes) {
         if (error)
-            *error = Str(957).arg(bytes.size()).arg(kMaxDocumentBytes);
+            *error = Str(StringId::TableWouldTakeBytes).arg(bytes.size()).arg(kMaxDocumentBytes);
         return false;
     }
     return saveFileAtomically(path, bytes, error);

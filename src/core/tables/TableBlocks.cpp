@@ -1,4 +1,5 @@
 #include "TableBlocks.h"
+#include "StringIds.h"
 
 #include <algorithm>
 
@@ -48,9 +49,9 @@ Result<BlockEdit> pasteBlock(const TranslateTable &table, const TableBlock &targ
         width = std::max(width, int(fields.size()));
     const int height = int(cells.size());
     if (target.top + height - 1 > TranslateTable::kRows)
-        return fail(908, height, target.top);
+        return fail(StringId::BlockRowsDoesNot, height, target.top);
     if (target.left + width - 1 > TranslateTable::kDataColumns)
-        return fail(909, width, Str(168 + target.left));
+        return fail(StringId::BlockColumnsDoesNot, width, Str(168 + target.left));
 
     BlockEdit edit {target.top, {}, {target.top, target.left, target.top + height - 1, target.left + width - 1}};
     edit.rows.reserve(height);
@@ -83,7 +84,7 @@ Result<PlacedRows> placeRows(const TranslateTable &table, const std::vector<Tran
     const int count = int(rows.size());
     const int first = placement == RowPlacement::Append ? last + 1 : 1;
     if (first + count - 1 > TranslateTable::kRows)
-        return fail(927, count, last);
+        return fail(StringId::AppendingRowsAfterRow, count, last);
     PlacedRows placed {table, {}};
     if (placement == RowPlacement::Replace)
         placed.table.clear();

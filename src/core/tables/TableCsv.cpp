@@ -334,29 +334,29 @@ QString csvLineErrorMessage(const CsvLineError &error)
         reason = checkReason(error.stringIndex);
         break;
     case CsvLineError::FieldCount:
-        reason = Str(922).arg(error.fields).arg(translateCsvHeaders().join(QStringLiteral(", ")));
+        reason = Str(StringId::LineFieldsRow7).arg(error.fields).arg(translateCsvHeaders().join(QStringLiteral(", ")));
         break;
     case CsvLineError::UnclosedQuote:
-        reason = Str(923);
+        reason = Str(StringId::QuotedFieldBeginsLine);
         break;
     case CsvLineError::MnemonicLength:
-        reason = Str(956).arg(error.fields).arg(kMaxImportedMnemonic);
+        reason = Str(StringId::MnemonicHoldsCharactersMost).arg(error.fields).arg(kMaxImportedMnemonic);
         break;
     }
-    return Str(921).arg(error.line).arg(reason);
+    return Str(StringId::Line).arg(error.line).arg(reason);
 }
 
 QString csvImportErrorMessage(const TranslateCsvImport &import, const QString &file, int shown)
 {
     const QString path = QDir::toNativeSeparators(file);
     if (import.tooManyRows())
-        return Str(924).arg(path).arg(import.dataLines);
-    QString text = Str(925).arg(path);
+        return Str(StringId::HoldsRowsTranslateTable).arg(path).arg(import.dataLines);
+    QString text = Str(StringId::NothingImportedLinesWrong).arg(path);
     const int listed = std::min<qsizetype>(shown, import.errors.size());
     for (int i = 0; i < listed; ++i)
         text += QLatin1Char('\n') + csvLineErrorMessage(import.errors.at(i));
     if (listed < import.errorCount)
-        text += QLatin1Char('\n') + Str(926).arg(import.errorCount - listed);
+        text += QLatin1Char('\n') + Str(StringId::More).arg(import.errorCount - listed);
     return text;
 }
 

@@ -106,15 +106,15 @@ QString tableFindingMessage(const TableFinding &f)
 {
     switch (f.kind) {
     case TableFinding::Overlap:
-        return Str(936).arg(f.otherRow).arg(f.row).arg(dataTypeText(f.dataType)).arg(f.slaveIdTcp).arg(f.first).arg(f.last);
+        return Str(StringId::RowsRangesSlaveID).arg(f.otherRow).arg(f.row).arg(dataTypeText(f.dataType)).arg(f.slaveIdTcp).arg(f.first).arg(f.last);
     case TableFinding::TcpPastEnd:
-        return Str(937).arg(f.row).arg(f.first).arg(f.last);
+        return Str(StringId::RowTCPRangeRuns).arg(f.row).arg(f.first).arg(f.last);
     case TableFinding::SerialPastEnd:
-        return Str(938).arg(f.row).arg(f.first).arg(f.last);
+        return Str(StringId::RowSerialRangeRuns).arg(f.row).arg(f.first).arg(f.last);
     case TableFinding::ReadFunctionOff:
-        return Str(939).arg(f.row).arg(dataTypeText(f.dataType)).arg(f.dataType);
+        return Str(StringId::RowCannotReadBecause).arg(f.row).arg(dataTypeText(f.dataType)).arg(f.dataType);
     case TableFinding::Identical:
-        return Str(940).arg(f.otherRow).arg(f.row);
+        return Str(StringId::RowsIdentical).arg(f.otherRow).arg(f.row);
     }
     return {};
 }

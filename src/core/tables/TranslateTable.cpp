@@ -351,8 +351,8 @@ TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
         out = TranslateTableLoad();
         out.status = LoadStatus::Malformed;
         out.error = xml.hasError()
-            ? Str(704).arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
-            : Str(704).arg(1).arg(1).arg(Str(717));
+            ? Str(StringId::LineColumn).arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString())
+            : Str(StringId::LineColumn).arg(1).arg(1).arg(Str(StringId::NoRootElement));
         return out;
     }
     out.status = LoadStatus::Ok;
@@ -379,7 +379,7 @@ QString translateTableWarning(const TranslateTableLoad &load, const QString &var
 {
     if (load.droppedRows() == 0)
         return {};
-    return Str(718)
+    return Str(StringId::TranslateTableHoldsRows)
         .arg(shownPath(varFile))
         .arg(load.documentRows)
         .arg(TranslateTable::kRows);
@@ -389,14 +389,14 @@ QString translateTableError(const TranslateTableLoad &load, const QString &varFi
 {
     switch (load.status) {
     case LoadStatus::Unreadable:
-        return Str(719).arg(shownPath(varFile), load.error);
+        return Str(StringId::TranslateTableCouldNot).arg(shownPath(varFile), load.error);
     case LoadStatus::Malformed:
-        return Str(720).arg(shownPath(varFile), load.error);
+        return Str(StringId::TranslateTableNotValid).arg(shownPath(varFile), load.error);
     default:
         break;
     }
     if (load.nonElementChildren)
-        return Str(721).arg(shownPath(varFile));
+        return Str(StringId::TranslateTableHoldsEntries).arg(shownPath(varFile));
     return {};
 }
 
@@ -422,7 +422,7 @@ bool saveTranslateTable(const TranslateTable &table, const QString &varFile, QSt
 
 QString translateTableSaveError(const QString &varFile, const QString &reason)
 {
-    return Str(722).arg(shownPath(varFile), reason);
+    return Str(StringId::TranslateTableCouldNotSaved).arg(shownPath(varFile), reason);
 }
 
 bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message)

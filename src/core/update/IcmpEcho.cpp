@@ -68,7 +68,7 @@ bool IcmpEchoClient::open(QString *error)
     HANDLE h = IcmpCreateFile();
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = GetLastError();
-        *error = Str(727).arg(e);
+        *error = Str(StringId::ICMPServiceCouldNot).arg(e);
         return false;
     }
     m_handle = h;
@@ -91,7 +91,7 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
             r.status = EchoResult::Status::NoAnswer;
             return r;
         }
-        r.error = Str(728).arg(e);
+        r.error = Str(StringId::EchoRequestFailedError).arg(e);
         return r;
     }
     const auto *echoReply = reinterpret_cast<const ICMP_ECHO_REPLY *>(reply.constData());
@@ -125,7 +125,7 @@ bool IcmpEchoClient::open(QString *error)
             return true;
         }
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        reasons << Str(729).arg(why);
+        reasons << Str(StringId::ICMPDatagramSocket).arg(why);
     }
     if (m_wanted != SocketKind::Datagram) {
         m_fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
@@ -134,7 +134,7 @@ bool IcmpEchoClient::open(QString *error)
             return true;
         }
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        reasons << Str(730).arg(why);
+        reasons << Str(StringId::RawICMPSocket).arg(why);
     }
     *error = reasons.join(QStringLiteral("; "));
     return false;
@@ -183,7 +183,7 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
                  sizeof to)
         < 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        r.error = Str(731).arg(why);
+        r.error = Str(StringId::EchoRequestCouldNot).arg(why);
         return r;
     }
 
@@ -202,7 +202,7 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
             if (errno == EINTR)
                 continue;
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            r.error = Str(732).arg(why);
+            r.error = Str(StringId::WaitingAnswerFailed).arg(why);
             return r;
         }
         if (ready == 0)
@@ -215,7 +215,7 @@ EchoResult IcmpEchoClient::echo(quint32 address, const QByteArray &data, int tim
             if (errno == EINTR || errno == EAGAIN)
                 continue;
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            r.error = Str(733).arg(why);
+            r.error = Str(StringId::AnswerCouldNotRead).arg(why);
             return r;
         }
         if (from.sin_addr.s_addr != to.sin_addr.s_addr)
@@ -305,7 +305,7 @@ ConnectionCheckResult runConnectionCheck(const QString &host, Pinger *pinger, co
     ConnectionCheckSteps steps(timing);
     quint32 address = 0;
     if (!parseNumericIPv4(host, &address)) {
-        steps.result.error = Str(734).arg(host);
+        steps.result.error = Str(StringId::NotNumericIPv4Address).arg(host);
         return steps.result;
     }
     std::unique_ptr<IcmpEchoClient> own;
@@ -346,7 +346,7 @@ void ConnectionCheck::start(const QString &host, Pinger *pinger, const Connectio
     m_steps = std::make_unique<ConnectionCheckSteps>(timing);
     quint32 address = 0;
     if (!parseNumericIPv4(host, &address)) {
-        m_steps->result.error = Str(734).arg(host);
+        m_steps->result.error = Str(StringId::NotNumericIPv4Address).arg(host);
         QMetaObject::invokeMethod(this, &ConnectionCheck::finish, Qt::QueuedConnection);
         return;
     }

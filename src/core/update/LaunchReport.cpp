@@ -40,19 +40,19 @@ QString describeLaunch(SendOutcome outcome, const LaunchResult &result, const QS
     const QString shown = QDir::toNativeSeparators(program);
     switch (outcome) {
     case SendOutcome::NotFound:
-        return Str(820).arg(shown);
+        return Str(StringId::UpdaterNotFoundLooked).arg(shown);
     case SendOutcome::NotStarted:
-        return Str(821).arg(shown, result.error);
+        return Str(StringId::UpdaterCouldNotStarted).arg(shown, result.error);
     case SendOutcome::ExitCode:
-        return Str(822).arg(result.exitCode);
+        return Str(StringId::UpdaterEndedCodeUpdate).arg(result.exitCode);
     case SendOutcome::Crashed:
-        return Str(823);
+        return Str(StringId::UpdaterEndedAbnormallyCrashed);
     case SendOutcome::StillRunning:
-        return Str(824).arg((limitMs + 999) / 1000);
+        return Str(StringId::UpdaterStillRunningAfter).arg((limitMs + 999) / 1000);
     case SendOutcome::Succeeded:
         break;
     }
-    return Str(825);
+    return Str(StringId::UpdaterEndedCode0);
 }
 
 QString describeLaunch(const LaunchResult &result, const QString &program, int limitMs)
@@ -64,19 +64,19 @@ QString sendOutcomeLabel(SendOutcome outcome, int exitCode)
 {
     switch (outcome) {
     case SendOutcome::Succeeded:
-        return Str(826);
+        return Str(StringId::Succeeded);
     case SendOutcome::ExitCode:
-        return Str(827).arg(exitCode);
+        return Str(StringId::EndedCode).arg(exitCode);
     case SendOutcome::Crashed:
-        return Str(828);
+        return Str(StringId::EndedAbnormally);
     case SendOutcome::StillRunning:
-        return Str(829);
+        return Str(StringId::StillRunningWhenWait);
     case SendOutcome::NotFound:
-        return Str(830);
+        return Str(StringId::UpdaterNotFound);
     case SendOutcome::NotStarted:
         break;
     }
-    return Str(831);
+    return Str(StringId::UpdaterNotStarted);
 }
 
 QString sendOutcomeKey(SendOutcome outcome)

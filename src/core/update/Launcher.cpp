@@ -114,7 +114,7 @@ StartCommand startCommandFor(const QString &program)
     if (isWindowsProgram(program)) {
         const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (wine.isEmpty())
-            return {QString(), {}, Str(1100).arg(QFileInfo(program).fileName())};
+            return {QString(), {}, Str(StringId::WindowsProgramStartSystem).arg(QFileInfo(program).fileName())};
         return {wine, {program}, QString()};
     }
 #endif

@@ -30,7 +30,7 @@ bool canonicalIPv4(const QString &text, QString *canonical)
 
 QString deviceAddressError(const QString &text)
 {
-    return Str(876).arg(text);
+    return Str(StringId::NotDeviceAddressGive).arg(text);
 }
 
 QStringList updaterDocumentFiles(const QDomDocument &doc)
@@ -57,5 +57,5 @@ QString missingFilesMessage(const QStringList &missing, const QString &masterFol
     QStringList shown;
     for (const QString &path : missing)
         shown << QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-    return Str(877).arg(shown.join(QStringLiteral(", ")), QDir::toNativeSeparators(masterFolder), Str(64));
+    return Str(StringId::UpdateNotStartedFiles).arg(shown.join(QStringLiteral(", ")), QDir::toNativeSeparators(masterFolder), Str(64));
 }

@@ -1,5 +1,6 @@
 #include "SendService.h"
 
+#include "Configuration.h"
 #include "SendChecks.h"
 #include "SerialUpdate.h"
 #include "ULanguage.h"
@@ -14,7 +15,7 @@ namespace {
 
 Failure lockFailure(const QString &reason, bool busy, const LockWait &wait)
 {
-    return failText(busy && wait.tellRetry ? reason + QLatin1Char('\n') + Str(767) : reason);
+    return failText(busy && wait.tellRetry ? reason + QLatin1Char('\n') + Str(StringId::TryAgainWhenFinished) : reason);
 }
 
 std::shared_ptr<WorkspaceLock> takeLock(WorkspaceLock::Kind kind, const QString &folder, const LockWait &wait,
@@ -39,7 +40,7 @@ int variantFor(const SendRequest &request)
 {
     if (request.banks)
         return request.banks->deviceVariant;
-    return ReadDeviceVariant(joinPath(request.configFolder, QStringLiteral("ParGen.xml")));
+    return Configuration::load(request.configFolder).deviceVariant();
 }
 
 UpdaterInputs updaterInputs(const SendRequest &request)
@@ -142,7 +143,20 @@ Status SendService::start(const SendRequest &request)
 {
     if (isRunning()) {
         m_refusedAt = Step::Busy;
-        return failText(Str(879).arg(QFileInfo(m_program).fileName()) + QLatin1Char('\n') + Str(767));
+        return failText(Str(StringId::SendUpdaterRunning).arg(QFileInfo(m_program).fileName()) + QLatin1Char('\n') + Str(StringId::TryAgainWhenFinished));
+    }
+
+    // What the checks let through but is almost always a mistake is shown before the
+    // configuration goes to a gateway. A document that cannot be read is left to the steps
+    // below, which name it where they need it.
+    m_findings.clear();
+    if (request.configuration && !request.findingsAccepted) {
+        const Result<QList<ConfigurationFinding>> lint = lintConfiguration(request.configFolder);
+        if (lint && !lint->isEmpty()) {
+            m_refusedAt = Step::Findings;
+            m_findings = *lint;
+            return fail(StringId::ChecksFoundLikelyMistakes, findingLines(m_findings));
+        }
     }
 
     std::shared_ptr<WorkspaceLock> bankLock = request.banks ? request.banks->lock : nullptr;
@@ -170,14 +184,14 @@ Status SendService::start(const SendRequest &request)
         m_refusedAt = Step::Document;
         QString error;
         if (!saveXmlDocument(document, path, &error))
-            return failText(Str(878).arg(QDir::toNativeSeparators(path), error));
+            return failText(Str(StringId::UpdaterParametersCouldNot).arg(QDir::toNativeSeparators(path), error));
         emit documentWritten(path, form);
 
         recorder->record().target = request.deviceAddress;
         recorder->record().updaterDocument = serializeXmlDocument(document);
         m_refusedAt = Step::Record;
         if (!recorder->snapshot(bankFilesAmong(files, request.configFolder)))   // no send goes unrecorded
-            return fail(782, recorder->problem());
+            return fail(StringId::NothingSentBecauseSend, recorder->problem());
         program = networkUpdaterPath(request.programFolder);
     } else {
         const SerialUpdateOptions options = serialOptions(request);
@@ -194,7 +208,7 @@ Status SendService::start(const SendRequest &request)
         }
         m_refusedAt = Step::Record;
         if (!recorder->snapshot(banks))   // no send goes unrecorded
-            return fail(782, recorder->problem());
+            return fail(StringId::NothingSentBecauseSend, recorder->problem());
         program = request.updater;
     }
 

@@ -5,6 +5,7 @@
 // of the send, the updater started and waited for, and the record finished with the
 // outcome. The windows put a dialog in front of it, quiltor-cli its printed lines.
 
+#include "ConfigurationLint.h"
 #include "LaunchReport.h"
 #include "Launcher.h"
 #include "../model/Result.h"
@@ -75,6 +76,9 @@ struct SendRequest
     LockWait updaterLock;      // network: the program folder's updater lock
     int limitMs = kUpdaterWaitLimitMs;
     int recordsKept = kDefaultSendRecordsKept;
+    // The configuration's likely mistakes (lintConfiguration) stop a send of the configuration
+    // until the user has seen them and chosen to send anyway.
+    bool findingsAccepted = false;
 };
 
 // How a send ended once its updater was started (or failed to start).
@@ -107,8 +111,10 @@ public:
     Status start(const SendRequest &request);
     bool isRunning() const;
     // Where the last start() that failed stopped.
-    enum class Step { Busy, Check, UpdaterLock, Document, Record };
+    enum class Step { Busy, Findings, Check, UpdaterLock, Document, Record };
     Step refusedAt() const { return m_refusedAt; }
+    // What stopped a send at Step::Findings: ask, then start again with findingsAccepted.
+    const QList<ConfigurationFinding> &findings() const { return m_findings; }
 
     // The form of the network updater's document for `request` (its variant).
     static UpdaterForm formFor(const SendRequest &request);
@@ -135,6 +141,7 @@ private:
     std::shared_ptr<WorkspaceLock> m_bankLock;
     QString m_program;
     Step m_refusedAt = Step::Busy;
+    QList<ConfigurationFinding> m_findings;
     int m_limitMs = kUpdaterWaitLimitMs;
     int m_recordsKept = kDefaultSendRecordsKept;
 };

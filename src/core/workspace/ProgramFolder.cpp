@@ -108,7 +108,7 @@ ProgramFolderChoice chooseProgramFolder(const ProgramFolderInputs &in)
 
 QString ProgramFolderChoice::relativeNote() const
 {
-    return givenAs.isEmpty() ? QString() : Str(1097).arg(QDir::toNativeSeparators(givenAs), folder);
+    return givenAs.isEmpty() ? QString() : Str(StringId::ProgramFolderRelativeTaken).arg(QDir::toNativeSeparators(givenAs), folder);
 }
 
 int notFolderReason(const QString &path)
@@ -117,14 +117,14 @@ int notFolderReason(const QString &path)
     if (info.isDir())
         return 0;
     if (info.isFile())
-        return 1095;
-    return info.exists() || info.isSymLink() ? 1096 : 1094;
+        return StringId::File;
+    return info.exists() || info.isSymLink() ? StringId::LinkLeadsNowhereDevice : StringId::NothingNameExists;
 }
 
 Status checkExistingFolder(const QString &path)
 {
     if (const int reason = notFolderReason(path))
-        return fail(1093, QDir::toNativeSeparators(path), Str(reason));
+        return fail(StringId::NotFolder, QDir::toNativeSeparators(path), Str(reason));
     return {};
 }
 
@@ -245,26 +245,26 @@ ProgramFolderStatus prepareProgramFolder(const ProgramFolderChoice &choice, cons
     };
     // MASTER, PROJECTS and LANGUAGE beside the system's own folders (as root, they would be made).
     if (QDir(folder).isRoot())
-        return fail(1098);
+        return fail(StringId::RootFileSystemWhere);
     if (const int reason = notFolderReason(folder)) {
         // Only the per-user folder is ours to make; a folder the user named must exist (a typing
         // mistake must not start a second, empty workspace).
-        if (reason == 1094 && choice.source != ProgramFolderSource::PerUser)
-            return fail(1081);
-        if (reason != 1094 || !QDir().mkpath(folder))
-            return fail(reason == 1094 ? 1082 : reason);
+        if (reason == StringId::NothingNameExists && choice.source != ProgramFolderSource::PerUser)
+            return fail(StringId::ProgramFolderMissing);
+        if (reason != StringId::NothingNameExists || !QDir().mkpath(folder))
+            return fail(reason == StringId::NothingNameExists ? StringId::ProgramFolderCannotCreate : reason);
     }
     if (!folderWritable(folder))
-        return fail(1083);
+        return fail(StringId::NoFileCreated);
     Workspace ws;
     ws.Init_Folders(folder);
     for (const QString &sub : {ws.MasterFolder, ws.ProjectsFolder, ws.LanguageFolder}) {
         if (!QFileInfo(sub).isDir())
-            return fail(1084, QFileInfo(sub).fileName());
+            return fail(StringId::ProgramFolderParentCannotCreate, QFileInfo(sub).fileName());
     }
     QString error;
     if (!shippedLanguages.isEmpty() && !copyShippedLanguages(shippedLanguages, ws.LanguageFolder, &error))
-        return fail(1085, error);
+        return fail(StringId::LanguageFilesCannotCopied, error);
     return status;
 }
 
@@ -276,7 +276,7 @@ QString ProgramFolderStatus::problemText() const
     if (!detail.isEmpty())
         why = why.arg(detail);
     // Two entries: a language file holds one line per text.
-    return Str(1080).arg(choice.folder, why) + QStringLiteral("\n\n") + Str(1086);
+    return Str(StringId::QuiltorCannotKeepWork).arg(choice.folder, why) + QStringLiteral("\n\n") + Str(StringId::ConfigurationsSettingsCannotSaved);
 }
 
 ProgramFolderStatus setUpProgramFolder(const QString &option)

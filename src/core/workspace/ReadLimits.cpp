@@ -26,7 +26,7 @@ namespace {
 
 QString tooLarge(qint64 size, qint64 maxBytes)
 {
-    return Str(761).arg(size).arg(maxBytes);
+    return Str(StringId::FileBytesLongFile).arg(size).arg(maxBytes);
 }
 
 // Reads up to maxBytes + 1 bytes from an open file of about `expected` bytes. The buffer
@@ -67,7 +67,7 @@ namespace {
 
 QString linkRefused()
 {
-    return Str(776);
+    return Str(StringId::LinkLinksNotFollowed);
 }
 
 #ifdef Q_OS_WIN
@@ -105,7 +105,7 @@ FileRead readWindowsFile(const QString &path, Links links, qint64 maxBytes, QByt
         FILE_ATTRIBUTE_TAG_INFO tag;
         if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
             CloseHandle(h);
-            *reason = Str(764);
+            *reason = Str(StringId::NotRegularFileNot);
             return FileRead::Refused;
         }
         if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isLinkReparseTag(tag.ReparseTag)) {
@@ -127,7 +127,7 @@ FileRead readWindowsFile(const QString &path, Links links, qint64 maxBytes, QByt
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(h);
-        *reason = Str(764);
+        *reason = Str(StringId::NotRegularFileNot);
         return FileRead::Refused;
     }
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -139,7 +139,7 @@ FileRead readWindowsFile(const QString &path, Links links, qint64 maxBytes, QByt
     const int fd = _open_osfhandle(intptr_t(h), _O_RDONLY);
     if (fd < 0) {
         CloseHandle(h);
-        *reason = Str(764);
+        *reason = Str(StringId::NotRegularFileNot);
         return FileRead::Refused;
     }
     QFile f;
@@ -171,7 +171,7 @@ FileRead readAt(int dirfd, const QByteArray &name, Links links, qint64 maxBytes,
     if (S_ISDIR(st.st_mode))
         return FileRead::Missing;
     if (!S_ISREG(st.st_mode)) {
-        *reason = Str(764);
+        *reason = Str(StringId::NotRegularFileNot);
         return FileRead::Refused;
     }
     if (st.st_size > maxBytes) {
@@ -185,7 +185,7 @@ FileRead readAt(int dirfd, const QByteArray &name, Links links, qint64 maxBytes,
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *reason = Str(764);
+        *reason = Str(StringId::NotRegularFileNot);
         return FileRead::Refused;
     }
     if (st.st_size > maxBytes) {
@@ -336,7 +336,7 @@ bool readImportFile(const QString &path, QByteArray *bytes, QString *reason)
         // No such file (the system says so in its words), or a folder.
         QFile f(path);
         if (reason)
-            *reason = f.open(QIODevice::ReadOnly) ? Str(764) : f.errorString();
+            *reason = f.open(QIODevice::ReadOnly) ? Str(StringId::NotRegularFileNot) : f.errorString();
         return false;
     }
     case FileRead::Refused:
@@ -410,7 +410,7 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
                     j = static_cast<const char *>(close) - text.data();
                 } else if (c == '=') {
                     if (++attributes > kMaxAttributesPerElement)
-                        return refuse(Str(763).arg(kMaxAttributesPerElement).arg(lineAt(lt)));
+                        return refuse(Str(StringId::ElementHoldsMoreAttributes).arg(kMaxAttributesPerElement).arg(lineAt(lt)));
                 } else if (c == '>') {
                     break;
                 }
@@ -418,7 +418,7 @@ bool xmlWithinLimits(QByteArrayView input, QString *reason)
             if (j >= n)
                 return true;
             if (text[j - 1] != '/' && ++depth > kMaxDocumentDepth)
-                return refuse(Str(762).arg(kMaxDocumentDepth).arg(lineAt(lt)));
+                return refuse(Str(StringId::ElementsNestedMoreLevels).arg(kMaxDocumentDepth).arg(lineAt(lt)));
             i = j + 1;
         } else if (rest.startsWith("<!--")) {
             if (!skipPast(i, lt + 4, "-->"))

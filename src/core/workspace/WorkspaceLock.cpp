@@ -136,6 +136,28 @@ bool isRunning(const Runner &r)
     return now.isEmpty() || now == r.started;
 }
 
+// Files a holder of the lock at `lockPath` may leave when it is killed while naming its updater:
+// the temporary of the runner file (".bin.lock.process.*.tmp") and a child's own copy
+// ("bin.lock.process.<pid>") before its rename. Called with the lock taken and no updater running
+// under it, so nobody is writing them; a child's copy stays while its process still runs.
+void removeRunnerLeftovers(const QString &lockPath)
+{
+    const QFileInfo runner(runnerPath(lockPath));
+    const QDir folder = runner.absoluteDir();
+    const QString name = runner.fileName();
+    const QStringList found = folder.entryList({QLatin1Char('.') + name + QStringLiteral("*.tmp"), name + QStringLiteral(".*")},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : found) {
+        if (!entry.startsWith(QLatin1Char('.'))) {
+            bool number = false;
+            const qint64 pid = QStringView(entry).mid(name.size() + 1).toLongLong(&number);
+            if (!number || processExists(pid))
+                continue;
+        }
+        QFile::remove(folder.filePath(entry));
+    }
+}
+
 // The process the lock at `lockPath` is held for beyond its taker, when it still runs.
 bool runnerStillRunning(const QString &lockPath, Runner *out)
 {
@@ -156,7 +178,7 @@ bool runnerStillRunning(const QString &lockPath, Runner *out)
 QString holderText(WorkspaceLock::Kind kind, const QString &folder, const QString &program, qint64 pid,
                    const QString &host)
 {
-    const int text = kind == WorkspaceLock::Kind::Configuration ? 765 : 766;
+    const int text = kind == WorkspaceLock::Kind::Configuration ? StringId::ConfigurationBeingBuiltSent : StringId::UpdaterUseProcess;
     return Str(text).arg(QDir::toNativeSeparators(folder), program).arg(pid).arg(host);
 }
 
@@ -253,7 +275,7 @@ bool clearLockName(const QString &path, QString *reason)
         return true;
     case LockName::Folder:
         if (reason)
-            *reason = Str(779).arg(QDir::toNativeSeparators(path));
+            *reason = Str(StringId::NotLockFileFolder).arg(QDir::toNativeSeparators(path));
         return false;
     case LockName::NotALock:
         break;
@@ -468,6 +490,7 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
             Runner runner;
             if (!runnerStillRunning(path, &runner)) {
                 QFile::remove(runnerPath(path));
+                removeRunnerLeftovers(path);
                 break;
             }
             // Free, but an updater started under it still runs.
@@ -480,16 +503,16 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(Kind kind, const QString &
                 continue;
             // Something that is no lock and could not be cleared (yet) is named as such, not as a holder.
             holder = lookAtLockName(path) == LockName::Lock ? holderText(kind, folder, info)
-                                                            : Str(779).arg(QDir::toNativeSeparators(path));
+                                                            : Str(StringId::NotLockFileFolder).arg(QDir::toNativeSeparators(path));
         } else {
             if (reason)
-                *reason = diskFullAt(QFileInfo(path).absolutePath()) ? Str(778).arg(QDir::toNativeSeparators(path))
-                                                                     : Str(770).arg(QDir::toNativeSeparators(path));
+                *reason = diskFullAt(QFileInfo(path).absolutePath()) ? Str(StringId::LockFileCannotCreatedDisk).arg(QDir::toNativeSeparators(path))
+                                                                     : Str(StringId::LockFileCannotCreated).arg(QDir::toNativeSeparators(path));
             return nullptr;
         }
         if (deadline.hasExpired()) {
             if (reason)
-                *reason = holder + QLatin1Char(' ') + Str(769).arg((waitMs + 999) / 1000);
+                *reason = holder + QLatin1Char(' ') + Str(StringId::DidNotFinishWithin).arg((waitMs + 999) / 1000);
             if (busy)
                 *busy = true;
             return nullptr;

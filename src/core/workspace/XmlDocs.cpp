@@ -22,7 +22,7 @@ LoadedDocument parseXmlDocument(const QByteArray &bytes)
     int column = 0;
     if (!out.doc.setContent(bytes, false, &msg, &line, &column)) {
         out.status = LoadStatus::Malformed;
-        out.error = Str(704).arg(line).arg(column).arg(msg);
+        out.error = Str(StringId::LineColumn).arg(line).arg(column).arg(msg);
         out.doc = QDomDocument();
         return out;
     }
@@ -67,16 +67,16 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
     const QFileInfo target(path);
     const bool link = isLink(path);
     if (!link && target.isDir())
-        return fail(Str(750));
+        return fail(Str(StringId::FolderNameWay));
     if (!link && target.exists() && !target.isWritable())
-        return fail(Str(751));
+        return fail(Str(StringId::FileReadOnly));
 
     const QString folder = target.absolutePath();
     const QString temp = QDir(folder).filePath(uniqueName(QLatin1Char('.') + target.fileName()) + QStringLiteral(".tmp"));
     QString reason;
     bool diskFull = false;
     if (!writeNewFile(temp, bytes, true, &reason, &diskFull))
-        return fail(diskFull ? Str(760) : reason);
+        return fail(diskFull ? Str(StringId::DiskFullFileLeft) : reason);
     if (!link && target.exists())
         QFile::setPermissions(temp, target.permissions());
     faultPoint("save-written");

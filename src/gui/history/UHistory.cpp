@@ -26,11 +26,11 @@ QString timeShown(const QDateTime &time)
 QString wayShown(const QString &via)
 {
     if (via == QLatin1String("network"))
-        return Str(872);
+        return Str(StringId::Network);
     if (via == QLatin1String("serial"))
-        return Str(873);
+        return Str(StringId::Serial);
     if (via == QLatin1String("usb"))
-        return Str(874);
+        return Str(StringId::USB);
     return via;
 }
 
@@ -55,19 +55,19 @@ QString diffText(const QString &beforeFolder, const QString &afterFolder)
 QString outputText(const SendRecordSummary &s)
 {
     if (s.kind == SendRecord::Kind::BeforeRestore)
-        return Str(834);
+        return Str(StringId::KeptBeforeRestore);
     QStringList lines;
     lines << s.message << QString();
-    lines << Str(867).arg(s.updater);
+    lines << Str(StringId::Updater).arg(s.updater);
     if (!s.commandLine.isEmpty())
-        lines << Str(868).arg(s.commandLine);
-    lines << Str(869).arg(s.bankFiles.isEmpty() ? QStringLiteral("-") : s.bankFiles.join(QStringLiteral(", ")));
+        lines << Str(StringId::CommandLine).arg(s.commandLine);
+    lines << bankFilesLine(s);
     lines << QString();
     const QByteArray output = readSendRecordOutput(s.folder);
     if (output.trimmed().isEmpty()) {
-        lines << Str(866);
+        lines << Str(StringId::UpdaterPrintedNothing);
     } else {
-        lines << Str(870);
+        lines << Str(StringId::WhatUpdaterPrinted);
         lines << QString::fromLocal8Bit(output);
     }
     return lines.join(QLatin1Char('\n'));
@@ -129,14 +129,14 @@ TFHistory::TFHistory(const Workspace &workspace, QWidget *parent)
 
 void TFHistory::Set_Lang()
 {
-    setWindowTitle(Str(852));
-    L_SW_Desc->setText(Str(853));
-    LV_Sends->setHeaderLabels({Str(854), Str(855), Str(856)});
-    PC_Changes->setTabText(0, Str(857));
-    PC_Changes->setTabText(1, Str(858));
-    PC_Changes->setTabText(2, Str(859));
-    Btn_Restore->setText(Str(860));
-    Btn_Close->setText(Str(861));
+    setWindowTitle(Str(StringId::History));
+    L_SW_Desc->setText(Str(StringId::SendsConfigurationWhatChanged));
+    LV_Sends->setHeaderLabels({Str(StringId::Time), Str(StringId::Target), Str(StringId::Outcome)});
+    PC_Changes->setTabText(0, Str(StringId::AgainstSendBefore));
+    PC_Changes->setTabText(1, Str(StringId::AgainstConfigurationNow));
+    PC_Changes->setTabText(2, Str(StringId::UpdaterOutput));
+    Btn_Restore->setText(Str(StringId::Restore));
+    Btn_Close->setText(Str(StringId::Close));
     layoutBands();
     if (isVisible())
         reload(LV_Sends->currentItem() ? LV_Sends->currentItem()->data(0, Qt::UserRole).toString() : QString());
@@ -198,14 +198,14 @@ void TFHistory::LV_SendsChange()
     const int i = LV_Sends->currentItem() ? LV_Sends->indexOfTopLevelItem(LV_Sends->currentItem()) : -1;
     Btn_Restore->setEnabled(i >= 0);
     if (i < 0 || i >= m_records.size()) {
-        const QString none = m_records.isEmpty() ? Str(851) : QString();
+        const QString none = m_records.isEmpty() ? Str(StringId::NoSendsRecordedYet) : QString();
         M_Before->setPlainText(none);
         M_Now->setPlainText(none);
         M_Output->setPlainText(none);
         return;
     }
     const SendRecordSummary &s = m_records.at(i);
-    M_Before->setPlainText(i + 1 < m_records.size() ? diffText(m_records.at(i + 1).folder, s.folder) : Str(862));
+    M_Before->setPlainText(i + 1 < m_records.size() ? diffText(m_records.at(i + 1).folder, s.folder) : Str(StringId::OldestSendKeptNone));
     M_Now->setPlainText(diffText(s.folder, m_workspace.ConfigFolder));
     M_Output->setPlainText(outputText(s));
 }
@@ -216,7 +216,7 @@ void TFHistory::Btn_RestoreClick()
     if (i < 0 || i >= m_records.size())
         return;
     const SendRecordSummary s = m_records.at(i);
-    if (!askYesNo(this, Str(863).arg(timeShown(s.time))))
+    if (!askYesNo(this, Str(StringId::PutDocumentsSendBack).arg(timeShown(s.time))))
         return;
     QString undo;
     QString error;
@@ -224,12 +224,12 @@ void TFHistory::Btn_RestoreClick()
     if (!undo.isEmpty())
         m_restored = true;
     if (!ok) {
-        showErrorMessage(this, Str(865).arg(error));
+        showErrorMessage(this, Str(StringId::RestoreDidNotComplete).arg(error));
         reload(s.id);
         return;
     }
     SendRecordSummary kept;
     readSendRecordSummary(undo, &kept);
-    showInformationMessage(this, Str(864).arg(timeShown(s.time), timeShown(kept.time)));
+    showInformationMessage(this, Str(StringId::DocumentsSendBackConfiguration).arg(timeShown(s.time), timeShown(kept.time)));
     reload(s.id);
 }

@@ -103,9 +103,9 @@ TFAbout::TFAbout(QWidget *parent)
 void TFAbout::Set_Lang()
 {
     LbButton1->setText(Str(28));
-    Label3->setText(Str(707));
-    Label5->setText(Str(708));
-    Label6->setText(Str(709));
+    Label3->setText(Str(StringId::SoftwareCode));
+    Label5->setText(Str(StringId::Version));
+    Label6->setText(Str(StringId::DocumentCode));
     FormShow();
 }
 

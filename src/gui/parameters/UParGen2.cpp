@@ -8,6 +8,7 @@
 #include "ULanguage.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -710,7 +711,7 @@ void TFParGen2::FormShow()
     Move_GroupBoxs();
     showWarningMarks();
     if (load.status == LoadStatus::Malformed || load.status == LoadStatus::Unreadable) {
-        const QString text = Str(701).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
+        const QString text = Str(StringId::FileCannotReadDefault).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), load.error);
         QTimer::singleShot(0, this, [this, text] { showErrorMessage(this, text); });
     }
 }
@@ -729,9 +730,18 @@ void TFParGen2::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
+    // What OK lets through but is almost always a mistake is asked about, as before a send.
+    const ParameterSet set = values();
+    QStringList findings;
+    for (const ParameterFinding &f : lintParameters(set, parameterLayout(set)))
+        findings << f.message;
+    if (!findings.isEmpty()
+        && !askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(findings.join(QLatin1Char('\n'))) + QStringLiteral("\n\n")
+                               + Str(StringId::SaveAnyway)))
+        return;
     QString error;
-    if (!saveParameterFile(values(), m_workspace.ParGenFile, &error)) {
-        showErrorMessage(this, Str(702).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), error));
+    if (!saveParameterFile(set, m_workspace.ParGenFile, &error)) {
+        showErrorMessage(this, Str(StringId::CannotWriteFile).arg(QDir::toNativeSeparators(m_workspace.ParGenFile), error));
         return;
     }
     accept();
@@ -812,6 +822,16 @@ void TFParGen2::hideEvent(QHideEvent *event)
         m_wheelFilter = false;
     }
     TDialogFrame::hideEvent(event);
+}
+
+// The close box is Cancel, and like Cancel it does not drop edits without asking.
+void TFParGen2::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && Is_Change && !askYesNo(this, Str(316))) {
+        event->ignore();
+        return;
+    }
+    TDialogFrame::closeEvent(event);
 }
 
 void TFParGen2::keyPressEvent(QKeyEvent *event)

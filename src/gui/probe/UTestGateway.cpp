@@ -263,31 +263,31 @@ TFTestGateway::~TFTestGateway()
 
 void TFTestGateway::Set_Lang()
 {
-    setWindowTitle(Str(970));
-    L_SW_Desc->setText(Str(971));
-    L_Address->setText(Str(972));
-    L_Port->setText(Str(973));
-    L_Timeout->setText(Str(974));
-    Btn_ReadAll->setText(Str(975));
-    L_Single->setText(Str(976));
-    L_Function->setText(Str(1023));
+    setWindowTitle(Str(StringId::TestGateway));
+    L_SW_Desc->setText(Str(StringId::ReadTranslateTableThrough));
+    L_Address->setText(Str(StringId::GatewayIPAddress));
+    L_Port->setText(Str(StringId::Port));
+    L_Timeout->setText(Str(StringId::TimeOutMs));
+    Btn_ReadAll->setText(Str(StringId::ReadAllRows));
+    L_Single->setText(Str(StringId::SingleRequest));
+    L_Function->setText(Str(StringId::Function));
     const int function = CB_Function->currentIndex() >= 0 ? CB_Function->currentIndex() : 2;   // holding registers
     CB_Function->clear();
     for (int f = ReadCoils; f <= ReadInputRegisters; ++f)
         CB_Function->addItem(Str(506 + f), f);   // "Function 1 / Read Coil Status" ...
     CB_Function->setCurrentIndex(CB_Function->count() > function ? function : 0);
-    L_Unit->setText(Str(977));
+    L_Unit->setText(Str(StringId::Unit));
     L_SAddress->setText(Str(173));
-    L_Count->setText(Str(978));
-    Btn_Send->setText(Str(979));
-    CB_Repeat->setText(Str(980));
-    CB_Hex->setText(Str(981));
-    Btn_CopyLog->setText(Str(983));
-    Btn_SaveLog->setText(Str(984));
-    Btn_Stop->setText(Str(982));
-    Btn_Close->setText(Str(985));
+    L_Count->setText(Str(StringId::Count));
+    Btn_Send->setText(Str(StringId::Send));
+    CB_Repeat->setText(Str(StringId::RepeatEvery));
+    CB_Hex->setText(Str(StringId::Hexadecimal));
+    Btn_CopyLog->setText(Str(StringId::CopyLog));
+    Btn_SaveLog->setText(Str(StringId::SaveLog));
+    Btn_Stop->setText(Str(StringId::Stop));
+    Btn_Close->setText(Str(StringId::ProbeClose));
     Results->setHorizontalHeaderLabels(
-        {Str(168), Str(169), Str(170), Str(171), Str(174), Str(175), Str(986), Str(988), Str(987)});
+        {Str(168), Str(169), Str(170), Str(171), Str(174), Str(175), Str(StringId::Result), Str(StringId::TimeMs), Str(StringId::Values)});
     for (int c = 0; c < ColumnCount; ++c)
         Results->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sgResults->fitColumnsToHeaders();
@@ -312,11 +312,11 @@ void TFTestGateway::FormShow()
     const QString last = m_workspace.LastIpAddress.trimmed();
     if (isProbeAddress(last)) {
         CB_Address->addItem(last);
-        CB_Address->setItemData(0, Str(1017), Qt::ToolTipRole);
+        CB_Address->setItemData(0, Str(StringId::AddressLastUpdate), Qt::ToolTipRole);
     }
     if (!m_config.address.isEmpty() && CB_Address->findText(m_config.address) < 0) {
         CB_Address->addItem(m_config.address);
-        CB_Address->setItemData(CB_Address->count() - 1, Str(1018), Qt::ToolTipRole);
+        CB_Address->setItemData(CB_Address->count() - 1, Str(StringId::ModbusTCPAddressConfiguration), Qt::ToolTipRole);
     }
     CB_Address->setCurrentIndex(CB_Address->count() ? 0 : -1);
     E_Port->setValue(m_config.port);
@@ -330,13 +330,13 @@ void TFTestGateway::updateReadAllState()
     QString text;
     bool problem = true;
     if (!m_config.natMode)
-        text = Str(1012);
+        text = Str(StringId::RoutingModeGatewayPasses);
     else if (!m_config.tableError.isEmpty())
         text = m_config.tableError;
     else if (m_config.jobs.isEmpty())
-        text = Str(1013);
+        text = Str(StringId::TranslateTableNoRows);
     else {
-        text = Str(1014).arg(m_config.jobs.size());
+        text = Str(StringId::RowsTranslateTable).arg(m_config.jobs.size());
         problem = false;
     }
     L_Rows->setText(text);
@@ -362,7 +362,7 @@ bool TFTestGateway::readTarget(ProbeTarget *target)
 {
     const QString address = CB_Address->currentText().trimmed();
     if (!isProbeAddress(address)) {
-        showErrorMessage(this, Str(1010));
+        showErrorMessage(this, Str(StringId::IPAddressMustFour));
         CB_Address->setFocus();
         return false;
     }
@@ -455,7 +455,7 @@ void TFTestGateway::startPass()
     PB_Progress->setRange(0, int(std::max<qsizetype>(1, m_jobs.size())));
     PB_Progress->setValue(0);
     L_Summary->setStyleSheet(QString());
-    L_Summary->setText(Str(1009).arg(1).arg(m_jobs.size()));
+    L_Summary->setText(Str(StringId::ReadingRow).arg(1).arg(m_jobs.size()));
 
     m_runner = std::make_unique<ProbeRunner>(m_target);
     ProbeRunner *runner = m_runner.get();
@@ -489,7 +489,7 @@ void TFTestGateway::rowDone(const ProbeRowResult &result, int done, int total)
     showRow(index, result);
     PB_Progress->setValue(done);
     if (done < total)
-        L_Summary->setText(Str(1009).arg(done + 1).arg(total));
+        L_Summary->setText(Str(StringId::ReadingRow).arg(done + 1).arg(total));
 }
 
 void TFTestGateway::showRow(int index, const ProbeRowResult &result)
@@ -605,13 +605,13 @@ void TFTestGateway::Btn_SaveLogClick()
         const QString folder = m_workspace.ConfigFolder.isEmpty() ? QDir::homePath() : m_workspace.ConfigFolder;
         const QString name = QStringLiteral("gateway-log-%1.txt")
                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        path = QFileDialog::getSaveFileName(this, Str(984), joinPath(folder, name), Str(1021));
+        path = QFileDialog::getSaveFileName(this, Str(StringId::SaveLog), joinPath(folder, name), Str(StringId::TextFilesTxt));
     }
     if (path.isEmpty())
         return;
     QString error;
     if (!saveFileAtomically(path, text.toUtf8(), &error))
-        showErrorMessage(this, Str(1016).arg(QDir::toNativeSeparators(path), error));
+        showErrorMessage(this, Str(StringId::LogCouldNotSaved).arg(QDir::toNativeSeparators(path), error));
 }
 
 void TFTestGateway::reject()

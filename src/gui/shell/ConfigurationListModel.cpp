@@ -101,7 +101,7 @@ QVariant ConfigurationListModel::data(const QModelIndex &index, int role) const
     case ColMode:
         return modeText(s.mode);
     case ColRows:
-        return s.tableRows < 0 ? Str(1068) : QString::number(s.tableRows);
+        return s.tableRows < 0 ? Str(StringId::Unreadable) : QString::number(s.tableRows);
     case ColLastChange:
         return dateText(s.lastChange);
     case ColLastSend:
@@ -120,7 +120,7 @@ QVariant ConfigurationListModel::headerData(int section, Qt::Orientation orienta
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section >= 0 && section < ColumnCount)
-        return Str(1030 + section);   // Name, Device, Mode, Table rows, Last change, Last send
+        return Str(StringId::Name + section);   // Name, Device, Mode, Table rows, Last change, Last send
     return {};
 }
 

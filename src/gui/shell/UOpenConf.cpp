@@ -157,11 +157,11 @@ TFOpenConf::TFOpenConf(Workspace &workspace, QWidget *parent)
     FConfigName = new TFConfigName(this);
 
     AskExportPath = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, Str(1048), suggested, Str(1049));
+        return QFileDialog::getSaveFileName(this, Str(StringId::ExportConfiguration), suggested, Str(StringId::ConfigurationArchivesZip));
     };
     AskImportPath = [this] {
         return QFileDialog::getOpenFileName(
-            this, Str(1046), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Str(1049));
+            this, Str(StringId::ImportConfiguration), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Str(StringId::ConfigurationArchivesZip));
     };
 
     // The five fixed columns take about 560 pixels; the name column gets the rest.
@@ -176,17 +176,17 @@ void TFOpenConf::Set_Lang()
     L_SW_Desc->setText(Str(34));
     Label1->setText(Str(35));
     Label1->adjustSize();
-    E_Filter->setPlaceholderText(Str(1036));
-    Btn_Duplicate->setText(Str(1037));
-    Btn_Duplicate->setToolTip(Str(1070));
-    Btn_Rename->setText(Str(1038));
-    Btn_Rename->setToolTip(Str(1071));
-    Btn_Delete->setText(Str(1039));
-    Btn_Delete->setToolTip(Str(1072));
-    Btn_Export->setText(Str(1040));
-    Btn_Export->setToolTip(Str(1073));
-    Btn_Import->setText(Str(1041));
-    Btn_Import->setToolTip(Str(1074));
+    E_Filter->setPlaceholderText(Str(StringId::FilterName));
+    Btn_Duplicate->setText(Str(StringId::Duplicate));
+    Btn_Duplicate->setToolTip(Str(StringId::CopyDocumentsNewConfiguration));
+    Btn_Rename->setText(Str(StringId::Rename));
+    Btn_Rename->setToolTip(Str(StringId::GiveAnotherNameF2));
+    Btn_Delete->setText(Str(StringId::Delete));
+    Btn_Delete->setToolTip(Str(StringId::MoveTrashDel));
+    Btn_Export->setText(Str(StringId::ConfigurationExport));
+    Btn_Export->setToolTip(Str(StringId::SaveOneZipFile));
+    Btn_Import->setText(Str(StringId::ConfigurationImport));
+    Btn_Import->setToolTip(Str(StringId::AddConfigurationZipFile));
     Btn_OK->setText(Str(36));
     Btn_Cancel->setText(Str(37));
     Model->retranslate();
@@ -197,7 +197,7 @@ void TFOpenConf::Set_Lang()
     const QFontMetrics headerFm = ListBox1->header()->fontMetrics();
     // A header leaves room for the sort arrow beside its text.
     auto widthOf = [&](int column, std::initializer_list<QString> cells) {
-        int w = headerFm.horizontalAdvance(Str(1030 + column)) + 28;
+        int w = headerFm.horizontalAdvance(Str(StringId::Name + column)) + 28;
         for (const QString &t : cells)
             w = std::max(w, fm.horizontalAdvance(t) + 16);
         return w;
@@ -205,9 +205,9 @@ void TFOpenConf::Set_Lang()
     QHeaderView *header = ListBox1->header();
     const QString date = QStringLiteral("2000-00-00 00:00");
     using M = ConfigurationListModel;
-    header->resizeSection(M::ColDevice, widthOf(M::ColDevice, {QStringLiteral("VU42893 Wi-Fi"), Str(1068)}));
-    header->resizeSection(M::ColMode, widthOf(M::ColMode, {Str(92), Str(93), Str(1068)}));
-    header->resizeSection(M::ColRows, widthOf(M::ColRows, {QStringLiteral("2000"), Str(1068)}));
+    header->resizeSection(M::ColDevice, widthOf(M::ColDevice, {QStringLiteral("VU42893 Wi-Fi"), Str(StringId::Unreadable)}));
+    header->resizeSection(M::ColMode, widthOf(M::ColMode, {Str(92), Str(93), Str(StringId::Unreadable)}));
+    header->resizeSection(M::ColRows, widthOf(M::ColRows, {QStringLiteral("2000"), Str(StringId::Unreadable)}));
     header->resizeSection(M::ColLastChange, widthOf(M::ColLastChange, {date}));
     header->resizeSection(M::ColLastSend, widthOf(M::ColLastSend, {date}));
     setClientSize(width(), height(), false);
@@ -325,7 +325,7 @@ void TFOpenConf::updateButtons()
     if (E_Filter->text().isEmpty())
         L_Count->clear();
     else
-        L_Count->setText(Str(1075).arg(Model->rowCount()).arg(Model->totalCount()));
+        L_Count->setText(Str(StringId::Configurations).arg(Model->rowCount()).arg(Model->totalCount()));
 }
 
 int TFOpenConf::currentRow() const
@@ -363,7 +363,7 @@ void TFOpenConf::Duplicate_Configuration()
     if (name.isEmpty())
         return;
     QString created;
-    const bool done = FConfigName->run(Str(1042), Str(1043), name, [&](const QString &newName) {
+    const bool done = FConfigName->run(Str(StringId::DuplicateConfiguration), Str(StringId::NameCopy), freeConfigurationName(m_workspace.ProjectsFolder, name), [&](const QString &newName) {
         const ConfigurationResult r = duplicateConfiguration(m_workspace.ProjectsFolder, name, newName);
         if (r.ok)
             created = newName;
@@ -379,7 +379,7 @@ void TFOpenConf::Rename_Configuration()
         return;
     QString renamed;
     QString warning;
-    const bool done = FConfigName->run(Str(1044), Str(1045), name, [&](const QString &newName) {
+    const bool done = FConfigName->run(Str(StringId::RenameConfiguration), Str(StringId::NewNameConfiguration), name, [&](const QString &newName) {
         const ConfigurationResult r = renameConfiguration(m_workspace, name, newName);
         if (!r.ok)
             return r.message;
@@ -395,10 +395,18 @@ void TFOpenConf::Rename_Configuration()
 void TFOpenConf::Delete_Configuration()
 {
     const QString name = currentName();
-    if (name.isEmpty() || !askYesNo(this, Str(1050).arg(name)))
+    if (name.isEmpty() || !askYesNo(this, Str(StringId::MoveConfigurationTrash).arg(name)))
         return;
     const int row = currentRow();
-    const ConfigurationResult r = moveConfigurationToTrash(m_workspace, name);
+    ConfigurationResult r = moveConfigurationToTrash(m_workspace, name);
+    if (!r.ok && !r.trashReason.isEmpty()) {
+        // No trash here: deleting for good is offered, never done without a clear Yes.
+        if (!askYesNo(this, Str(StringId::DeletePermanentlyNoTrash).arg(name, r.trashReason))) {
+            reload(name);
+            return;
+        }
+        r = deleteConfigurationPermanently(m_workspace, name);
+    }
     if (!r.ok) {
         showErrorMessage(this, r.message);
         reload(name);
@@ -440,7 +448,7 @@ void TFOpenConf::Import_Configuration()
         return;
     }
     QString imported;
-    const bool done = FConfigName->run(Str(1046), Str(1047), archive.name, [&](const QString &name) {
+    const bool done = FConfigName->run(Str(StringId::ImportConfiguration), Str(StringId::NameImportedConfiguration), freeConfigurationName(m_workspace.ProjectsFolder, archive.name), [&](const QString &name) {
         if (name.isEmpty())
             return Str(32);
         const ConfigurationResult r = importConfiguration(m_workspace.ProjectsFolder, path, name, &imported);

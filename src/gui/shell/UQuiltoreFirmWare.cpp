@@ -193,8 +193,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     ws.SelectedLanguage = Init_Lang(ws.LanguageFolder, ws.SelectedLanguage, &languageProblem);
     // Files that are there but could not be read are reported once the window shows.
     if (!settingsProblem.isEmpty())
-        m_startProblems << Str(772).arg(QDir::toNativeSeparators(ws.settingsFilePath()), settingsProblem)
-                               + QLatin1Char('\n') + Str(774);
+        m_startProblems << Str(StringId::SettingsCouldNotRead).arg(QDir::toNativeSeparators(ws.settingsFilePath()), settingsProblem)
+                               + QLatin1Char('\n') + Str(StringId::ProgramStartsDefaultSettings);
     if (!languageProblem.isEmpty())
         m_startProblems << languageProblem;
     applyQtTranslation(ws.SelectedLanguage, ws.ProgramFolder);
@@ -280,7 +280,7 @@ void TFQuiltoreFirmWare::saveSettingsOrWarn()
 {
     QString error;
     if (!m_workspace.Save_Setting(&error))
-        showErrorMessage(this, Str(703).arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
+        showErrorMessage(this, Str(StringId::SettingsCouldNotSaved).arg(QDir::toNativeSeparators(m_workspace.settingsFilePath()), error));
 }
 
 void TFQuiltoreFirmWare::Apply_Timer_State()
@@ -325,8 +325,8 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_TranslateTable->setText(Str(22));
     Btn_CreateBin_USB->setText(Str(23));
     Btn_Enable_Functions->setText(Str(24));
-    Btn_TestGateway->setText(Str(970));
-    Btn_History->setText(Str(852));
+    Btn_TestGateway->setText(Str(StringId::TestGateway));
+    Btn_History->setText(Str(StringId::History));
     Update_Active_Config_Text();
     Update_Step_States();
 }
@@ -339,11 +339,11 @@ void TFQuiltoreFirmWare::Update_Step_States()
     for (TLbButton *b : {Btn_Prm_Gen, Btn_Enable_Functions, Btn_CreateBin_UDP, Btn_CreateBin_Serial,
                          Btn_CreateBin_USB, Btn_TestGateway, Btn_History}) {
         b->setEnabled(open);
-        b->setToolTip(open ? QString() : Str(710));
+        b->setToolTip(open ? QString() : Str(StringId::OpenCreateConfigurationFirst));
     }
     const bool table = open && m_workspace.TranslateTableEnabled;
     Btn_TranslateTable->setEnabled(table);
-    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(710) : Str(711).arg(Str(93), Str(91), Str(20)));
+    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(StringId::OpenCreateConfigurationFirst) : Str(StringId::AvailableOnlyChooseUnder).arg(Str(93), Str(91), Str(20)));
 }
 
 void TFQuiltoreFirmWare::Change_Language()

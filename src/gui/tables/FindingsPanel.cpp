@@ -51,7 +51,7 @@ FindingsPanel::FindingsPanel(QWidget *parent)
 
 void FindingsPanel::setLang()
 {
-    m_hide->setToolTip(Str(950));
+    m_hide->setToolTip(Str(StringId::HideFindings));
 }
 
 void FindingsPanel::clear()
@@ -64,9 +64,9 @@ void FindingsPanel::setFindings(const QList<TableFinding> &findings)
     const int keep = m_list->currentRow();
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    m_title->setText(Str(934).arg(findings.size()));
+    m_title->setText(Str(StringId::Findings).arg(findings.size()));
     if (findings.isEmpty()) {
-        auto *item = new QListWidgetItem(Str(935), m_list);
+        auto *item = new QListWidgetItem(Str(StringId::NothingLooksWrong), m_list);
         item->setFlags(Qt::ItemIsEnabled);
         return;
     }

@@ -179,17 +179,17 @@ void TFTranslateTable_893::Set_Lang()
     Btn_Cancel->setText(Str(165));
     Btn_DelRow->setText(Str(166));
     Btn_InsRow->setText(Str(167));
-    Btn_Import->setText(Str(901));
-    Btn_Export->setText(Str(902));
-    Btn_Check->setText(Str(900));
-    Btn_Check->setToolTip(Str(952));
+    Btn_Import->setText(Str(StringId::Import));
+    Btn_Export->setText(Str(StringId::Export));
+    Btn_Check->setText(Str(StringId::Check));
+    Btn_Check->setToolTip(Str(StringId::LookRowsAllowedBut));
     P_Findings->setLang();
-    A_Undo->setText(Str(912));
-    A_Redo->setText(Str(913));
-    A_Cut->setText(Str(914));
-    A_Copy->setText(Str(915));
-    A_Paste->setText(Str(916));
-    A_Clear->setText(Str(917));
+    A_Undo->setText(Str(StringId::Undo));
+    A_Redo->setText(Str(StringId::Redo));
+    A_Cut->setText(Str(StringId::Cut));
+    A_Copy->setText(Str(StringId::Copy));
+    A_Paste->setText(Str(StringId::Paste));
+    A_Clear->setText(Str(StringId::ClearCells));
     A_InsRow->setText(Str(167));
     A_DelRow->setText(Str(166));
     QStringList headers;
@@ -297,9 +297,9 @@ bool TFTranslateTable_893::closeGapsBeforeSaving()
     const TableGap gap = findTableGap(Model->table());
     if (!gap.rowsLost() || !gap.closable)
         return true;   // a filled row that ends the table is the checks' to report
-    const QString lost = gap.firstLost == gap.lastLost ? Str(903).arg(gap.firstLost).arg(gap.endRow)
-                                                       : Str(904).arg(gap.firstLost).arg(gap.lastLost).arg(gap.endRow);
-    if (askQuestion(this, lost + QStringLiteral("\n\n") + Str(905), {Str(906), Str(907)}, 0) != 0) {
+    const QString lost = gap.firstLost == gap.lastLost ? Str(StringId::RowComesAfterEmpty).arg(gap.firstLost).arg(gap.endRow)
+                                                       : Str(StringId::RowsComeAfterEmpty).arg(gap.firstLost).arg(gap.lastLost).arg(gap.endRow);
+    if (askQuestion(this, lost + QStringLiteral("\n\n") + Str(StringId::CloseGapsMoveRows), {Str(StringId::CloseGaps), Str(StringId::BackEditing)}, 0) != 0) {
         selectCell(gap.endRow, ColSlaveIdTcp);
         return false;
     }
@@ -314,6 +314,22 @@ void TFTranslateTable_893::Btn_OKClick()
     Grid->commitEdit();
     if (!closeGapsBeforeSaving() || !Controllo_dati())
         return;
+    // Likely mistakes are asked about on OK, as before a send; the findings panel shows them
+    // beside the rows for a No.
+    m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
+    const QList<TableFinding> findings = lintTranslateTable(Model->table(), m_functions);
+    if (!findings.isEmpty()) {
+        QStringList lines;
+        for (qsizetype i = 0; i < findings.size() && i < 20; ++i)
+            lines << tableFindingMessage(findings.at(i));
+        if (findings.size() > 20)
+            lines << Str(StringId::More).arg(findings.size() - 20);
+        if (!askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(lines.join(QLatin1Char('\n'))) + QStringLiteral("\n\n")
+                                + Str(StringId::SaveAnyway))) {
+            Btn_CheckClick();
+            return;
+        }
+    }
     QString error;
     if (!saveTranslateTable(Model->table(), m_workspace.VarFile, &error)) {
         showErrorMessage(this, translateTableSaveError(m_workspace.VarFile, error));
@@ -333,7 +349,7 @@ void TFTranslateTable_893::reject()
 void TFTranslateTable_893::Insert_Row(int n)
 {
     if (!Model->insertTableRows(n, 1))
-        showErrorMessage(this, Str(910));
+        showErrorMessage(this, Str(StringId::NoRoomInsertFilled));
 }
 
 void TFTranslateTable_893::Delete_Row(int n)
@@ -448,7 +464,7 @@ void TFTranslateTable_893::Btn_InsRowClick()
     Grid->commitEdit();
     const GridBlock block = selectedBlock();
     if (!Model->insertTableRows(block.top, block.rows()))
-        showErrorMessage(this, Str(910));
+        showErrorMessage(this, Str(StringId::NoRoomInsertFilled));
     Grid->setFocus();
 }
 
@@ -457,7 +473,7 @@ void TFTranslateTable_893::Btn_DelRowClick()
     Grid->commitEdit();
     const GridBlock block = selectedBlock();
     const QString question = block.rows() == 1 ? Str(184) + QString::number(block.top)
-                                               : Str(911).arg(block.top).arg(block.bottom);
+                                               : Str(StringId::YouSureDeleteRows).arg(block.top).arg(block.bottom);
     if (askYesNo(this, question))
         Model->deleteTableRows(block.top, block.rows());
     Grid->setFocus();
@@ -470,7 +486,7 @@ QString TFTranslateTable_893::lastFolder() const
 
 void TFTranslateTable_893::Btn_ImportClick()
 {
-    QFileDialog dialog(this, Str(930), lastFolder(), Str(932) + QStringLiteral(";;") + Str(933));
+    QFileDialog dialog(this, Str(StringId::ImportTranslateTable), lastFolder(), Str(StringId::CSVFilesCsvTxt) + QStringLiteral(";;") + Str(StringId::AllFiles));
     dialog.setObjectName(QStringLiteral("ImportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -483,7 +499,7 @@ void TFTranslateTable_893::Btn_ExportClick()
 {
     const QString folder = lastFolder();
     const QString name = QFileInfo(folder).fileName() + QStringLiteral(".csv");
-    QFileDialog dialog(this, Str(931), QDir(folder).filePath(name), Str(932) + QStringLiteral(";;") + Str(933));
+    QFileDialog dialog(this, Str(StringId::ExportTranslateTable), QDir(folder).filePath(name), Str(StringId::CSVFilesCsvTxt) + QStringLiteral(";;") + Str(StringId::AllFiles));
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -498,7 +514,7 @@ bool TFTranslateTable_893::importCsvFile(const QString &path)
     QByteArray bytes;
     QString reason;
     if (!readImportFile(path, &bytes, &reason)) {
-        showErrorMessage(this, Str(928).arg(QDir::toNativeSeparators(path), reason));
+        showErrorMessage(this, Str(StringId::FileCouldNotRead).arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     const TranslateCsvImport import = readTranslateCsv(bytes);
@@ -511,8 +527,8 @@ bool TFTranslateTable_893::importCsvFile(const QString &path)
     RowPlacement placement = RowPlacement::Replace;
     if (last > 0) {
         // Replace, Append, or neither (the editor's own Cancel caption).
-        const int answer = askQuestion(this, Str(918).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
-                                       {Str(919), Str(920), Str(165)}, 2);
+        const int answer = askQuestion(this, Str(StringId::ReplaceTableRowsAppend).arg(import.rows.size()).arg(QDir::toNativeSeparators(path)).arg(last),
+                                       {Str(StringId::Replace), Str(StringId::Append), Str(165)}, 2);
         if (answer == 2)
             return false;
         if (answer == 1)
@@ -535,7 +551,7 @@ bool TFTranslateTable_893::exportCsvFile(const QString &path)
         = translateCsvBytes(Model->table(), translateCsvHeaders(), csvSeparatorForLocale(QLocale()), true);
     QString error;
     if (!saveFileAtomically(path, bytes, &error)) {
-        showErrorMessage(this, Str(929).arg(QDir::toNativeSeparators(path), error));
+        showErrorMessage(this, Str(StringId::TableCouldNotExported).arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     return true;

@@ -15,10 +15,10 @@ void showSendOutcome(QWidget *parent, const SendReport &report)
         icon = QMessageBox::Warning;
     QString text = report.message;
     if (!report.recorded)
-        text += QStringLiteral("\n\n") + Str(875).arg(report.recordError);
+        text += QStringLiteral("\n\n") + Str(StringId::RecordSendCouldNot).arg(report.recordError);
     QMessageBox box(icon, MainTitle.trimmed(), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("SendOutcome"));
     if (report.outcome != SendOutcome::Succeeded && !report.output.trimmed().isEmpty())
-        box.setDetailedText(Str(870) + QLatin1Char('\n') + QString::fromLocal8Bit(report.output));
+        box.setDetailedText(Str(StringId::WhatUpdaterPrinted) + QLatin1Char('\n') + QString::fromLocal8Bit(report.output));
     box.exec();
 }

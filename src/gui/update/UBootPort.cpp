@@ -69,7 +69,7 @@ void TFBootPort::Set_Lang()
     for (QCheckBox *cb : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         cb->adjustSize();
     Btn_Cancel->setText(Str(m_texts.cancel));
-    Btn_Back->setText(Str(871));
+    Btn_Back->setText(Str(StringId::Back));
     Btn_Next->setText(Str(m_texts.next));
     Btn_Update->setText(Str(m_texts.update));
     const QFontMetrics fm(Btn_Update->font());
@@ -153,6 +153,6 @@ void TFBootPort::Btn_UpdateClick()
     request.banks = Banks;
     const Status started
         = m_launcher.Start_Program(request, [this](const SendReport &report) { showSendOutcome(this, report); });
-    if (!started)
+    if (!started && !started.message().isEmpty())
         showErrorMessage(this, started.message());
 }

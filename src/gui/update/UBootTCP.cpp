@@ -84,7 +84,7 @@ void TFBootTCP::Set_Lang()
     L_Ping->adjustSize();
     Btn_Ping->setText(Str(60));
     Btn_Cancel->setText(Str(61));
-    Btn_Back->setText(Str(871));
+    Btn_Back->setText(Str(StringId::Back));
     Btn_Next->setText(Str(62));
     L_Options->setText(Str(63));
     L_Options->adjustSize();
@@ -260,7 +260,7 @@ void TFBootTCP::LbButton4Click()
     }
     const Status started
         = m_launcher.Start_Program(sendRequest(), [this](const SendReport &report) { showSendOutcome(this, report); });
-    if (!started)
+    if (!started && !started.message().isEmpty())
         showErrorMessage(this, started.message());
 }
 

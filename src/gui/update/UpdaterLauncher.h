@@ -16,5 +16,7 @@ public:
     // Checks, locks, writes what the updater is told, starts it and waits until it ends or
     // the time limit passes (it is left running then). A refusal before the updater started
     // comes back at once, and nothing was recorded; otherwise `done` hears the outcome.
+    // Likely mistakes in the configuration are shown first and sent only on Yes; a No comes
+    // back as a refusal without a message (the user has just answered, nothing to show).
     virtual Status Start_Program(SendRequest request, const SendDone &done) = 0;
 };

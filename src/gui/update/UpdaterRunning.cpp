@@ -1,6 +1,7 @@
 #include "UpdaterRunning.h"
 
 #include "DialogFrame.h"
+#include "MessageBoxes.h"
 #include "ULanguage.h"
 
 #include <QCloseEvent>
@@ -26,7 +27,7 @@ TFUpdaterRunning::TFUpdaterRunning(QWidget *parent, const QString &program)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
-    L_Running = new QLabel(Str(879).arg(QFileInfo(program).fileName()), this);
+    L_Running = new QLabel(Str(StringId::SendUpdaterRunning).arg(QFileInfo(program).fileName()), this);
     QFont bold = L_Running->font();
     bold.setBold(true);
     L_Running->setFont(bold);
@@ -48,7 +49,7 @@ void TFUpdaterRunning::setElapsed(qint64 elapsedMs)
     if (seconds == m_shownSeconds)
         return;
     m_shownSeconds = seconds;
-    L_Elapsed->setText(Str(880)
+    L_Elapsed->setText(Str(StringId::SendWaitingFinish)
                            .arg(seconds / 60)
                            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
@@ -88,7 +89,16 @@ Status TUpdaterLauncher::Start_Program(SendRequest request, const SendDone &done
 {
     request.limitMs = LimitMs;
     const SendDone before = std::exchange(m_done, done);
-    const Status started = m_send->start(request);
+    Status started = m_send->start(request);
+    // Likely mistakes are shown before anything goes to the gateway; only a Yes sends them.
+    if (!started && m_send->refusedAt() == SendService::Step::Findings) {
+        if (askYesNo(m_window, started.message() + QStringLiteral("\n\n") + Str(StringId::SendAnyway))) {
+            request.findingsAccepted = true;
+            started = m_send->start(request);
+        } else {
+            started = failText(QString());   // the user's own No: nothing more to say
+        }
+    }
     if (!started)
         m_done = before;
     return started;

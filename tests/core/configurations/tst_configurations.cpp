@@ -124,6 +124,9 @@ private slots:
     void deleteMovesToTrash();
     void deleteWithoutTrash();
     void deleteWithoutTrashFunction();
+    void permanentDeleteNeverFollowsALink();
+    void freeNameIsOffered_data();
+    void freeNameIsOffered();
     void listingLinksAndLetters();
     void summaries_data();
     void summaries();
@@ -218,7 +221,7 @@ void TestConfigurations::nameRules()
         } else {
             QVERIFY(!r.ok);
             const QString expected = operation == QLatin1String("import") && message == 31
-                                         ? Str(1064).arg(name)
+                                         ? Str(StringId::ConfigurationNamedAlreadyExists).arg(name)
                                          : Str(message);
             QCOMPARE(r.message, expected);
             QCOMPARE(snapshot(f.dir.path()), before);   // nothing written, inside PROJECTS or outside it
@@ -259,7 +262,7 @@ void TestConfigurations::duplicateRefusesLinkedDocument()
     const QStringList before = snapshot(f.dir.path());
     const ConfigurationResult r = duplicateConfiguration(f.projects(), QStringLiteral("Pump Station"), QStringLiteral("Copy"));
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, Str(1053).arg(QStringLiteral("Pump Station"), Str(1065).arg(QStringLiteral("Routing.xml"))));
+    QCOMPARE(r.message, Str(StringId::ConfigurationCouldNotCopied).arg(QStringLiteral("Pump Station"), Str(StringId::DocumentNotRegularFile).arg(QStringLiteral("Routing.xml"))));
     QCOMPARE(snapshot(f.dir.path()), before);
     // Export refuses it the same way.
     const ConfigurationResult e =
@@ -365,7 +368,7 @@ void TestConfigurations::deleteWithoutTrash()
     const ConfigurationResult r = moveConfigurationToTrash(f.ws, QStringLiteral("Pump Station"));
     QDir::setCurrent(cwd);
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, Str(1052).arg(QStringLiteral("Pump Station"), QStringLiteral("there is no trash folder on this system")));
+    QCOMPARE(r.message, Str(StringId::ConfigurationNotDeletedNo).arg(QStringLiteral("Pump Station"), QStringLiteral("there is no trash folder on this system")));
     QCOMPARE(snapshot(f.dir.path()), before);
     QCOMPARE(f.ws.ActiveConfigName, QStringLiteral("Pump Station"));
 #endif
@@ -382,7 +385,7 @@ void TestConfigurations::deleteWithoutTrashFunction()
             return false;
         });
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, Str(1052).arg(QStringLiteral("Pump Station"), QStringLiteral("no recycle bin on this volume")));
+    QCOMPARE(r.message, Str(StringId::ConfigurationNotDeletedNo).arg(QStringLiteral("Pump Station"), QStringLiteral("no recycle bin on this volume")));
     QCOMPARE(snapshot(f.dir.path()), before);
     // A name that is no configuration reaches no trash at all.
     bool asked = false;
@@ -393,6 +396,55 @@ void TestConfigurations::deleteWithoutTrashFunction()
         });
     QVERIFY(!outside.ok);
     QVERIFY(!asked);
+}
+
+// Deleting for good removes the configuration's folder and all in it; a link inside (or the
+// configuration's name itself a link) goes as a link, and what it leads to stays.
+void TestConfigurations::permanentDeleteNeverFollowsALink()
+{
+    Fixture f;
+    const QString outside = f.dir.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFile(joinPath(outside, QStringLiteral("keep.txt")), "x"));
+    QVERIFY(QFile::link(outside, joinPath(f.folder(QStringLiteral("Pump Station")), QStringLiteral("bin/linked"))));
+    QVERIFY(QFile::link(outside, joinPath(f.folder(QStringLiteral("Pump Station")), QStringLiteral("history/2025-03-01T10-15-00.000Z/x"))));
+    f.ws.Set_Active_Config(QStringLiteral("Pump Station"));
+    const ConfigurationResult r = deleteConfigurationPermanently(f.ws, QStringLiteral("Pump Station"));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(!QFileInfo::exists(f.folder(QStringLiteral("Pump Station"))));
+    QVERIFY(f.ws.ActiveConfigName.isEmpty());
+    QCOMPARE(readFile(joinPath(outside, QStringLiteral("keep.txt"))), QByteArray("x"));
+
+    QVERIFY(QFile::link(outside, f.folder(QStringLiteral("Linked"))));
+    const ConfigurationResult linked = deleteConfigurationPermanently(f.ws, QStringLiteral("Linked"));
+    QVERIFY(!QFileInfo(f.folder(QStringLiteral("Linked"))).isSymLink() || !linked.ok);
+    QCOMPARE(readFile(joinPath(outside, QStringLiteral("keep.txt"))), QByteArray("x"));
+}
+
+void TestConfigurations::freeNameIsOffered_data()
+{
+    QTest::addColumn<QStringList>("existing");   // besides "Pump Station"
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("free as it is") << QStringList() << "Kiln" << "Kiln";
+    QTest::newRow("taken") << QStringList() << "Pump Station" << "Pump Station (2)";
+    QTest::newRow("(2) taken too") << QStringList {"Pump Station (2)"} << "Pump Station" << "Pump Station (3)";
+    QTest::newRow("counted on from its own (n)") << QStringList {"Pump Station (7)"} << "Pump Station (7)"
+                                                 << "Pump Station (8)";
+    QTest::newRow("blanks around") << QStringList() << "  Pump Station " << "Pump Station (2)";
+    QTest::newRow("a (n) that is part of the name") << QStringList {"Line (B)"} << "Line (B)" << "Line (B) (2)";
+}
+
+// Duplicate and Import offer a name that can be taken, instead of the source's own, which
+// always clashes.
+void TestConfigurations::freeNameIsOffered()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, base);
+    QFETCH(QString, offered);
+    Fixture f;
+    for (const QString &name : existing)
+        QVERIFY(QDir().mkpath(f.folder(name)));
+    QCOMPARE(freeConfigurationName(f.projects(), base), offered);
 }
 
 void TestConfigurations::summaries_data()
@@ -525,7 +577,17 @@ void TestConfigurations::archiveRoundTrip()
     // The same archive once more without a name: the name it was written under is taken, and that clashes.
     const ConfigurationResult again = importConfiguration(f.projects(), zip, QString());
     QVERIFY(!again.ok);
-    QCOMPARE(again.message, Str(1064).arg(QStringLiteral("Pump Station")));
+    QCOMPARE(again.message, Str(StringId::ConfigurationNamedAlreadyExists).arg(QStringLiteral("Pump Station")));
+
+    // One made with New and never saved holds no document: its export says so and writes nothing,
+    // rather than an archive of the manifest alone that no import takes.
+    const QString fresh = f.folder(QStringLiteral("Fresh"));
+    QVERIFY(QDir().mkpath(joinPath(fresh, QStringLiteral("bin"))));
+    const QString freshZip = f.dir.filePath(QStringLiteral("mail/Fresh.zip"));
+    const ConfigurationResult none = exportConfiguration(f.projects(), QStringLiteral("Fresh"), freshZip);
+    QVERIFY(!none.ok);
+    QCOMPARE(none.message, Str(StringId::ConfigurationCouldNotExported).arg(QStringLiteral("Fresh"), Str(StringId::ConfigurationHoldsNoDocumentYet)));
+    QVERIFY(!QFileInfo::exists(freshZip));
 }
 
 void TestConfigurations::importNamesClash()
@@ -550,35 +612,35 @@ void TestConfigurations::hostileArchives_data()
     auto zip = [&](QList<ZipEntry> entries) { return makeZip(entries); };
 
     QTest::newRow("climbs with ..") << zip({man, {"../evil.xml", par}})
-                                    << Str(1059).arg(QStringLiteral("../evil.xml"));
+                                    << Str(StringId::ArchiveHoldsEntryPoints).arg(QStringLiteral("../evil.xml"));
     QTest::newRow("climbs inside a path") << zip({man, {"bin/../../evil.xml", par}})
-                                          << Str(1059).arg(QStringLiteral("bin/../../evil.xml"));
-    QTest::newRow("absolute path") << zip({man, {"/tmp/evil.xml", par}}) << Str(1059).arg(QStringLiteral("/tmp/evil.xml"));
-    QTest::newRow("drive") << zip({man, {"C:/evil.xml", par}}) << Str(1059).arg(QStringLiteral("C:/evil.xml"));
-    QTest::newRow("backslashes") << zip({man, {"..\\evil.xml", par}}) << Str(1059).arg(QStringLiteral("..\\evil.xml"));
-    QTest::newRow("link") << zip({man, {"ParGen.xml", "/etc/passwd", true}}) << Str(1060).arg(QStringLiteral("ParGen.xml"));
+                                          << Str(StringId::ArchiveHoldsEntryPoints).arg(QStringLiteral("bin/../../evil.xml"));
+    QTest::newRow("absolute path") << zip({man, {"/tmp/evil.xml", par}}) << Str(StringId::ArchiveHoldsEntryPoints).arg(QStringLiteral("/tmp/evil.xml"));
+    QTest::newRow("drive") << zip({man, {"C:/evil.xml", par}}) << Str(StringId::ArchiveHoldsEntryPoints).arg(QStringLiteral("C:/evil.xml"));
+    QTest::newRow("backslashes") << zip({man, {"..\\evil.xml", par}}) << Str(StringId::ArchiveHoldsEntryPoints).arg(QStringLiteral("..\\evil.xml"));
+    QTest::newRow("link") << zip({man, {"ParGen.xml", "/etc/passwd", true}}) << Str(StringId::ArchiveHoldsLink).arg(QStringLiteral("ParGen.xml"));
     QTest::newRow("huge entry") << zip({man, {"var.xml", QByteArray(kMaxConfigurationDocumentBytes + 1, ' ')}})
-                                << Str(1061).arg(QStringLiteral("var.xml"), QString::number(kMaxConfigurationDocumentBytes));
+                                << Str(StringId::ArchiveHoldsEntryLarger).arg(QStringLiteral("var.xml"), QString::number(kMaxConfigurationDocumentBytes));
     QTest::newRow("a document in other letter case") << zip({man, {"ParGen.xml", par}, {"PARGEN.xml", par}})
-                                                     << Str(1062).arg(QStringLiteral("PARGEN.xml"));
+                                                     << Str(StringId::ArchiveHoldsEntryNot).arg(QStringLiteral("PARGEN.xml"));
     // libzip writes no name twice; the second name is patched into the first after writing.
     QByteArray twice = zip({man, {"ParGen.xml", par}, {"XarGen.xml", par}});
     twice.replace("XarGen.xml", "ParGen.xml");
     QTest::newRow("entry twice") << twice << QString();
-    QTest::newRow("a file that is no document") << zip({man, {"notes.txt", "x"}}) << Str(1062).arg(QStringLiteral("notes.txt"));
-    QTest::newRow("a folder") << zip({man, {"bin/", ""}}) << Str(1062).arg(QStringLiteral("bin/"));
-    QTest::newRow("no manifest") << zip({{"ParGen.xml", par}}) << Str(1057).arg(QStringLiteral("hostile.zip"));
+    QTest::newRow("a file that is no document") << zip({man, {"notes.txt", "x"}}) << Str(StringId::ArchiveHoldsEntryNot).arg(QStringLiteral("notes.txt"));
+    QTest::newRow("a folder") << zip({man, {"bin/", ""}}) << Str(StringId::ArchiveHoldsEntryNot).arg(QStringLiteral("bin/"));
+    QTest::newRow("no manifest") << zip({{"ParGen.xml", par}}) << Str(StringId::NotConfigurationArchive).arg(QStringLiteral("hostile.zip"));
     QTest::newRow("another application's manifest")
         << zip({{"Quiltor-Configuration.xml", manifest("Other")}, {"ParGen.xml", par}})
-        << Str(1057).arg(QStringLiteral("hostile.zip"));
+        << Str(StringId::NotConfigurationArchive).arg(QStringLiteral("hostile.zip"));
     QList<ZipEntry> many{man};
     for (int i = 0; i < 100000; ++i)
         many.append({"entry" + QByteArray::number(i), QByteArray()});
     QTest::newRow("100,000 entries") << zip(many)
-                                     << Str(1144).arg(QStringLiteral("hostile.zip"), QStringLiteral("100001"),
+                                     << Str(StringId::HoldsEntriesConfigurationArchive).arg(QStringLiteral("hostile.zip"), QStringLiteral("100001"),
                                                       QString::number(copiedDocumentNames().size() + 1));
-    QTest::newRow("not a zip") << QByteArray("<General_Parameter/>") << Str(1057).arg(QStringLiteral("hostile.zip"));
-    QTest::newRow("empty file") << QByteArray("") << Str(1057).arg(QStringLiteral("hostile.zip"));
+    QTest::newRow("not a zip") << QByteArray("<General_Parameter/>") << Str(StringId::NotConfigurationArchive).arg(QStringLiteral("hostile.zip"));
+    QTest::newRow("empty file") << QByteArray("") << Str(StringId::NotConfigurationArchive).arg(QStringLiteral("hostile.zip"));
 }
 
 void TestConfigurations::hostileArchives()
@@ -611,7 +673,7 @@ void TestConfigurations::importRefusesWhatWouldNotOpen_data()
     QByteArray attributes;
     for (int i = 0; i < 200000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
-    QTest::newRow("only the manifest") << zip({man}) << Str(1120);
+    QTest::newRow("only the manifest") << zip({man}) << Str(StringId::ArchiveHoldsNoDocument);
     QTest::newRow("garbage ParGen.xml") << zip({man, {"ParGen.xml", "\x01garbage"}}) << QStringLiteral("ParGen.xml");
     QTest::newRow("garbage var.xml") << zip({man, {"ParGen.xml", par}, {"var.xml", "<TCP_TO_RTU><row>"}})
                                      << QStringLiteral("var.xml");
@@ -653,7 +715,7 @@ void TestConfigurations::archiveFileLimits()
     // Not a file: refused without reading.
     ConfigurationResult r = readConfigurationArchive(f.projects(), &archive);
     QVERIFY(!r.ok);
-    QCOMPARE(r.message, Str(1058).arg(QDir::toNativeSeparators(f.projects()), QStringLiteral("not a file")));
+    QCOMPARE(r.message, Str(StringId::CouldNotRead).arg(QDir::toNativeSeparators(f.projects()), QStringLiteral("not a file")));
     // Larger than any archive of documents: refused before it is read.
     const QString big = f.dir.filePath(QStringLiteral("big.zip"));
     QFile file(big);
@@ -661,7 +723,7 @@ void TestConfigurations::archiveFileLimits()
     QVERIFY(file.resize(kMaxConfigurationArchiveBytes + 1));
     file.close();
     r = readConfigurationArchive(big, &archive);
-    QCOMPARE(r.message, Str(1067).arg(QString::number(kMaxConfigurationArchiveBytes)));
+    QCOMPARE(r.message, Str(StringId::ArchiveLargerBytes).arg(QString::number(kMaxConfigurationArchiveBytes)));
 }
 
 QTEST_GUILESS_MAIN(TestConfigurations)

@@ -149,6 +149,8 @@ private slots:
     void fullDiskLeavesNoRecord();
     void readOnlyHistoryLeavesNoRecord();
     void restoreAndUndo();
+    void bankFilesAreCalledSentOnlyWhenSent_data();
+    void bankFilesAreCalledSentOnlyWhenSent();
 
     void diffFindsExactlyTheChanges_data();
     void diffFindsExactlyTheChanges();
@@ -175,6 +177,30 @@ void TestHistory::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+}
+
+void TestHistory::bankFilesAreCalledSentOnlyWhenSent_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("succeeded") << int(SendOutcome::Succeeded) << int(StringId::BankFilesSent);
+    QTest::newRow("updater not found") << int(SendOutcome::NotFound) << int(StringId::BankFilesPreparedNotSent);
+    QTest::newRow("updater not started") << int(SendOutcome::NotStarted) << int(StringId::BankFilesPreparedNotSent);
+    QTest::newRow("ended with code 2") << int(SendOutcome::ExitCode) << int(StringId::BankFilesGivenToUpdater);
+    QTest::newRow("crashed") << int(SendOutcome::Crashed) << int(StringId::BankFilesGivenToUpdater);
+    QTest::newRow("still running") << int(SendOutcome::StillRunning) << int(StringId::BankFilesGivenToUpdater);
+}
+
+// A record never says its bank files were sent when no updater ran, or when the one that ran
+// did not report success.
+void TestHistory::bankFilesAreCalledSentOnlyWhenSent()
+{
+    QFETCH(int, outcome);
+    QFETCH(int, entry);
+    SendRecordSummary s;
+    s.outcome = SendOutcome(outcome);
+    s.bankFiles = {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
+    QCOMPARE(bankFilesLine(s), Str(entry).arg(QStringLiteral("bank1.bin, bank2.bin")));
 }
 
 void TestHistory::recordHoldsWhatWasSent()
@@ -208,7 +234,7 @@ void TestHistory::recordHoldsWhatWasSent()
     QCOMPARE(list.first().folder, second);
     QCOMPARE(list.last().outcome, SendOutcome::ExitCode);
     QCOMPARE(list.last().bankFiles, QStringList {QStringLiteral("bank1.bin")});
-    QCOMPARE(sendRecordOutcomeLabel(list.last()), Str(827).arg(3));
+    QCOMPARE(sendRecordOutcomeLabel(list.last()), Str(StringId::EndedCode).arg(3));
 }
 
 void TestHistory::recordsAreBounded()
@@ -383,7 +409,7 @@ void TestHistory::diffFindsExactlyTheChanges()
     // The text names every change once (plus a heading per part), or says there is none.
     const QStringList lines = describeConfigDiff(diff);
     if (expected.isEmpty())
-        QCOMPARE(lines, QStringList {Str(840)});
+        QCOMPARE(lines, QStringList {Str(StringId::NoDifferences)});
     else
         QVERIFY(lines.size() > expected.count(QLatin1Char(';')) + 1);
 }

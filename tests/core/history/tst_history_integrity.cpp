@@ -130,7 +130,7 @@ void TestHistoryIntegrity::historyThatIsALinkIsRefused()
     QVERIFY(QDir().mkpath(config));
     QVERIFY(writeFile(joinPath(config, QStringLiteral("ParGen.xml")), kParGen.toUtf8()));
     QVERIFY(QFile::link(outside, historyFolder(config)));
-    const QString expected = Str(777).arg(QDir::toNativeSeparators(historyFolder(config)));
+    const QString expected = Str(StringId::HistoryFolderLinkRecords).arg(QDir::toNativeSeparators(historyFolder(config)));
 
     QString error;
     QVERIFY(!writeSendRecord(config, sampleSend(QDateTime::currentDateTimeUtc()), 1, nullptr, &error));
@@ -150,12 +150,12 @@ void TestHistoryIntegrity::restoreReadsOnlyTheRecordsOwnDocuments_data()
 {
     QTest::addColumn<QString>("planted");   // what the record's ParGen.xml is
     QTest::addColumn<int>("reason");        // the string entry that says why
-    QTest::newRow("link to a file outside") << "link-out" << 776;
-    QTest::newRow("link to /dev/zero") << "link-zero" << 776;
-    QTest::newRow("FIFO") << "fifo" << 764;
-    QTest::newRow("50 MB document") << "huge" << 761;
-    QTest::newRow("nested beyond the limit") << "deep" << 762;
-    QTest::newRow("not well-formed") << "broken" << 704;
+    QTest::newRow("link to a file outside") << "link-out" << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("link to /dev/zero") << "link-zero" << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("FIFO") << "fifo" << int(StringId::NotRegularFileNot);
+    QTest::newRow("50 MB document") << "huge" << int(StringId::FileBytesLongFile);
+    QTest::newRow("nested beyond the limit") << "deep" << int(StringId::ElementsNestedMoreLevels);
+    QTest::newRow("not well-formed") << "broken" << int(StringId::LineColumn);
 }
 
 // A record's document that the configuration itself could not open is never restored: the
@@ -217,7 +217,7 @@ void TestHistoryIntegrity::restoreKeepsWhatItCannotKeepUnchanged()
     QVERIFY(QFile::link(secret, joinPath(config, QStringLiteral("ParGen.xml"))));
 
     QVERIFY(!restoreSendRecord(config, record, 10, nullptr, &error));
-    QCOMPARE(error, Str(780).arg(QDir::toNativeSeparators(joinPath(config, QStringLiteral("ParGen.xml"))), Str(776)));
+    QCOMPARE(error, Str(StringId::DocumentCannotKeptBefore).arg(QDir::toNativeSeparators(joinPath(config, QStringLiteral("ParGen.xml"))), Str(StringId::LinkLinksNotFollowed)));
     QCOMPARE(readFile(secret), QByteArray("<secret/>"));
     QCOMPARE(listSendRecords(config).size(), 1);
 }

@@ -175,7 +175,7 @@ void TestBankSets::binThatIsALinkIsRefused()
     QVERIFY(QFile::link(outside, QDir(config).filePath(QStringLiteral("bin"))));
     const CliRun r = runProgram(cliPath(), {QStringLiteral("build"), config});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(Str(771).arg(QDir::toNativeSeparators(QDir(config).filePath(QStringLiteral("bin"))))),
+    QVERIFY2(r.err.contains(Str(StringId::FolderLinkBankFiles).arg(QDir::toNativeSeparators(QDir(config).filePath(QStringLiteral("bin"))))),
              qPrintable(r.err));
     QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList {QStringLiteral("bank1.bin")});
     QCOMPARE(readFile(QDir(outside).filePath(QStringLiteral("bank1.bin"))), QByteArray("precious"));
@@ -293,13 +293,13 @@ void TestBankSets::lockHeldByAnotherRunIsNamed()
     QVERIFY2(held, qPrintable(reason));
     const CliRun r = runProgram(cliPath(), {QStringLiteral("build"), config, QStringLiteral("--timeout"), QStringLiteral("1")});
     QCOMPARE(r.exitCode, 1);
-    const QString holder = Str(765)
+    const QString holder = Str(StringId::ConfigurationBeingBuiltSent)
                                .arg(QDir::toNativeSeparators(config),
                                     QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
                                .arg(QCoreApplication::applicationPid())
                                .arg(lockHostName());
     QVERIFY2(r.err.contains(holder), qPrintable(r.err + "\n" + holder));
-    QVERIFY2(r.err.contains(Str(769).arg(1)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(Str(StringId::DidNotFinishWithin).arg(1)), qPrintable(r.err));
     QVERIFY(!QDir(config).exists(QStringLiteral("bin")));
 
     held.reset();
@@ -346,7 +346,7 @@ void TestBankSets::fullDiskKeepsTheOldSet()
     QVERIFY(fs.fill(16 * 1024));   // room for the lock file, not for the set
     const CliRun r = runProgram(cliPath(), {QStringLiteral("build"), config});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(Str(760)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(Str(StringId::DiskFullFileLeft)), qPrintable(r.err));
     QCOMPARE(bankFilesIn(config), m_plain[0]);
     QCOMPARE(leftovers(config), QStringList());
 }

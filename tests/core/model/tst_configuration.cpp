@@ -11,6 +11,7 @@
 #include "UComon.h"
 #include "UpdaterDocument.h"
 #include "XmlDocs.h"
+#include "StringIds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,7 +185,7 @@ void TestConfiguration::refusedDocuments()
 
     const Result<Configuration> read = Configuration::read(folder);
     QVERIFY(!read);
-    QCOMPARE(read.failure().entry, 753);
+    QCOMPARE(read.failure().entry, int(StringId::CannotRead));
     QVERIFY2(read.message().contains(QDir::toNativeSeparators(path)), qPrintable(read.message()));
     // The same through the record form of the read.
     const QString p = joinPath(folder, QStringLiteral("ParGen.xml"));
@@ -248,7 +249,7 @@ QTEST_MAIN(TestConfiguration)
 // it is, not filled again by the next argument.
 void TestConfiguration::failureFillsArgumentsOnce()
 {
-    const Failure f = fail(753, QStringLiteral("C:/plant %2 %1/ParGen.xml"), QStringLiteral("too deep"));
+    const Failure f = fail(StringId::CannotRead, QStringLiteral("C:/plant %2 %1/ParGen.xml"), QStringLiteral("too deep"));
     const QString shown = f.message();
     QVERIFY2(shown.contains(QStringLiteral("C:/plant %2 %1/ParGen.xml")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("too deep")), qPrintable(shown));

@@ -429,7 +429,7 @@ void TestProbeCore::deadlineBoundsTheWholeAnswer()
     int setAside = 0;
     QString discarded;
     for (const FrameLogEntry &e : log) {
-        if (e.kind == FrameLogEntry::Kind::Answer && e.note == Str(1020))
+        if (e.kind == FrameLogEntry::Kind::Answer && e.note == Str(StringId::AnswerEarlierRequestSet))
             ++setAside;
         if (e.kind == FrameLogEntry::Kind::Note && e.note.contains(QLatin1String("more answers")))
             discarded = e.note;

@@ -266,12 +266,12 @@ void TestLauncher::windowsProgramOffWindows()
     } else if (windowsProgram) {
         for (const LaunchResult &r : {byList, byLine}) {
             QCOMPARE(r.outcome, LaunchResult::Outcome::NotStarted);
-            QCOMPARE(r.error, Str(1100).arg(QStringLiteral("Ser_42893_Update.exe")));
+            QCOMPARE(r.error, Str(StringId::WindowsProgramStartSystem).arg(QStringLiteral("Ser_42893_Update.exe")));
         }
-        QVERIFY(Str(1100).contains(QLatin1String("Windows program")));
-        QVERIFY(Str(1100).contains(QLatin1String("install Wine")));
+        QVERIFY(Str(StringId::WindowsProgramStartSystem).contains(QLatin1String("Windows program")));
+        QVERIFY(Str(StringId::WindowsProgramStartSystem).contains(QLatin1String("install Wine")));
         // The outcome the windows show and quiltor-cli prints carries it.
-        QVERIFY(describeLaunch(byLine, updater, 5000).contains(Str(1100).arg(QStringLiteral("Ser_42893_Update.exe"))));
+        QVERIFY(describeLaunch(byLine, updater, 5000).contains(Str(StringId::WindowsProgramStartSystem).arg(QStringLiteral("Ser_42893_Update.exe"))));
     } else {
         QCOMPARE(byList.outcome, LaunchResult::Outcome::Finished);
         QCOMPARE(byList.exitCode, 4);

@@ -87,6 +87,7 @@ private slots:
     void terminalTextShowsWhatTerminalsObey();
     void whatIsPlantedAtALockIsCleared_data();
     void whatIsPlantedAtALockIsCleared();
+    void leftoversOfAKilledHolderAreCleared();
     void lockNameHoldingAFolderIsNamed();
     void lockOnAFullDiskSaysTheDiskIsFull();
 };
@@ -108,13 +109,13 @@ void TestFileLayer::readsOnlyRegularFilesInside_data()
     const int ok = int(FileRead::Ok), missing = int(FileRead::Missing), refused = int(FileRead::Refused);
     QTest::newRow("regular file") << "file" << "doc.xml" << ok << 0;
     QTest::newRow("nothing there") << "folder" << "other/doc.xml" << missing << 0;
-    QTest::newRow("link to a file outside") << "link-out" << "doc.xml" << refused << 776;
-    QTest::newRow("dangling link") << "dangling" << "doc.xml" << refused << 776;
-    QTest::newRow("FIFO") << "fifo" << "doc.xml" << refused << 764;
-    QTest::newRow("link to a FIFO") << "link-fifo" << "doc.xml" << refused << 776;
-    QTest::newRow("link to /dev/zero") << "link-zero" << "doc.xml" << refused << 776;
-    QTest::newRow("1 GiB sparse file") << "sparse" << "doc.xml" << refused << 761;
-    QTest::newRow("folder on the way is a link") << "folder-link" << "record/secret" << refused << 776;
+    QTest::newRow("link to a file outside") << "link-out" << "doc.xml" << refused << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("dangling link") << "dangling" << "doc.xml" << refused << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("FIFO") << "fifo" << "doc.xml" << refused << int(StringId::NotRegularFileNot);
+    QTest::newRow("link to a FIFO") << "link-fifo" << "doc.xml" << refused << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("link to /dev/zero") << "link-zero" << "doc.xml" << refused << int(StringId::LinkLinksNotFollowed);
+    QTest::newRow("1 GiB sparse file") << "sparse" << "doc.xml" << refused << int(StringId::FileBytesLongFile);
+    QTest::newRow("folder on the way is a link") << "folder-link" << "record/secret" << refused << int(StringId::LinkLinksNotFollowed);
     QTest::newRow("climbing out") << "file" << "../outside/secret" << missing << 0;
 }
 
@@ -257,6 +258,30 @@ void TestFileLayer::whatIsPlantedAtALockIsCleared()
              QFileInfo::exists(outside) ? QByteArray("outside") : QByteArray());
 }
 
+// A holder killed while naming its updater leaves the runner file's temporary (or, killed at
+// the child's start, the child's own copy); whoever takes the lock next clears them, so they
+// never pile up beside the configuration. A copy whose process still runs is not touched.
+void TestFileLayer::leftoversOfAKilledHolderAreCleared()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    const QString runner = configurationLockPath(config) + QStringLiteral(".process");
+    const QString temp = QFileInfo(runner).dir().filePath(QLatin1Char('.') + QFileInfo(runner).fileName() + QStringLiteral(".5f3a.tmp"));
+    const QString deadCopy = runner + QStringLiteral(".999999");
+    const QString liveCopy = runner + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+    const QString userFile = runner + QStringLiteral(".notes");
+    for (const QString &path : {temp, deadCopy, liveCopy, userFile})
+        QVERIFY(writeFile(path, "1\n\n\n"));
+    QString reason;
+    const auto held = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, config, 2000, &reason);
+    QVERIFY2(held, qPrintable(reason));
+    QVERIFY(!QFileInfo::exists(temp));
+    QVERIFY(!QFileInfo::exists(deadCopy));
+    QVERIFY(QFileInfo::exists(liveCopy));
+    QVERIFY(QFileInfo::exists(userFile));
+}
+
 // A folder with something in it at the lock's name is not removed: the message says what it
 // is and what to do, rather than naming a process that does not exist.
 void TestFileLayer::lockNameHoldingAFolderIsNamed()
@@ -270,7 +295,7 @@ void TestFileLayer::lockNameHoldingAFolderIsNamed()
     const auto held = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, config, 500, &reason, {}, &busy);
     QVERIFY(!held);
     QVERIFY(!busy);
-    QCOMPARE(reason, Str(779).arg(QDir::toNativeSeparators(QFileInfo(lock).absoluteFilePath())));
+    QCOMPARE(reason, Str(StringId::NotLockFileFolder).arg(QDir::toNativeSeparators(QFileInfo(lock).absoluteFilePath())));
     QCOMPARE(readFile(QDir(lock).filePath(QStringLiteral("inside"))), QByteArray("x"));
 }
 
@@ -285,7 +310,7 @@ void TestFileLayer::lockOnAFullDiskSaysTheDiskIsFull()
     QString reason;
     const auto held = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, config, 0, &reason);
     QVERIFY(!held);
-    QCOMPARE(reason, Str(778).arg(QDir::toNativeSeparators(QFileInfo(configurationLockPath(config)).absoluteFilePath())));
+    QCOMPARE(reason, Str(StringId::LockFileCannotCreatedDisk).arg(QDir::toNativeSeparators(QFileInfo(configurationLockPath(config)).absoluteFilePath())));
     fs.release();
 }
 

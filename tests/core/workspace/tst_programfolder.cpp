@@ -205,20 +205,20 @@ void TestProgramFolder::problems_data()
     QTest::addColumn<int>("source");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("named folder missing") << "missing" << int(ProgramFolderSource::Option) << Str(1081);
+    QTest::newRow("named folder missing") << "missing" << int(ProgramFolderSource::Option) << Str(StringId::ProgramFolderMissing);
     QTest::newRow("per-user folder under a read-only one")
-        << "read-only parent" << int(ProgramFolderSource::PerUser) << Str(1082);
-    QTest::newRow("named folder read-only") << "read-only" << int(ProgramFolderSource::Environment) << Str(1083);
+        << "read-only parent" << int(ProgramFolderSource::PerUser) << Str(StringId::ProgramFolderCannotCreate);
+    QTest::newRow("named folder read-only") << "read-only" << int(ProgramFolderSource::Environment) << Str(StringId::NoFileCreated);
     QTest::newRow("read-only executable folder with Quiltor.xml")
-        << "read-only" << int(ProgramFolderSource::Executable) << Str(1083);
+        << "read-only" << int(ProgramFolderSource::Executable) << Str(StringId::NoFileCreated);
     QTest::newRow("LANGUAGE is a file") << "language file" << int(ProgramFolderSource::PerUser)
-                                        << Str(1084).arg(QStringLiteral("LANGUAGE"));
+                                        << Str(StringId::ProgramFolderParentCannotCreate).arg(QStringLiteral("LANGUAGE"));
     // A file named as the folder was once reported as missing.
-    QTest::newRow("named folder is a file") << "file" << int(ProgramFolderSource::Option) << Str(1095);
-    QTest::newRow("per-user folder is a file") << "file" << int(ProgramFolderSource::PerUser) << Str(1095);
+    QTest::newRow("named folder is a file") << "file" << int(ProgramFolderSource::Option) << Str(StringId::File);
+    QTest::newRow("per-user folder is a file") << "file" << int(ProgramFolderSource::PerUser) << Str(StringId::File);
     // As root, MASTER, PROJECTS and LANGUAGE were made in "/".
-    QTest::newRow("root of the file system") << "root" << int(ProgramFolderSource::Option) << Str(1098);
-    QTest::newRow("root from the variable") << "root" << int(ProgramFolderSource::Environment) << Str(1098);
+    QTest::newRow("root of the file system") << "root" << int(ProgramFolderSource::Option) << Str(StringId::RootFileSystemWhere);
+    QTest::newRow("root from the variable") << "root" << int(ProgramFolderSource::Environment) << Str(StringId::RootFileSystemWhere);
 }
 
 void TestProgramFolder::problems()

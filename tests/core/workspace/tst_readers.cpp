@@ -176,8 +176,8 @@ void TestReaders::hostileDocumentsAreRefused_data()
     QTest::addColumn<QByteArray>("bytes");   // empty: a special file, named by `special`
     QTest::addColumn<QString>("special");
     QTest::addColumn<QString>("says");
-    const QString depth = Str(762).arg(kMaxDocumentDepth).section(QLatin1Char('('), 0, 0);
-    const QString attributes = Str(763).arg(kMaxAttributesPerElement).section(QLatin1Char('('), 0, 0);
+    const QString depth = Str(StringId::ElementsNestedMoreLevels).arg(kMaxDocumentDepth).section(QLatin1Char('('), 0, 0);
+    const QString attributes = Str(StringId::ElementHoldsMoreAttributes).arg(kMaxAttributesPerElement).section(QLatin1Char('('), 0, 0);
     QTest::newRow("nested 100000 deep") << nested(100000) << QString() << depth;
     QTest::newRow("nested 33 deep") << nested(kMaxDocumentDepth + 1) << QString() << depth;
     QTest::newRow("200000 attributes on a row") << manyAttributes("TCP_TO_RTU", 200000) << QString() << attributes;
@@ -185,9 +185,9 @@ void TestReaders::hostileDocumentsAreRefused_data()
                                            << QString() << attributes;
     QTest::newRow("one byte over the size")
         << (QByteArray("<a>") + QByteArray(kMaxDocumentBytes - 6, ' ') + "</a>") << QString()
-        << Str(761).arg(kMaxDocumentBytes + 1).arg(kMaxDocumentBytes);
-    QTest::newRow("a device") << QByteArray() << "device" << Str(764);
-    QTest::newRow("a FIFO") << QByteArray() << "fifo" << Str(764);
+        << Str(StringId::FileBytesLongFile).arg(kMaxDocumentBytes + 1).arg(kMaxDocumentBytes);
+    QTest::newRow("a device") << QByteArray() << "device" << Str(StringId::NotRegularFileNot);
+    QTest::newRow("a FIFO") << QByteArray() << "fifo" << Str(StringId::NotRegularFileNot);
 }
 
 // Each reader refuses at once, with a message naming the limit; the build names the file too.
@@ -231,7 +231,7 @@ void TestReaders::hostileDocumentsAreRefused()
             QVERIFY(build(dir.path(), &error).isEmpty());
             // The build reads a configuration's documents with links refused: the device is reached through a
             // link here, so the build names the link rather than what it leads to.
-            const QString buildSays = special == QLatin1String("device") ? Str(776) : says;
+            const QString buildSays = special == QLatin1String("device") ? Str(StringId::LinkLinksNotFollowed) : says;
             QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(buildSays), qPrintable(error));
         }
     }
@@ -242,9 +242,9 @@ void TestReaders::hostileLanguageFilesAreRefused_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
     QTest::newRow("larger than any language file")
-        << "large" << Str(761).arg(kMaxLanguageFileBytes + 1).arg(kMaxLanguageFileBytes);
-    QTest::newRow("a device") << "device" << Str(764);
-    QTest::newRow("a FIFO") << "fifo" << Str(764);
+        << "large" << Str(StringId::FileBytesLongFile).arg(kMaxLanguageFileBytes + 1).arg(kMaxLanguageFileBytes);
+    QTest::newRow("a device") << "device" << Str(StringId::NotRegularFileNot);
+    QTest::newRow("a FIFO") << "fifo" << Str(StringId::NotRegularFileNot);
 }
 
 // Language files too (and tables to import): refused at once by the program and by

@@ -131,7 +131,7 @@ void TestWriters::fullDiskKeepsTheOldFile()
     QVERIFY(fs.fill());
     error.clear();
     QVERIFY(!w.write(path, 1, &error));
-    QCOMPARE(error, Str(760));
+    QCOMPARE(error, Str(StringId::DiskFullFileLeft));
     QCOMPARE(readFile(path), before);
     QCOMPARE(leftovers(fs.path(), QLatin1String(w.file)), QStringList());
 

@@ -104,23 +104,23 @@ void TestHistoryWindow::sendsChangesAndRestore()
         auto *h = static_cast<TFHistory *>(w);
         QTreeWidget *list = h->LV_Sends;
         QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1 (%1)").arg(Str(872)));
-        QCOMPARE(list->topLevelItem(0)->text(2), Str(827).arg(3));   // newest first
-        QCOMPARE(list->topLevelItem(1)->text(2), Str(826));
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1 (%1)").arg(Str(StringId::Network)));
+        QCOMPARE(list->topLevelItem(0)->text(2), Str(StringId::EndedCode).arg(3));   // newest first
+        QCOMPARE(list->topLevelItem(1)->text(2), Str(StringId::Succeeded));
 
         // The failed send against the one before it: the port and the row, nothing else.
         const QString before = h->M_Before->toPlainText();
-        QVERIFY2(before.contains(QStringLiteral("TCP_PORT: ") + Str(839).arg("\"502\"", "\"5020\"")), qPrintable(before));
-        QVERIFY(before.contains(Str(844).arg(2).arg(QString())));
-        QVERIFY(!before.contains(Str(847)));
+        QVERIFY2(before.contains(QStringLiteral("TCP_PORT: ") + Str(StringId::Entry).arg("\"502\"", "\"5020\"")), qPrintable(before));
+        QVERIFY(before.contains(Str(StringId::RowRemoved).arg(2).arg(QString())));
+        QVERIFY(!before.contains(Str(StringId::EnabledFunctions)));
         // Against the configuration now: only the function switched off since.
         const QString now = h->M_Now->toPlainText();
-        QCOMPARE(now.trimmed(), Str(847) + QStringLiteral("\n  ") + Str(849).arg(functionCaption(16)));
-        QVERIFY(h->M_Output->toPlainText().startsWith(Str(822).arg(3)));
+        QCOMPARE(now.trimmed(), Str(StringId::EnabledFunctions) + QStringLiteral("\n  ") + Str(StringId::SwitchedOff).arg(functionCaption(16)));
+        QVERIFY(h->M_Output->toPlainText().startsWith(Str(StringId::UpdaterEndedCodeUpdate).arg(3)));
         saveScreenshot(h, QStringLiteral("history_window"));
 
         list->setCurrentItem(list->topLevelItem(1));
-        QCOMPARE(h->M_Before->toPlainText(), Str(862));
+        QCOMPARE(h->M_Before->toPlainText(), Str(StringId::OldestSendKeptNone));
 
         // Restore the first send, after a confirmation.
         {
@@ -131,9 +131,9 @@ void TestHistoryWindow::sendsChangesAndRestore()
         }
         QCOMPARE(readFile(config + QStringLiteral("/ParGen.xml")), parGenFirst);
         QCOMPARE(list->topLevelItemCount(), 3);
-        QCOMPARE(list->topLevelItem(0)->text(2), Str(834));
+        QCOMPARE(list->topLevelItem(0)->text(2), Str(StringId::KeptBeforeRestore));
         QCOMPARE(h->records().value(list->indexOfTopLevelItem(list->currentItem())).folder, first);
-        QCOMPARE(h->M_Now->toPlainText(), Str(840));
+        QCOMPARE(h->M_Now->toPlainText(), Str(StringId::NoDifferences));
 
         // Restoring the record the restore left undoes it.
         list->setCurrentItem(list->topLevelItem(0));

@@ -173,16 +173,22 @@ void TestCheckAgreement::sameVerdict()
     TFParGen2 editor(ws);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    BoxAnswerer boxes;
+    // A likely mistake is a question on OK (check does not lint); Yes to it leaves the verdict
+    // to the checks, whose refusal is an error box.
+    BoxAnswerer boxes(QMessageBox::Yes);
     editor.Btn_OK->click();
     const bool editorAccepted = !editor.isVisible();
-    const QString editorMessage = boxes.texts.value(0);
+    QStringList refusals;
+    for (qsizetype i = 0; i < boxes.texts.size(); ++i)
+        if (boxes.icons.at(i) == QMessageBox::Critical)
+            refusals << boxes.texts.at(i);
+    const QString editorMessage = refusals.value(0);
 
     // Verdicts first, then the message each shows.
     QCOMPARE(cli.exitCode == 0, editorAccepted);
     QCOMPARE(cli.out, editorMessage.isEmpty() ? QString() : editorMessage + QLatin1Char('\n'));
     QCOMPARE(editorMessage, expected);
-    QCOMPARE(boxes.texts.size(), entry ? 1 : 0);
+    QCOMPARE(refusals.size(), entry ? 1 : 0);
 }
 
 QTEST_MAIN(TestCheckAgreement)

@@ -209,9 +209,9 @@ void TestParGenEditor::everyElementSurvivesOk()
 
     open();
     QVERIFY(m_editor->values() == set);
-    BoxAnswerer boxes;
+    BoxAnswerer boxes(QMessageBox::Yes);   // likely mistakes among the values are asked about
     m_editor->Btn_OK->click();
-    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY2(!boxes.icons.contains(QMessageBox::Critical), qPrintable(boxes.texts.join('\n')));
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(readFile(m_ws.ParGenFile), document);
 }
@@ -440,11 +440,19 @@ void TestParGenEditor::closeBoxAndEscape()
     QTest::keyClick(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port"), Qt::Key_Escape);
     QTest::keyClick(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port"), Qt::Key_Return);
     QVERIFY(m_editor->isVisible());
-    // The close box closes as Cancel without asking, changes or not.
+    QVERIFY(boxes.texts.isEmpty());
+    // The close box is Cancel: with edits it asks first (No keeps them), then closes
+    // without saving.
+    boxes.queue({QMessageBox::No, QMessageBox::Yes});
     m_editor->close();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.at(0), QStringLiteral("Do you want to exit without saving changes?"));
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("700"));
+    m_editor->close();
+    QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(m_editor->result(), int(QDialog::Rejected));
-    QVERIFY(boxes.texts.isEmpty());
     QVERIFY(!QFileInfo::exists(m_ws.ParGenFile));
 }
 
@@ -542,10 +550,21 @@ void TestParGenEditor::warningMarks()
     QVERIFY(!marked(namedChild<QLineEdit>(e, "E_WiFi2_SSID")));
     QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_SSID")->toolTip(), ssidHint);
 
-    // Marks never stand in the way of OK.
+    // OK asks about what is left marked as a likely mistake (default No); No keeps the editor
+    // and the file as they were, Yes saves what was typed.
+    const QByteArray before = readFile(m_ws.ParGenFile);
     BoxAnswerer boxes;
+    boxes.queue({QMessageBox::No, QMessageBox::Yes});
     e->Btn_OK->click();
-    QVERIFY(boxes.texts.isEmpty());
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.at(0), Str(StringId::ChecksFoundLikelyMistakes).arg(QStringLiteral(
+                                    "Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous."))
+                                    + QStringLiteral("\n\n") + Str(StringId::SaveAnyway));
+    QCOMPARE(boxes.icons.at(0), QMessageBox::Question);
+    QVERIFY(e->isVisible());
+    QCOMPARE(readFile(m_ws.ParGenFile), before);
+    e->Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY(!e->isVisible());
     QVERIFY(readFile(m_ws.ParGenFile).contains("<TCP_SUB2>0</TCP_SUB2>"));
 }
@@ -616,6 +635,7 @@ void TestParGenEditor::passwordHidden()
     QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->displayText(), QStringLiteral("s3cr3t"));
     namedChild<QAction>(e, "A_WiFi2_ShowPassword")->trigger();
     QCOMPARE(namedChild<QLineEdit>(e, "E_WiFi2_Password")->echoMode(), QLineEdit::Password);
+    BoxAnswerer yes(QMessageBox::Yes);   // a station without a network name is asked about
     e->Btn_OK->click();
     QVERIFY(readFile(m_ws.ParGenFile).contains("<WiFi_PWD>s3cr3t</WiFi_PWD>"));
 }

@@ -250,7 +250,7 @@ void TestTestGateway::singleRequestInRoutingMode()
     {
         BoxAnswerer boxes;
         QTest::mouseClick(w.Btn_Send, Qt::LeftButton);
-        QCOMPARE(boxes.texts, QStringList {Str(1010)});
+        QCOMPARE(boxes.texts, QStringList {Str(StringId::IPAddressMustFour)});
     }
     QVERIFY(!w.active());
     QCOMPARE(gateway.received().size(), 0);

@@ -88,7 +88,7 @@ void TestMainWindow::firstStart()
         for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_TranslateTable, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP,
                              w.Btn_TestGateway, w.Btn_History}) {
             QVERIFY(!b->isEnabled());
-            QCOMPARE(b->toolTip(), Str(710));
+            QCOMPARE(b->toolTip(), Str(StringId::OpenCreateConfigurationFirst));
         }
         // A step that still gets through is refused as before.
         BoxAnswerer boxes;
@@ -425,7 +425,7 @@ void TestMainWindow::settingsOnAFullDisk()
     BoxAnswerer boxes;
     QVERIFY(w->close());
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")) && boxes.texts.at(0).contains(Str(760)),
+    QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("Quiltor.xml")) && boxes.texts.at(0).contains(Str(StringId::DiskFullFileLeft)),
              qPrintable(boxes.texts.at(0)));
     delete w;
     QCOMPARE(readFile(QDir(fs.path()).filePath(QStringLiteral("Quiltor.xml"))), saved);
@@ -438,10 +438,10 @@ void TestMainWindow::unreadableSettingsAndLanguageAreReported_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("settings nested 500000 deep")
         << "Quiltor.xml" << (QByteArray("<a>").repeated(500000) + QByteArray("</a>").repeated(500000))
-        << Str(762).arg(32).section(QLatin1Char('('), 0, 0);
+        << Str(StringId::ElementsNestedMoreLevels).arg(32).section(QLatin1Char('('), 0, 0);
     QTest::newRow("settings not well-formed") << "Quiltor.xml" << QByteArray("<Conf_Settings><lastproj>") << "line ";
     QTest::newRow("language file too large")
-        << "LANGUAGE/English.lng" << QByteArray(3 * 1024 * 1024, ';') << Str(761).arg(3 * 1024 * 1024).arg(2 * 1024 * 1024);
+        << "LANGUAGE/English.lng" << QByteArray(3 * 1024 * 1024, ';') << Str(StringId::FileBytesLongFile).arg(3 * 1024 * 1024).arg(2 * 1024 * 1024);
 }
 
 // A settings document or language file that is there but cannot be read: the window

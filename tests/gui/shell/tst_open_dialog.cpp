@@ -146,6 +146,7 @@ private slots:
     void duplicateByKeyboard();
     void renameActiveFollows();
     void deleteToTrash();
+    void deleteWithoutTrashAsksForGood();
     void exportAndImport();
     void importRefusesHostileArchive();
 };
@@ -167,8 +168,8 @@ void TestOpenDialog::columnsOnFixtures()
         QStringList names, devices, modes, rows, changed, sent;
         for (const Config &c : kDozen) {
             names << QString::fromUtf8(c.name);
-            devices << (c.device == -2 ? Str(1068) : c.device == 1 ? QStringLiteral("VU42893 Wi-Fi") : QStringLiteral("VU42893"));
-            modes << (c.device == -2 ? Str(1068) : c.mode == 1 ? Str(93) : Str(92));
+            devices << (c.device == -2 ? Str(StringId::Unreadable) : c.device == 1 ? QStringLiteral("VU42893 Wi-Fi") : QStringLiteral("VU42893"));
+            modes << (c.device == -2 ? Str(StringId::Unreadable) : c.mode == 1 ? Str(93) : Str(92));
             rows << QString::number(std::max(c.rows, 0));
             changed << QString::fromUtf8(c.changed);
             sent << (*c.sent ? sentText(c.sent) : QString());
@@ -291,16 +292,20 @@ void TestOpenDialog::duplicateByKeyboard()
         dlg->setCurrentRow(dlg->Model->rowOfName(QStringLiteral("Water Treatment")));
         drive("TFConfigName", [&] { QTest::keyClick(dlg->ListBox1, Qt::Key_D, Qt::ControlModifier); }, [&](QWidget *n) {
             auto *name = static_cast<TFConfigName *>(n);
-            QCOMPARE(name->windowTitle(), Str(1042));
-            QCOMPARE(name->E_Name->text(), QStringLiteral("Water Treatment"));
-            // New's rules: the proposed name exists.
+            QCOMPARE(name->windowTitle(), Str(StringId::DuplicateConfiguration));
+            // The source's own name is taken: the first free "(n)" is offered.
+            QCOMPARE(name->E_Name->text(), QStringLiteral("Water Treatment (2)"));
+            // New's rules judge what is confirmed: a name that exists is refused.
+            name->E_Name->selectAll();
+            QTest::keyClicks(name->E_Name, QStringLiteral("Water Treatment"));
             QTest::keyClick(name->E_Name, Qt::Key_Return);
             QVERIFY(name->isVisible());
-            QTest::keyClicks(name->E_Name, QStringLiteral("Water Treatment B"));
+            name->E_Name->selectAll();
+            QTest::keyClicks(name->E_Name, QStringLiteral("Water Treatment (2)"));
             QTest::keyClick(name->E_Name, Qt::Key_Return);
             QVERIFY(!name->isVisible());
         });
-        QCOMPARE(dlg->currentName(), QStringLiteral("Water Treatment B"));
+        QCOMPARE(dlg->currentName(), QStringLiteral("Water Treatment (2)"));
         QCOMPARE(dlg->Model->summaryAt(dlg->currentRow()).tableRows, 120);
         QVERIFY(!dlg->Model->summaryAt(dlg->currentRow()).lastSend.isValid());   // no history copied
         QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
@@ -375,10 +380,49 @@ void TestOpenDialog::deleteToTrash()
         QCOMPARE(dlg->currentName(), QStringLiteral("Packing Hall"));   // the next line
         QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
     });
-    QCOMPARE(boxes.texts, (QStringList {Str(1050).arg(QStringLiteral("Kiln")), Str(1050).arg(QStringLiteral("Kiln"))}));
+    QCOMPARE(boxes.texts, (QStringList {Str(StringId::MoveConfigurationTrash).arg(QStringLiteral("Kiln")), Str(StringId::MoveConfigurationTrash).arg(QStringLiteral("Kiln"))}));
     QVERIFY(QFileInfo(QDir(home.data).filePath(QStringLiteral("Trash/files/Kiln/bin"))).isDir());
     QVERIFY(ws.ActiveConfigName.isEmpty());
     QCOMPARE(w.L_Name_Conf->text(), Str(9));
+    w.close();
+#endif
+}
+
+// Where no trash takes a configuration, Delete no longer ends in "Nothing was removed": it
+// asks whether to delete for good (default No), and only a Yes does.
+void TestOpenDialog::deleteWithoutTrashAsksForGood()
+{
+#if !defined(Q_OS_LINUX)
+    QSKIP("a system without a trash folder is made here by pointing the desktop's data folder nowhere");
+#else
+    QTemporaryDir dir;
+    TrashHome home(dir.path(), false);
+    makeDozen(dir.filePath(QStringLiteral("PROJECTS")));
+    const QString kiln = dir.filePath(QStringLiteral("PROJECTS/Kiln"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFile(outside + QStringLiteral("/keep.txt"), "x"));
+    QVERIFY(QFile::link(outside, kiln + QStringLiteral("/linked")));
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(outside));   // Qt alone would "trash" into the working folder
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    BoxAnswerer boxes;
+    boxes.queue({QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes});
+    drive("TFOpenConf", [&] { QTest::mouseClick(w.Btn_Open, Qt::LeftButton); }, [&](QWidget *d) {
+        auto *dlg = static_cast<TFOpenConf *>(d);
+        dlg->setCurrentRow(dlg->Model->rowOfName(QStringLiteral("Kiln")));
+        QTest::mouseClick(dlg->Btn_Delete, Qt::LeftButton);   // Yes, then No to "for good"
+        QVERIFY(QFileInfo(kiln).isDir());
+        QTest::mouseClick(dlg->Btn_Delete, Qt::LeftButton);   // Yes, Yes
+        QVERIFY(!QFileInfo::exists(kiln));
+        QCOMPARE(dlg->Model->rowCount(), 11);
+        QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
+    });
+    QDir::setCurrent(cwd);
+    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(boxes.texts.at(1), Str(StringId::DeletePermanentlyNoTrash).arg(QStringLiteral("Kiln"), Str(StringId::NoTrashFolderSystem)));
+    QCOMPARE(readFile(outside + QStringLiteral("/keep.txt")), QByteArray("x"));   // the link went, not what it led to
     w.close();
 #endif
 }
@@ -408,9 +452,9 @@ void TestOpenDialog::exportAndImport()
 
         drive("TFConfigName", [&] { QTest::mouseClick(dlg->Btn_Import, Qt::LeftButton); }, [&](QWidget *n) {
             auto *name = static_cast<TFConfigName *>(n);
-            QCOMPARE(name->E_Name->text(), QStringLiteral("Boiler House"));   // the name it was written under
-            QTest::mouseClick(name->Btn_OK, Qt::LeftButton);                  // clashes
-            QVERIFY(name->isVisible());
+            // The name it was written under is taken here: the first free "(n)" of it is offered.
+            QCOMPARE(name->E_Name->text(), QStringLiteral("Boiler House (2)"));
+            name->E_Name->selectAll();
             QTest::keyClicks(name->E_Name, QStringLiteral("Boiler House (site copy)"));
             QTest::mouseClick(name->Btn_OK, Qt::LeftButton);
         });
@@ -421,7 +465,7 @@ void TestOpenDialog::exportAndImport()
         QCOMPARE(s.tableRows, 12);
         QTest::mouseClick(dlg->Btn_OK, Qt::LeftButton);
     });
-    QCOMPARE(boxes.texts, QStringList {Str(1064).arg(QStringLiteral("Boiler House"))});
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
     QCOMPARE(ws.ActiveConfigName, QStringLiteral("Boiler House (site copy)"));
     QCOMPARE(readFile(ws.VarFile), readFile(joinPath(ws.ProjectsFolder, QStringLiteral("Boiler House/var.xml"))));
     w.close();
@@ -445,7 +489,7 @@ void TestOpenDialog::importRefusesHostileArchive()
         QTest::keyClick(dlg->ListBox1, Qt::Key_I, Qt::ControlModifier);
         QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
     });
-    QCOMPARE(boxes.texts, QStringList {Str(1057).arg(QDir::toNativeSeparators(notZip))});
+    QCOMPARE(boxes.texts, QStringList {Str(StringId::NotConfigurationArchive).arg(QDir::toNativeSeparators(notZip))});
     QCOMPARE(QDir(ws.ProjectsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     w.close();
 }

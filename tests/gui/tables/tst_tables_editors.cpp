@@ -884,9 +884,25 @@ void TestTablesEditors::translateFindingsList()
     f.Model->deleteTableRows(3, 2);
     QTRY_COMPARE(f.LB_Findings->item(0)->text(), QStringLiteral("Nothing looks wrong."));
     QCOMPARE(f.L_Findings->text(), QStringLiteral("Findings: 0"));
-    // Findings never stand in the way of OK.
+    // OK asks about them (default No): No keeps the table open with the findings shown and
+    // writes nothing, Yes saves.
     f.Model->setTable(tableOfRows({coils, coils}));
+    f.P_Findings->hide();
+    const QByteArray before = readFile(m_ws.VarFile);
+    BoxAnswerer boxes;
+    boxes.queue({QMessageBox::No, QMessageBox::Yes});
     f.Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.at(0).startsWith(Str(StringId::ChecksFoundLikelyMistakes).arg(
+                 QStringLiteral("Row 1: Coil Status cannot be read, because function 1 is switched off in Enabled Functions."))),
+             qPrintable(boxes.texts.at(0)));
+    QVERIFY(boxes.texts.at(0).endsWith(Str(StringId::SaveAnyway)));
+    QVERIFY(f.isVisible());
+    QVERIFY(f.P_Findings->isVisible());
+    QCOMPARE(f.LB_Findings->count(), 3);
+    QCOMPARE(readFile(m_ws.VarFile), before);
+    f.Btn_OK->click();
+    QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY(!f.isVisible());
     QCOMPARE(loadTranslateTable(m_ws.VarFile).documentRows, 2);
 }

@@ -64,7 +64,8 @@ struct BoxSeen
     QString details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
-BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot = QString())
+BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot = QString(),
+                      QMessageBox::StandardButton answer = QMessageBox::Ok)
 {
     BoxSeen seen;
     QTimer poll;
@@ -84,7 +85,10 @@ BoxSeen answerNextBox(const std::function<void()> &action, const QString &shot =
             QApplication::processEvents();
             saveScreenshot(box, shot);
         }
-        box->button(QMessageBox::Ok)->click();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+        else
+            box->reject();
     });
     poll.start();
     action();
@@ -141,6 +145,7 @@ private slots:
     void editAfterTheCheck();
     void missingFirmwareIsToldFirst();
     void backAndCancelOnPage2();
+    void likelyMistakesAreAskedAboutFirst();
 
 private:
     // Page 2 of the network dialog after a check of 127.0.0.1 that found the device.
@@ -307,7 +312,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->Btn_Update->click();
     waitForUpdater();
     QTRY_COMPARE(boxes.texts.size(), 2);
-    QCOMPARE(boxes.texts.last(), Str(825));   // the outcome, told
+    QCOMPARE(boxes.texts.last(), Str(StringId::UpdaterEndedCode0));   // the outcome, told
     QCOMPARE(boxes.icons.last(), QMessageBox::Information);
     bool ran = false;
     QCOMPARE(recordedArguments(updater, &ran), QStringList());
@@ -415,8 +420,8 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     }, 500);
     m_main->Update_Device(1);
     QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts.at(0).contains(holder(765, m_ws.ConfigFolder)), qPrintable(boxes.texts.at(0)));
-    QVERIFY(boxes.texts.at(0).contains(Str(767)));
+    QVERIFY2(boxes.texts.at(0).contains(holder(StringId::ConfigurationBeingBuiltSent, m_ws.ConfigFolder)), qPrintable(boxes.texts.at(0)));
+    QVERIFY(boxes.texts.at(0).contains(Str(StringId::TryAgainWhenFinished)));
     QTest::qWait(700);   // the watch for a dialog that must not come runs out
     QVERIFY(!shown);
 
@@ -424,7 +429,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     TFBootTCP *dlg = networkDialogOnPage2(pinger);
     dlg->LbButton4Click();
     QTRY_COMPARE(boxes.texts.size(), 2);
-    QVERIFY2(boxes.texts.at(1).contains(holder(766, m_program)), qPrintable(boxes.texts.at(1)));
+    QVERIFY2(boxes.texts.at(1).contains(holder(StringId::UpdaterUseProcess, m_program)), qPrintable(boxes.texts.at(1)));
     dlg->hide();
 
     QVERIFY(cli.waitForFinished(30000));
@@ -436,7 +441,7 @@ void TestUpdateDialogs::busyConfigurationIsRefusedWithItsHolder()
     recordedArguments(updater, &ran);
     QVERIFY2(ran, qPrintable(boxes.texts.join(QLatin1Char('\n'))));
     QTRY_COMPARE(boxes.texts.size(), 3);
-    QCOMPARE(boxes.texts.last(), Str(825));   // the outcome of the send
+    QCOMPARE(boxes.texts.last(), Str(StringId::UpdaterEndedCode0));   // the outcome of the send
 }
 
 void TestUpdateDialogs::portDialogWalkThrough_data()
@@ -515,7 +520,7 @@ void TestUpdateDialogs::portDialogWalkThrough()
     dlg->Btn_UpdateClick();
     waitForUpdater();
     QTRY_COMPARE(boxes.texts.size(), 2);
-    QCOMPARE(boxes.texts.last(), Str(825));
+    QCOMPARE(boxes.texts.last(), Str(StringId::UpdaterEndedCode0));
 #ifdef Q_OS_WIN
     const QString raw = QString::fromUtf8(readFile(updater + QStringLiteral(".cmdline"))).section(QLatin1Char('\n'), 0, 0);
     const QString line = serialCommandLine(QStringLiteral("/dev/ttyACM0"), {false, true, true, true},
@@ -622,12 +627,12 @@ void TestUpdateDialogs::outcomesInTheWindows()
     const BoxSeen told = answerNextBox([&] { dlg->Btn_Update->click(); },
                                        QStringLiteral("send_outcome_") + QString(QTest::currentDataTag()).replace(' ', '_'));
     const QString shown = QDir::toNativeSeparators(updater);
-    const QString expected = outcome == QLatin1String("succeeded")       ? Str(825)
-                           : outcome == QLatin1String("exit-code")       ? Str(822).arg(3)
-                           : outcome == QLatin1String("crashed")         ? Str(823)
-                           : outcome == QLatin1String("still-running")   ? Str(824).arg(1)
-                           : outcome == QLatin1String("not-found")       ? Str(820).arg(shown)
-                                                                         : Str(821).arg(shown, QString());
+    const QString expected = outcome == QLatin1String("succeeded")       ? Str(StringId::UpdaterEndedCode0)
+                           : outcome == QLatin1String("exit-code")       ? Str(StringId::UpdaterEndedCodeUpdate).arg(3)
+                           : outcome == QLatin1String("crashed")         ? Str(StringId::UpdaterEndedAbnormallyCrashed)
+                           : outcome == QLatin1String("still-running")   ? Str(StringId::UpdaterStillRunningAfter).arg(1)
+                           : outcome == QLatin1String("not-found")       ? Str(StringId::UpdaterNotFoundLooked).arg(shown)
+                                                                         : Str(StringId::UpdaterCouldNotStarted).arg(shown, QString());
     QVERIFY2(told.text.startsWith(expected), qPrintable(told.text));
     QCOMPARE(int(told.icon), icon);
     // What the updater printed is one click away when it did not succeed.
@@ -717,7 +722,7 @@ void TestUpdateDialogs::missingFirmwareIsToldFirst()
     FakePinger pinger;
     TFBootTCP *dlg = networkDialogOnPage2(pinger);
     const BoxSeen told = answerNextBox([&] { dlg->Btn_Update->click(); }, QStringLiteral("send_missing_firmware"));
-    QCOMPARE(told.text, Str(877).arg(QLatin1Char('"') + QDir::toNativeSeparators(image) + QLatin1Char('"'),
+    QCOMPARE(told.text, Str(StringId::UpdateNotStartedFiles).arg(QLatin1Char('"') + QDir::toNativeSeparators(image) + QLatin1Char('"'),
                                      QDir::toNativeSeparators(m_ws.MasterFolder), Str(64)));
     QCOMPARE(told.icon, QMessageBox::Critical);
     bool ran = true;
@@ -730,6 +735,37 @@ void TestUpdateDialogs::missingFirmwareIsToldFirst()
     answerNextBox([&] { dlg->Btn_Update->click(); });
     recordedArguments(updater, &ran);
     QVERIFY(ran);
+    dlg->hide();
+}
+
+// What lint finds in the configuration is put before the user, as a question whose default is
+// No, before anything goes to the gateway: No starts nothing and records nothing, Yes sends.
+void TestUpdateDialogs::likelyMistakesAreAskedAboutFirst()
+{
+    const QString updater = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.exe"));
+    QVERIFY(writeRecordingUpdater(updater));
+    QVERIFY(writeFile(m_ws.ParGenFile,
+                      "<General_Parameter><TCP_SUB2>0</TCP_SUB2></General_Parameter><!--SW_VERSION = 2.711-->"));
+    FakePinger pinger;
+    TFBootTCP *dlg = networkDialogOnPage2(pinger);
+    const BoxSeen asked
+        = answerNextBox([&] { dlg->Btn_Update->click(); }, QStringLiteral("send_findings"), QMessageBox::No);
+    QVERIFY2(asked.text.contains(QStringLiteral("ParGen.xml: Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous.")),
+             qPrintable(asked.text));
+    QVERIFY(asked.text.endsWith(Str(StringId::SendAnyway)));
+    QCOMPARE(asked.icon, QMessageBox::Question);
+    QTest::qWait(300);   // a box that must not follow the No
+    QVERIFY(!QApplication::activeModalWidget() || !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+    bool ran = true;
+    recordedArguments(updater, &ran);
+    QVERIFY(!ran);
+    QVERIFY(listSendRecords(m_ws.ConfigFolder).isEmpty());
+
+    answerNextBox([&] { dlg->Btn_Update->click(); }, QString(), QMessageBox::Yes);
+    answerNextBox([] {});   // the outcome
+    recordedArguments(updater, &ran);
+    QVERIFY(ran);
+    QCOMPARE(listSendRecords(m_ws.ConfigFolder).size(), 1);
     dlg->hide();
 }
 
