@@ -1,5 +1,6 @@
 // quiltor-cli as a whole: --help for the program and every command, --version, and one wording for the
 // same mistake in every command.
+#include "QuiltorVersion.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "OnDemand.h"
 
+#include "QuiltorVersion.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

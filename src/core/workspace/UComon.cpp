@@ -2,6 +2,8 @@
 
 #include "Configuration.h"
 
+#include "MakerSite.h"
+#include "QuiltorVersion.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"
 

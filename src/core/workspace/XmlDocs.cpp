@@ -2,12 +2,15 @@
 
 #include "FaultPoints.h"
 #include "FileSteps.h"
+#include "QuiltorVersion.h"
 #include "ReadLimits.h"
 #include "StringTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+const char kSwVersionComment[] = "SW_VERSION = " QUILTOR_VERSION;
 
 LoadedDocument parseXmlDocument(const QByteArray &bytes)
 {

@@ -36,4 +36,4 @@ bool saveFileAtomically(const QString &path, const QByteArray &bytes, QString *e
 bool saveXmlDocument(const QDomDocument &doc, const QString &path, QString *error);
 
 // The document-level comment that follows the root of every document of a configuration.
-inline const char *kSwVersionComment = "SW_VERSION = " QUILTOR_VERSION;
+extern const char kSwVersionComment[];

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "QuiltorVersion.h"
 #include "VersionCheck.h"
 
 #include <QElapsedTimer>
