@@ -1,4 +1,5 @@
 #include "CliWorkspace.h"
+#include "Configuration.h"
 #include "Commands.h"
 
 #include "ReadLimits.h"

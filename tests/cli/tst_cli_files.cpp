@@ -37,16 +37,6 @@ void copyDocuments(const QString &from, const QString &to)
         QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f));
 }
 
-bool makeFifo(const QString &path)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return false;
-#else
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-#endif
-}
-
 // Plants at `path`: "sparse" (1 GiB), "zero" (a link to /dev/zero), "fifo", "link-fifo",
 // "dangling", "folder" (empty).
 bool plant(const QString &what, const QString &path)

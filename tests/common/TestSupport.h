@@ -10,6 +10,8 @@
 // Writes `bytes` to `path`, creating parent folders; fails the test's QVERIFY on error.
 bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+// Makes a FIFO at `path`; false where the system keeps none among its files (Windows).
+bool makeFifo(const QString &path);
 
 // Makes a file or folder read-only for the life of the guard, for root as well:
 // permissions alone do not stop root, so on Linux the immutable attribute is set too.

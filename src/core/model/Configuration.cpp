@@ -251,11 +251,50 @@ EnabledFunctions Configuration::functionSettings() const
 {
     if (d->functions.status != LoadStatus::Ok)
         return EnabledFunctions();
-    EnabledFunctionsLoad load;
-    const LoadedDocument parsed = parseXmlDocument(d->functionsBytes);
-    if (parsed.status == LoadStatus::Ok)
-        readEnabledFunctionsDocument(parsed.doc, &load);
-    return load.functions;
+    return enabledFunctions().functions;
+}
+
+EnabledFunctionsLoad Configuration::enabledFunctions() const
+{
+    EnabledFunctionsLoad out;
+    out.status = d->functions.status;
+    out.error = d->functions.error;
+    if (out.status == LoadStatus::Ok || out.status == LoadStatus::Malformed) {
+        const LoadedDocument parsed = parseXmlDocument(d->functionsBytes);
+        out.status = parsed.status;
+        out.error = parsed.error;
+        if (parsed.status == LoadStatus::Ok)
+            readEnabledFunctionsDocument(parsed.doc, &out);
+    }
+    return out;
+}
+
+TranslateTableLoad Configuration::translateTable() const
+{
+    switch (d->table.status) {
+    case LoadStatus::Missing:
+        return {};
+    case LoadStatus::Unreadable: {
+        TranslateTableLoad out;
+        out.status = LoadStatus::Unreadable;
+        out.error = d->table.error;
+        return out;
+    }
+    case LoadStatus::Ok:
+    case LoadStatus::Malformed:
+        break;
+    }
+    return readTranslateDocument(d->varBytes);
+}
+
+TranslateTableLoad loadTranslateTable(const QString &varFile)
+{
+    return Configuration::loadFiles(QString(), varFile, QString()).translateTable();
+}
+
+EnabledFunctionsLoad loadEnabledFunctions(const QString &enableFunctionsFile)
+{
+    return Configuration::loadFiles(QString(), QString(), enableFunctionsFile).enabledFunctions();
 }
 
 int Configuration::deviceVariant() const

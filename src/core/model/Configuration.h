@@ -8,6 +8,7 @@
 
 #include "EnabledFunctions.h"
 #include "ImageXml.h"
+#include "TranslateTable.h"
 #include "Result.h"
 
 #include <QString>
@@ -104,6 +105,11 @@ public:
     std::vector<DocumentRow> tableRowTexts() const;
     // EnableFunctions.xml as the editor reads it (switch and mnemonic of each function).
     EnabledFunctions functionSettings() const;
+    // The editors' views with the document's state (refused, malformed, entries that are not
+    // rows), made from the bytes read: var.xml as the translate table editor, check, lint,
+    // CSV and the probe take it, and EnableFunctions.xml as its editor and lint take it.
+    TranslateTableLoad translateTable() const;
+    EnabledFunctionsLoad enabledFunctions() const;
 
     // kPlainVariant or kWiFiVariant: deviceVariantOf the "Device_Select" under a root named
     // General_Parameter; plain when the document is missing or cannot be read.
@@ -120,3 +126,8 @@ private:
     std::shared_ptr<const Data> d;
     explicit Configuration(std::shared_ptr<const Data> data);
 };
+
+// One document of a configuration read through the model (a regular file inside the read
+// limits, never through a link) and taken apart as its editor takes it.
+TranslateTableLoad loadTranslateTable(const QString &varFile);
+EnabledFunctionsLoad loadEnabledFunctions(const QString &enableFunctionsFile);

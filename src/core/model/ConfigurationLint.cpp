@@ -1,4 +1,5 @@
 #include "ConfigurationLint.h"
+#include "Configuration.h"
 
 #include "EnabledFunctions.h"
 #include "FileSteps.h"

@@ -62,17 +62,6 @@ void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad 
     }
 }
 
-EnabledFunctionsLoad loadEnabledFunctions(const QString &path)
-{
-    EnabledFunctionsLoad out;
-    LoadedDocument loaded = loadXmlDocument(path);
-    out.status = loaded.status;
-    out.error = loaded.error;
-    if (loaded.status == LoadStatus::Ok)
-        readEnabledFunctionsDocument(loaded.doc, &out);
-    return out;
-}
-
 QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &path)
 {
     switch (load.status) {

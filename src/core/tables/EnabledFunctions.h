@@ -56,8 +56,8 @@ struct EnabledFunctionsLoad
 
 // Applies the root's element children in order (the document element is the root,
 // its name unchecked); other children are skipped and flagged.
+// The file is read by the configuration model (loadEnabledFunctions in Configuration.h).
 void readEnabledFunctionsDocument(const QDomDocument &doc, EnabledFunctionsLoad *out);
-EnabledFunctionsLoad loadEnabledFunctions(const QString &path);
 // The error for a document that could not be read whole; empty when there is none.
 QString enabledFunctionsError(const EnabledFunctionsLoad &load, const QString &path);
 

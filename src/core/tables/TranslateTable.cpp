@@ -2,7 +2,7 @@
 
 #include "ReadLimits.h"
 #include "RowsDocument.h"
-#include "ULanguage.h"
+#include "StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,22 +359,6 @@ TranslateTableLoad readTranslateDocument(const QByteArray &bytes)
     return out;
 }
 
-TranslateTableLoad loadTranslateTable(const QString &varFile)
-{
-    TranslateTableLoad out;
-    QByteArray bytes;
-    switch (readRegularFile(varFile, kMaxDocumentBytes, &bytes, &out.error)) {
-    case FileRead::Missing:
-        return {};
-    case FileRead::Refused:
-        out.status = LoadStatus::Unreadable;
-        return out;
-    case FileRead::Ok:
-        break;
-    }
-    return readTranslateDocument(bytes);
-}
-
 QString translateTableWarning(const TranslateTableLoad &load, const QString &varFile)
 {
     if (load.droppedRows() == 0)
@@ -425,9 +409,9 @@ QString translateTableSaveError(const QString &varFile, const QString &reason)
     return Str(StringId::TranslateTableCouldNotSaved).arg(shownPath(varFile), reason);
 }
 
-bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message)
+bool checkTranslateTableLoad(const TranslateTableLoad &load, const QString &varFile, const QStringList &strings,
+                             QString *message)
 {
-    const TranslateTableLoad load = loadTranslateTable(varFile);
     QString text;
     if (load.failed()) {
         text = translateTableError(load, varFile);
@@ -441,7 +425,7 @@ bool checkTranslateTableFile(const QString &varFile, const QStringList &strings,
     return text.isEmpty();
 }
 
-bool checkTranslateTableFile(const QString &varFile, QString *message)
+bool checkTranslateTableLoad(const TranslateTableLoad &load, const QString &varFile, QString *message)
 {
-    return checkTranslateTableFile(varFile, StringTable::entries(), message);
+    return checkTranslateTableLoad(load, varFile, StringTable::entries(), message);
 }

@@ -151,8 +151,8 @@ struct TranslateTableLoad
 // Reads a document's bytes: the document element is the root (its name is not
 // checked), element child i fills row i + 1, up to 2000. Streamed rather than built as a DOM: a full table opens
 // several times faster.
+// The file is read by the configuration model (loadTranslateTable in Configuration.h).
 TranslateTableLoad readTranslateDocument(const QByteArray &bytes);
-TranslateTableLoad loadTranslateTable(const QString &varFile);
 
 // The warning for a document with more than 2000 rows, and the error for one that
 // could not be read whole; empty when there is nothing to say.
@@ -173,5 +173,6 @@ QString translateTableSaveError(const QString &varFile, const QString &reason);
 // false and `message` holds what the editor would show: the row failure (176 + row +
 // error, texts from `strings` or the program's table), or the error for a document
 // that could not be read whole.
-bool checkTranslateTableFile(const QString &varFile, const QStringList &strings, QString *message);
-bool checkTranslateTableFile(const QString &varFile, QString *message);
+bool checkTranslateTableLoad(const TranslateTableLoad &load, const QString &varFile, const QStringList &strings,
+                             QString *message);
+bool checkTranslateTableLoad(const TranslateTableLoad &load, const QString &varFile, QString *message);

@@ -1,5 +1,6 @@
 #include "UEnableFunctions.h"
 
+#include "Configuration.h"
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"

@@ -1,5 +1,6 @@
 #include "UTranslateTable_893.h"
 
+#include "Configuration.h"
 #include "GridView.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"

@@ -514,7 +514,7 @@ void TestHistory::hostileRecordDocuments()
         QSKIP("links, devices and FIFOs are the POSIX cases");
 #else
         if (plant == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            QVERIFY(makeFifo(target));
         else
             QVERIFY(QFile::link(plant == QLatin1String("zero") ? QStringLiteral("/dev/zero")
                                                               : joinPath(config, QStringLiteral("ParGen.xml")),

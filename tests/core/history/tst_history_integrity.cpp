@@ -181,7 +181,7 @@ void TestHistoryIntegrity::restoreReadsOnlyTheRecordsOwnDocuments()
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), doc));
     } else if (planted == QLatin1String("fifo")) {
 #ifndef Q_OS_WIN
-        QVERIFY(::mkfifo(QFile::encodeName(doc).constData(), 0600) == 0);
+        QVERIFY(makeFifo(doc));
 #endif
     } else if (planted == QLatin1String("huge")) {
         QFile f(doc);

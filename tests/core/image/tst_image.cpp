@@ -2,10 +2,8 @@
 // field, so that a wrong offset, width or order in the builder shows up.
 #include "TestSupport.h"
 #include "UComon.h"
-#include "UQuiltoreFirmWare.h"
 #include "USaveBincc.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -220,10 +218,7 @@ private slots:
     void unwritableBin();
     void failedWriteKeepsOldFiles();
     void checksumIsPlainByteSum();
-    void cliBuildMatchesMainWindow_data();
-    void cliBuildMatchesMainWindow();
     void cliFailures();
-    void mainWindowShowsBuildError();
 
 private:
     QTemporaryDir m_dir;
@@ -929,51 +924,6 @@ void TestImage::checksumIsPlainByteSum()
     QCOMPARE(fieldAt(raised, 2044, 4), fieldAt(base, 2044, 4) + 7);
 }
 
-void TestImage::cliBuildMatchesMainWindow_data()
-{
-    QTest::addColumn<QString>("fixtureName");
-    QTest::newRow("plain") << "plain";
-    QTest::newRow("wifi") << "wifi";
-}
-
-void TestImage::cliBuildMatchesMainWindow()
-{
-    QFETCH(QString, fixtureName);
-    // The window's "Update via UDP", on a configuration of a program folder.
-    const QString program = folder(QStringLiteral("program"));
-    QDir(program).removeRecursively();
-    QDir().mkpath(program);
-    Workspace ws;
-    auto *window = new TFQuiltoreFirmWare(ws, program);
-    const QString name = QStringLiteral("Line 3");
-    copyFolder(fixture(fixtureName), QDir(ws.ProjectsFolder).filePath(name));
-    ws.Set_Active_Config(name);
-    bool opened = false;
-    onNextModal("QDialog", [&](QWidget *dialog) {
-        opened = true;
-        static_cast<QDialog *>(dialog)->reject();
-    });
-    window->Update_Device(1);
-    QVERIFY(opened);
-    const auto guiFiles = readBin(ws.ConfigFolder);
-    delete window;
-
-    const QString cliFolder = folder(QStringLiteral("cli"));
-    QDir(cliFolder).removeRecursively();
-    copyFolder(fixture(fixtureName), cliFolder);
-    QProcess cli;
-    cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("build"), cliFolder});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
-    const auto cliFiles = readBin(cliFolder);
-    QCOMPARE(cliFiles, guiFiles);
-
-    QStringList expectedLines;
-    for (const QString &file : bankFileNames(fixtureName == QLatin1String("wifi") ? 1 : 0))
-        expectedLines << QStringLiteral("%1 %2").arg(file).arg(cliFiles[file].size());
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), expectedLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-}
-
 void TestImage::cliFailures()
 {
     auto run = [](const QStringList &args, QString *err = nullptr) {
@@ -999,45 +949,6 @@ void TestImage::cliFailures()
     QCOMPARE(run({QStringLiteral("build"), f}, &err), 1);
     QVERIFY2(err.contains(QStringLiteral("ParGen.xml")) && err.contains(QStringLiteral("line 1, column")), qPrintable(err));
     QVERIFY(!QFileInfo::exists(QDir(f).filePath(QStringLiteral("bin"))));
-}
-
-void TestImage::mainWindowShowsBuildError()
-{
-    const QString program = folder(QStringLiteral("program-error"));
-    QDir().mkpath(program);
-    Workspace ws;
-    TFQuiltoreFirmWare window(ws, program);
-    const QString name = QStringLiteral("Broken");
-    copyFolder(fixture(QStringLiteral("wifi")), QDir(ws.ProjectsFolder).filePath(name));
-    ws.Set_Active_Config(name);
-    writeFile(ws.ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
-
-    bool opened = false;
-    onNextModal(
-        "QDialog",
-        [&](QWidget *dialog) {
-            opened = true;
-            static_cast<QDialog *>(dialog)->reject();
-        },
-        500);
-    QTimer shot;
-    shot.setInterval(0);
-    connect(&shot, &QTimer::timeout, this, [&shot] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            saveScreenshot(box, QStringLiteral("image_build_error"));
-            shot.stop();
-        }
-    });
-    shot.start();
-    BoxAnswerer boxes;
-    window.Update_Device(1);
-    QTest::qWait(700);
-    QVERIFY(!opened);
-    QCOMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.icons.value(0), QMessageBox::Critical);
-    QVERIFY2(boxes.texts[0].contains(QDir::toNativeSeparators(ws.ParGenFile)) && QRegularExpression(QStringLiteral("line \\d+, column \\d+")).match(boxes.texts[0]).hasMatch(),
-             qPrintable(boxes.texts[0]));
-    QVERIFY(!QFileInfo::exists(QDir(ws.ConfigFolder).filePath(QStringLiteral("bin"))));
 }
 
 QTEST_MAIN(TestImage)

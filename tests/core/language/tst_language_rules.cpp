@@ -1,4 +1,5 @@
 #include "BankSet.h"
+#include "Configuration.h"
 #include "BuildImages.h"
 #include "ConfigurationArchive.h"
 #include "Configurations.h"

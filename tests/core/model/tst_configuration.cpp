@@ -166,7 +166,7 @@ void TestConfiguration::refusedDocuments()
                              : plant == QLatin1String("dangling") ? dir.filePath(QStringLiteral("none"))
                                                                   : QStringLiteral("/dev/zero");
         if (plant == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(makeFifo(path));
         else
             QVERIFY(QFile::link(target, path));
 #endif

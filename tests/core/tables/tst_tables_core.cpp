@@ -1,4 +1,5 @@
 #include "EnabledFunctions.h"
+#include "Configuration.h"
 #include "ReadLimits.h"
 #include "TableBlocks.h"
 #include "TableCsv.h"
@@ -284,7 +285,7 @@ void TestTablesCore::readBrokenDocuments()
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
 
     QString message;
-    QVERIFY(!checkTranslateTableFile(path, &message));
+    QVERIFY(!checkTranslateTableLoad(loadTranslateTable(path), path, &message));
     QCOMPARE(message, error);
 }
 
@@ -647,13 +648,13 @@ void TestTablesCore::checkFile()
     if (!bytes.isEmpty())
         QVERIFY(writeFile(path, bytes));
     QString text = QStringLiteral("untouched");
-    QCOMPARE(checkTranslateTableFile(path, &text), ok);
+    QCOMPARE(checkTranslateTableLoad(loadTranslateTable(path), path, &text), ok);
     QCOMPARE(text, message);
 
     // With a table of its own (the command line's language): the row message in its texts.
     QStringList strings = defaultStringTable();
     strings[176] = QStringLiteral("Zeile ");
-    QCOMPARE(checkTranslateTableFile(path, strings, &text), ok);
+    QCOMPARE(checkTranslateTableLoad(loadTranslateTable(path), path, strings, &text), ok);
     QCOMPARE(text.isEmpty(), message.isEmpty());
     if (message.startsWith(QLatin1String("Error in Row ")))
         QCOMPARE(text, QStringLiteral("Zeile ") + message.mid(13));

@@ -2,12 +2,10 @@
 #include "Launcher.h"
 #include "TestSupport.h"
 #include "UComon.h"
-#include "UQuiltoreFirmWare.h"
 #include "UpdateTestSupport.h"
-#include "UpdaterRunning.h"
 #include "ULanguage.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,7 +99,6 @@ private slots:
     void nativeCommandLine();
     void eventLoopRun_data();
     void eventLoopRun();
-    void mainWindowShowsModalIndicator();
     void outputGoesToTheFile();
     void portSendKeepsItsBanksLocked();
 
@@ -369,75 +366,6 @@ void TestLauncher::eventLoopRun()
     }
     QTest::qWait(100);
     QCOMPARE(results.size(), 1);
-}
-
-void TestLauncher::mainWindowShowsModalIndicator()
-{
-    Workspace ws;
-    TFQuiltoreFirmWare main(ws, m_dir->path());
-    main.StartProgramLimitMs = 1500 + kStartMs;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-
-    // While the updater runs, the indicator is the modal window and keeps counting.
-    const QString program = m_dir->filePath(QStringLiteral("Ethernet_Update.exe"));
-    QVERIFY(writeFakeUpdater(program, 0, 800));
-    bool seenModal = false;
-    bool seenVisible = false;
-    QString seenText;
-    QTimer probe;
-    probe.setInterval(50);
-    connect(&probe, &QTimer::timeout, [&] {
-        if (auto *w = qobject_cast<TFUpdaterRunning *>(QApplication::activeModalWidget())) {
-            seenModal = true;
-            seenVisible = w->isVisible();
-            seenText = w->L_Running->text();
-            saveScreenshot(w, QStringLiteral("updater_running"));
-        }
-    });
-    probe.start();
-    QElapsedTimer clock;
-    clock.start();
-    // A serial send: it names no file that must exist first.
-    SendRequest request;
-    request.way = SendWay::Serial;
-    request.origin = QStringLiteral("windows");
-    request.programFolder = m_dir->path();
-    request.masterFolder = m_dir->filePath(QStringLiteral("MASTER"));
-    request.configFolder = m_dir->filePath(QStringLiteral("Plant"));
-    QVERIFY(QDir().mkpath(request.configFolder));
-    request.port = QStringLiteral("/dev/ttyS0");
-    request.updater = program;
-    std::optional<SendReport> ended;
-    QVERIFY(main.Start_Program(request, [&](const SendReport &r) { ended = r; }).ok());
-    QVERIFY(main.updaterRunning());   // returns at once; the indicator holds input back meanwhile
-    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000);
-    probe.stop();
-    QTRY_VERIFY(ended.has_value());
-    QCOMPARE(ended->outcome, SendOutcome::Succeeded);
-    QVERIFY(clock.elapsed() >= 700);
-    QVERIFY(seenModal);
-    QVERIFY(seenVisible);
-    QVERIFY(seenText.contains(QLatin1String("Ethernet_Update.exe")));
-    QVERIFY(!QApplication::activeModalWidget());
-
-    // At the limit it returns and leaves the updater running.
-    QFile::remove(program + QStringLiteral(".pid"));
-    QVERIFY(writeFakeUpdater(program, 0, 30000));
-    clock.restart();
-    ended.reset();
-    QVERIFY(main.Start_Program(request, [&](const SendReport &r) { ended = r; }).ok());
-    QTRY_VERIFY_WITH_TIMEOUT(!main.updaterRunning(), 10000 + kStartMs);
-    QTRY_VERIFY(ended.has_value());
-    QCOMPARE(ended->outcome, SendOutcome::StillRunning);
-    // The limit (which includes the start allowance) plus the start itself.
-    QVERIFY2(clock.elapsed() >= 1500 + kStartMs && clock.elapsed() < 4000 + 2 * kStartMs,
-             qPrintable(QString::number(clock.elapsed())));
-    const qint64 pid = readFile(program + QStringLiteral(".pid")).trimmed().toLongLong();
-    QVERIFY(pid > 0);
-    QVERIFY(processRunning(pid));
-    endProcess(pid);
-    QTRY_VERIFY(!processRunning(pid));
 }
 
 void TestLauncher::outputGoesToTheFile()

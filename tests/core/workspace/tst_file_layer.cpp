@@ -22,16 +22,6 @@
 
 namespace {
 
-bool makeFifo(const QString &path)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return false;
-#else
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-#endif
-}
-
 // A file of `bytes` that takes no room on disk.
 bool makeSparse(const QString &path, qint64 bytes)
 {

@@ -2,6 +2,7 @@
 // skipped, and files beyond the read limits (or that are not regular files) are refused
 // at once, naming the limit.
 #include "EnabledFunctions.h"
+#include "Configuration.h"
 #include "ParGenDocument.h"
 #include "ReadLimits.h"
 #include "TestSupport.h"
@@ -25,16 +26,8 @@ namespace {
 // Windows keeps no devices or FIFOs among its files: those cases are this system's.
 #ifdef Q_OS_WIN
 constexpr bool kSpecialFiles = false;
-bool makeFifo(const QString &)
-{
-    return false;
-}
 #else
 constexpr bool kSpecialFiles = true;
-bool makeFifo(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
 #endif
 
 const QString kFixtures = QStringLiteral(QUILTOR_FIXTURES "/image/");
@@ -208,7 +201,13 @@ void TestReaders::hostileDocumentsAreRefused()
         else
             QVERIFY(writeFile(path, bytes));
 
+        // A configuration's documents are read through the model, with links refused (the build's
+        // rule, and the editors' since they read through it): the device is reached through a link
+        // here, so they name the link rather than what it leads to. The settings document is not
+        // a configuration's and is read like any file.
+        const QString modelSays = special == QLatin1String("device") ? Str(StringId::LinkLinksNotFollowed) : says;
         QString message;
+        QString expected = name == QLatin1String("Quiltor.xml") ? says : modelSays;
         if (name == QLatin1String("var.xml")) {
             const TranslateTableLoad load = loadTranslateTable(path);
             QVERIFY(load.failed());
@@ -220,19 +219,22 @@ void TestReaders::hostileDocumentsAreRefused()
         } else {
             const LoadedDocument load = loadXmlDocument(path);
             QCOMPARE(load.status, LoadStatus::Unreadable);
+            QVERIFY2(load.error.contains(says), qPrintable(name + ": " + load.error));
             message = load.error;
-            if (name == QLatin1String("ParGen.xml"))
-                QCOMPARE(loadParameterFile(path).status, LoadStatus::Unreadable);
+            if (name == QLatin1String("ParGen.xml")) {
+                const ParameterLoad parameters = loadParameterFile(path);
+                QCOMPARE(parameters.status, LoadStatus::Unreadable);
+                message = parameters.error;
+            }
         }
-        QVERIFY2(message.contains(says), qPrintable(name + ": " + message));
+        QVERIFY2(message.contains(expected), qPrintable(name + ": " + message));
 
         if (name != QLatin1String("Quiltor.xml")) {
             QString error;
             QVERIFY(build(dir.path(), &error).isEmpty());
             // The build reads a configuration's documents with links refused: the device is reached through a
             // link here, so the build names the link rather than what it leads to.
-            const QString buildSays = special == QLatin1String("device") ? Str(StringId::LinkLinksNotFollowed) : says;
-            QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(buildSays), qPrintable(error));
+            QVERIFY2(error.contains(QDir::toNativeSeparators(path)) && error.contains(modelSays), qPrintable(error));
         }
     }
 }

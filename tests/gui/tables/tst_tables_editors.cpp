@@ -1,4 +1,5 @@
 #include "EnabledFunctions.h"
+#include "Configuration.h"
 #include "GridView.h"
 #include "PictureButton.h"
 #include "TestSupport.h"
