@@ -307,16 +307,3 @@ bool ReadDeviceVariant(ImageDocuments &docs, int *variant, QString *error)
     return true;
 }
 
-int ReadDeviceVariant(const QString &parGenFile, QString *error)
-{
-    if (error)
-        error->clear();
-    const Configuration c = Configuration::loadFiles(parGenFile, QString(), QString());
-    const Status usable = c.documentStatus(Configuration::Document::ParGen);
-    if (!usable) {
-        if (error)
-            *error = usable.message();
-        return kPlainVariant;
-    }
-    return c.deviceVariant();
-}

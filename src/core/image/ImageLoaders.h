@@ -31,7 +31,3 @@ bool FillWiFiRecord(Bank1RecordBytes &record, ImageDocuments &docs, QString *err
 // Fills `table` (cleared by the caller) from var.xml; a row that is not an element fails.
 bool LoadWiFiEntryTable(WiFiEntryTableArray &table, ImageDocuments &docs, int *rows, QString *error);
 
-// Configuration::deviceVariant of a parameter document alone: kPlainVariant when the
-// file is missing or the element cannot be read. A document that cannot be read gives
-// kPlainVariant and sets `error` (cleared otherwise).
-int ReadDeviceVariant(const QString &parGenFile, QString *error = nullptr);

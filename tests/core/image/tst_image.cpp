@@ -1,5 +1,6 @@
 // The bank files are compared whole against bytes laid out here by hand, field by
 // field, so that a wrong offset, width or order in the builder shows up.
+#include "Configuration.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "USaveBincc.h"
@@ -686,9 +687,9 @@ void TestImage::readDeviceVariant()
     QFile::remove(path);
     if (!document.isEmpty())
         writeFile(path, document);
-    QString error = QStringLiteral("left over");
-    QCOMPARE(ReadDeviceVariant(path, &error), variant);
-    QCOMPARE(!error.isEmpty(), fails);
+    const Configuration c = Configuration::loadFiles(path, QString(), QString());
+    QCOMPARE(c.deviceVariant(), variant);
+    QCOMPARE(!c.documentStatus(Configuration::Document::ParGen).ok(), fails);
 }
 
 void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
@@ -702,7 +703,7 @@ void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
     QByteArray par = readFile(QDir(f).filePath(QStringLiteral("ParGen.xml")));
     par.replace("<Device_Select>0</Device_Select>", "<Device_Select>2</Device_Select>");
     writeFile(QDir(f).filePath(QStringLiteral("ParGen.xml")), par);
-    QCOMPARE(ReadDeviceVariant(QDir(f).filePath(QStringLiteral("ParGen.xml"))), 1);
+    QCOMPARE(Configuration::load(f).deviceVariant(), 1);
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
     const auto files = readBin(f);
 
