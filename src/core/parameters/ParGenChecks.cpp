@@ -48,7 +48,7 @@ bool withinRange(const ParameterSet &v, Id id)
 std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterLayout &layout)
 {
     std::optional<int> f;
-    if (v.isWiFiDevice() && v.checked(Eth_Conn_Enable_DNS)) {
+    if (v.isWiFiDevice() && layout.dnsEnabled) {
         if ((f = octets(v, Eth_Conn_Primary_DNS1)))
             return f;
         if ((f = octets(v, Eth_Conn_Secondary_DNS1)))

@@ -9,6 +9,7 @@ ParameterLayout parameterLayout(const ParameterSet &values, const WiFiIpRoles &r
     ParameterLayout layout;
     layout.wifiSections = values.isWiFiDevice();
     layout.cancelTwoBytesEnabled = values.checked(Enable_AA55);
+    layout.dnsEnabled = values.checked(Eth_Conn_Enable_DNS);
 
     QList<WiFiRow> &rows = layout.wifiRows;
     // Every Type but Station is laid out as an Access Point.

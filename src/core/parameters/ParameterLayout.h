@@ -51,6 +51,8 @@ struct ParameterLayout
     bool wifiSecondAddressEnabled = true;
     // Cancelling the first two bytes belongs to the special command.
     bool cancelTwoBytesEnabled = false;
+    // The DNS addresses are typed, and checked, only while Enable DNS is ticked.
+    bool dnsEnabled = false;
 
     // What the checks look at: the address is shown and can be edited. The first address is
     // out of use in the Station role while DHCP for Wi-Fi is ticked; the second is in use only

@@ -64,6 +64,8 @@ TFAbout::TFAbout(QWidget *parent)
     LbButton1->setGlyph(Glyphs::ok());
     LbButton1->setGeometry(12, 106, 81, 28);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    // OK is the box's only answer: Enter gives it wherever the focus is.
+    LbButton1->setDefault(true);
 
     const int x = 112;
     const int valueX = 220;

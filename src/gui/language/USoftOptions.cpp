@@ -290,7 +290,8 @@ void TFSoftOptions::LangClick(int slot)
     const QString fileName = SL_Languages.at(index);
     const QString name = fileName.left(fileName.size() - 4);
 
-    if (!askYesNo(this, Str(54) + Language_In_Use + Str(55) + name + Str(56)))
+    // The user has just picked the language: Enter confirms it.
+    if (!askYesNo(this, Str(54) + Language_In_Use + Str(55) + name + Str(56), true))
         return;
 
     // The table takes the new language now; SelectedLanguage changes only on OK.

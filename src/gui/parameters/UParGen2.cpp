@@ -601,7 +601,15 @@ void TFParGen2::RePosition_Object_WiFi2()
 
 void TFParGen2::updateDependentChecks()
 {
-    CB_ModbusTCPSlave_CancTwoByte->setEnabled(layoutState().cancelTwoBytesEnabled);
+    const ParameterLayout layout = layoutState();
+    CB_ModbusTCPSlave_CancTwoByte->setEnabled(layout.cancelTwoBytesEnabled);
+    // The DNS boxes keep their values while off; only what can be typed is checked on OK.
+    for (QLabel *l : {L_EthConn_Pri_DNS, L_EthConn_Sec_DNS})
+        l->setEnabled(layout.dnsEnabled);
+    for (int i = 0; i < 4; ++i) {
+        E_EthConn_Pri_DNS_IP[i]->setEnabled(layout.dnsEnabled);
+        E_EthConn_Sec_DNS_IP[i]->setEnabled(layout.dnsEnabled);
+    }
 }
 
 void TFParGen2::applyDeviceVariant()
@@ -630,7 +638,7 @@ void TFParGen2::On_Change(QObject *sender)
 void TFParGen2::On_Click(QObject *sender)
 {
     Is_Change = true;
-    if (sender == CB_ModbusTCPSlave_EnSpecialCmd)
+    if (sender == CB_ModbusTCPSlave_EnSpecialCmd || sender == CB_EthConn_Enable_DNS)
         updateDependentChecks();
     if (sender == CB_WiFi2_En_DHCP || sender == CB_EthConn_En_DHCP_WiFi)
         Move_GroupBoxs();

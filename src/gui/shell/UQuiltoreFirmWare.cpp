@@ -146,6 +146,26 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
     Btn_TestGateway->setObjectName(QStringLiteral("Btn_TestGateway"));
     Btn_History->setObjectName(QStringLiteral("Btn_History"));
+    // The keyboard starts at Step 1 and walks the steps in order; the buttons of the top band come last.
+    const QList<QWidget *> tabOrder = {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_TranslateTable, Btn_Enable_Functions,
+                                       Btn_CreateBin_USB, Btn_CreateBin_UDP, Btn_CreateBin_Serial, Btn_TestGateway,
+                                       Btn_History, Btn_Info, Btn_Opz, Btn_Close};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+
+    // The reasons sit in the free column right of the steps, a row each.
+    auto hint = [this](const char *name, const TLbButton *row) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setGeometry(258, row->y() - 3, width() - 258 - 10, row->height() + 6);
+        QPalette hintPalette = l->palette();
+        hintPalette.setColor(QPalette::WindowText, QColor(120, 90, 20));
+        l->setPalette(hintPalette);
+        l->hide();
+        return l;
+    };
 
     L_Zentiq = new TLinkLabel(this);
     L_Zentiq->move(565, 304);
@@ -156,6 +176,8 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Shape1->setGeometry(10, Btn_TestGateway->y() + 51, 674, 1);
 
     setFixedSize(694, Btn_TestGateway->y() + 152);
+    L_Hint_Steps = hint("L_Hint_Steps", Btn_Prm_Gen);
+    L_Hint_TranslateTable = hint("L_Hint_TranslateTable", Btn_TranslateTable);
 
     m_updater = new TUpdaterLauncher(this);
     m_versionCheck = new TVersionCheck(makerBaseUrl(), 10000, this);
@@ -252,6 +274,8 @@ void TFQuiltoreFirmWare::FormShow()
 {
     Check_Conf_En_Translate_Table();
     Update_Step_States();
+    // The first step has the keyboard, not the Info button that happens to come first on screen.
+    Btn_New->setFocus(Qt::OtherFocusReason);
     if (!m_startProblems.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             for (const QString &problem : std::exchange(m_startProblems, {}))
@@ -342,8 +366,13 @@ void TFQuiltoreFirmWare::Update_Step_States()
         b->setToolTip(open ? QString() : Str(StringId::OpenCreateConfigurationFirst));
     }
     const bool table = open && m_workspace.TranslateTableEnabled;
+    const QString modeReason = Str(StringId::AvailableOnlyChooseUnder).arg(Str(93), Str(91), Str(20));
     Btn_TranslateTable->setEnabled(table);
-    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(StringId::OpenCreateConfigurationFirst) : Str(StringId::AvailableOnlyChooseUnder).arg(Str(93), Str(91), Str(20)));
+    Btn_TranslateTable->setToolTip(table ? QString() : !open ? Str(StringId::OpenCreateConfigurationFirst) : modeReason);
+    L_Hint_Steps->setText(Str(StringId::OpenCreateConfigurationFirst));
+    L_Hint_Steps->setVisible(!open);
+    L_Hint_TranslateTable->setText(modeReason);
+    L_Hint_TranslateTable->setVisible(open && !table);
 }
 
 void TFQuiltoreFirmWare::Change_Language()

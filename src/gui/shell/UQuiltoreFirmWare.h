@@ -70,6 +70,11 @@ public:
     TLbButton *Btn_CreateBin_USB = nullptr;
     TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
     TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
+    // Why the steps are greyed, beside them: a disabled button shows no tooltip. The first sits
+    // beside Step 2 while no configuration is open, the second beside the translate table while
+    // the operation mode leaves it out.
+    QLabel *L_Hint_Steps = nullptr;
+    QLabel *L_Hint_TranslateTable = nullptr;
     TLinkLabel *L_Zentiq = nullptr;
     QFrame *Shape1 = nullptr;
 
@@ -96,7 +101,7 @@ public:
     void Update_Device(int TypeUpdate);
     void Set_Lang();
     // Enables the steps that need an open configuration (and the translate table step by the
-    // operation mode), each disabled one with a tooltip that says why.
+    // operation mode); the hint beside them and each disabled one's tooltip say why.
     void Update_Step_States();
     void Change_Language() override;
     // Sends the version question; the link and the next interval follow its answer.

@@ -504,8 +504,12 @@ void TFTranslateTable_893::Btn_ExportClick()
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        exportCsvFile(dialog.selectedFiles().first());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString path = dialog.selectedFiles().first();
+        // A save dialog that just closes says nothing: tell where the rows went.
+        if (exportCsvFile(path))
+            showInformationMessage(this, Str(StringId::RowsWritten).arg(Model->table().lastFilledRow()).arg(QDir::toNativeSeparators(path)));
+    }
     Grid->setFocus();
 }
 

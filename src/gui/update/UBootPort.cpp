@@ -151,8 +151,12 @@ void TFBootPort::Btn_UpdateClick()
     request.port = selectedPortPath();
     request.updater = updaterPath();
     request.banks = Banks;
-    const Status started
-        = m_launcher.Start_Program(request, [this](const SendReport &report) { showSendOutcome(this, report); });
+    // As in the network wizard: a send that succeeded closes the wizard once its outcome is read.
+    const Status started = m_launcher.Start_Program(request, [this](const SendReport &report) {
+        showSendOutcome(this, report);
+        if (report.outcome == SendOutcome::Succeeded && isVisible())
+            accept();
+    });
     if (!started && !started.message().isEmpty())
         showErrorMessage(this, started.message());
 }

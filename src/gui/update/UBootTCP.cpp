@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include <utility>
+
 TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *parent)
     : TDialogFrame(parent)
     , m_workspace(workspace)
@@ -37,6 +39,9 @@ TFBootTCP::TFBootTCP(Workspace &workspace, UpdaterLauncher &launcher, QWidget *p
     // A check belongs to the address it checked: any edit of a field undoes it.
     for (QLineEdit *e : {E_IP1, E_IP2, E_IP3, E_IP4})
         connect(e, &QLineEdit::textChanged, this, &TFBootTCP::addressEdited);
+    // Enter in the address runs the check, as Ping does.
+    for (QLineEdit *e : {E_IP1, E_IP2, E_IP3, E_IP4})
+        connect(e, &QLineEdit::returnPressed, this, &TFBootTCP::LbButton1Click);
     E_IP1->installEventFilter(this);
     E_IP2->installEventFilter(this);
     E_IP3->installEventFilter(this);
@@ -133,6 +138,7 @@ void TFBootTCP::FormShow()
     L_IP_Address->setText(Str(58) + QStringLiteral("VU42893"));
     L_IP_Address->adjustSize();
     Esegui_Ping = false;
+    m_nextAfterCheck = false;
     m_checkedAddress.clear();
     E_IP1->setFocus();
 }
@@ -209,6 +215,9 @@ void TFBootTCP::showCheckResult(const ConnectionCheckResult &result)
 
     for (QWidget *w : std::initializer_list<QWidget *> {Btn_Ping, Btn_Next, Btn_Cancel, E_IP1, E_IP2, E_IP3, E_IP4})
         w->setEnabled(true);
+    // Next asked for this check: it goes on once the device is found; otherwise the result above says why not.
+    if (std::exchange(m_nextAfterCheck, false) && Esegui_Ping)
+        LbButton2Click();
 }
 
 void TFBootTCP::addressEdited()
@@ -225,7 +234,9 @@ void TFBootTCP::LbButton2Click()
     if (m_check->isRunning())
         return;
     if (!Esegui_Ping) {
-        showErrorMessage(this, Str(72));
+        // Nothing checked this address yet: check it now rather than call the device missing.
+        m_nextAfterCheck = true;
+        LbButton1Click();
         return;
     }
     showPage(2);
@@ -258,8 +269,13 @@ void TFBootTCP::LbButton4Click()
         showErrorMessage(this, Str(72));
         return;
     }
-    const Status started
-        = m_launcher.Start_Program(sendRequest(), [this](const SendReport &report) { showSendOutcome(this, report); });
+    // A send that succeeded ends the job of the wizard: it closes once the outcome is read. Any other
+    // outcome leaves it open on this page for another try.
+    const Status started = m_launcher.Start_Program(sendRequest(), [this](const SendReport &report) {
+        showSendOutcome(this, report);
+        if (report.outcome == SendOutcome::Succeeded && isVisible())
+            accept();
+    });
     if (!started && !started.message().isEmpty())
         showErrorMessage(this, started.message());
 }

@@ -58,7 +58,7 @@ public:
     void FormShow();
     void LbButton1Click();   // Btn_Ping: the connection check
     void PingReply(const EchoResult &reply);
-    void LbButton2Click();   // Btn_Next
+    void LbButton2Click();   // Btn_Next: on to page 2, checking the address first when no check found it
     void LbButton4Click();   // Btn_Update: the send
 
     bool checkRunning() const { return m_check->isRunning(); }
@@ -90,4 +90,5 @@ private:
     int m_page = 1;
     QString m_checkingAddress;   // the address of the check under way
     QString m_checkedAddress;
+    bool m_nextAfterCheck = false;   // Next started the check under way and goes on when it finds the device
 };

@@ -59,10 +59,10 @@ void showInformationMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-bool askYesNo(QWidget *parent, const QString &text)
+bool askYesNo(QWidget *parent, const QString &text, bool yesIsDefault)
 {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }

@@ -11,8 +11,9 @@ void showErrorMessage(QWidget *parent, const QString &text);
 void showErrorMessage(QWidget *parent, const QString &text, const QString &details);
 // A result the user should read, with an information icon.
 void showInformationMessage(QWidget *parent, const QString &text);
-// True for Yes.
-bool askYesNo(QWidget *parent, const QString &text);
+// True for Yes. Enter gives No, unless `yesIsDefault`: a question that confirms what the user
+// has just asked for defaults to Yes, one that would lose or delete something to No.
+bool askYesNo(QWidget *parent, const QString &text, bool yesIsDefault = false);
 // The width a message box needs to show `title` whole in its frame.
 int messageBoxTitleWidth(const QString &title);
 // A question whose two or three answers carry the caller's captions; returns the index of

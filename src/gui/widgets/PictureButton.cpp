@@ -1,6 +1,7 @@
 #include "PictureButton.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -41,6 +42,18 @@ QColor TLbButton::currentColor() const
     if (m_hovered)
         return m_hover;
     return m_normal;
+}
+
+void TLbButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isDefault()) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TLbButton::enterEvent(QEnterEvent *event)

@@ -29,6 +29,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Enter and Return press a focused button, as Space does: the steps and dialogs are walked
+    // with the keyboard, and these buttons are never a dialog's default.
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

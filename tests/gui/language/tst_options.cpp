@@ -7,6 +7,7 @@
 #include "UQuiltoreFirmWare.h"
 #include "USoftOptions.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -62,12 +63,14 @@ private slots:
     void flagPictures();
     void yesRelabelsAtOnceAndCancelKeepsTheSetting();
     void noChangesNothing();
+    void enterConfirmsTheLanguageChosen();
     void okSavesTheSettings();
     void checkBoxRules_data();
     void checkBoxRules();
     void noLanguageFile();
     void checkUpdateButtonShowsTheAnswer();
     void aboutBox();
+    void enterClosesAbout();
     void timerTickShowsTheLink();
 
 private:
@@ -394,6 +397,50 @@ void TstOptions::aboutBox()
     });
     QTest::mouseClick(m_main->Btn_Info, Qt::LeftButton);
     QVERIFY(seen);
+    QCOMPARE(about->result(), int(QDialog::Accepted));
+}
+
+// The question repeats what the user just chose: Enter answers it with Yes.
+void TstOptions::enterConfirmsTheLanguageChosen()
+{
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "English.lng"), "STR0 = Begin\n"));
+    QVERIFY(writeFile(joinPath(m_ws.LanguageFolder, "German.lng"), germanFile()));
+    TFSoftOptions *d = showOptions();
+    QString asked;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        if (box->isVisible())
+            box->reject();   // Enter did not answer it
+    });
+    poll.start();
+    QTest::mouseClick(d->L_L[1], Qt::LeftButton);
+    QTRY_VERIFY(!poll.isActive());
+    QCOMPARE(asked, QStringLiteral("Do you want to change the Language from English to German?"));
+    QCOMPARE(d->Language_In_Use, QStringLiteral("German"));
+    QCOMPARE(m_main->L_Begin->text(), QStringLiteral("Anfang"));
+    d->hide();
+}
+
+void TstOptions::enterClosesAbout()
+{
+    TFAbout *about = m_main->FAbout;
+    bool closed = false;
+    onNextModal("TFAbout", [&closed](QWidget *w) {
+        auto *a = static_cast<TFAbout *>(w);
+        QTest::keyClick(a, Qt::Key_Return);
+        closed = !a->isVisible();
+        if (!closed)
+            a->done(QDialog::Rejected);
+    });
+    QTest::mouseClick(m_main->Btn_Info, Qt::LeftButton);
+    QVERIFY(closed);
     QCOMPARE(about->result(), int(QDialog::Accepted));
 }
 

@@ -177,6 +177,9 @@ void TstShippedLanguages::windowsHoldTheLongestTexts()
     }
     for (QLabel *l : {main.L_Begin, main.L_Name_Conf, main.L_Name_Conf_L2})
         QVERIFY2(textInside(l, &main), qPrintable(language + ": " + l->text()));
+    // The reasons beside greyed steps, wrapped within their rows.
+    for (QLabel *l : {main.L_Hint_Steps, main.L_Hint_TranslateTable})
+        QVERIFY2(!l->text().isEmpty() && l->heightForWidth(l->width()) <= l->height(), qPrintable(language + ": " + l->text()));
     saveScreenshot(&main, "main_" + language);
 
     TFSoftOptions *d = main.FSoftOptions;

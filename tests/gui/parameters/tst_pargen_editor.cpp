@@ -18,6 +18,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Par;
 
 namespace {
@@ -63,6 +65,7 @@ private slots:
     void rangeHintsAndRefusedValues_data();
     void rangeHintsAndRefusedValues();
     void cancelTwoBytesNeedsSpecialCommand();
+    void dnsBoxesFollowEnableDns();
     void mainWindowFollowsMode();
     void screenshots();
 
@@ -390,7 +393,7 @@ void TestParGenEditor::dotKey()
 {
     QFETCH(QString, box);
     QFETCH(QString, focus);
-    open("<Device_Select>1</Device_Select><WiFi_EN_DHCP>1</WiFi_EN_DHCP>");
+    open("<Device_Select>1</Device_Select><WiFi_EN_DHCP>1</WiFi_EN_DHCP><Eth_Conn_Enable_DNS>1</Eth_Conn_Enable_DNS>");
     auto *start = m_editor->findChild<QLineEdit *>(box);
     QVERIFY(start);
     start->clear();
@@ -751,6 +754,29 @@ void TestParGenEditor::cancelTwoBytesNeedsSpecialCommand()
     namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_EnSpecialCmd")->click();
     QVERIFY(!namedChild<QCheckBox>(m_editor, "CB_ModbusTCPSlave_CancTwoByte")->isEnabled());
     QVERIFY(m_editor->values().checked(Cancel_AA55));
+}
+
+// The DNS addresses can be typed only while Enable DNS is ticked; off, they are kept but not checked.
+void TestParGenEditor::dnsBoxesFollowEnableDns()
+{
+    open("<Device_Select>1</Device_Select><Eth_Conn_Enable_DNS>0</Eth_Conn_Enable_DNS>");
+    auto *enable = namedChild<QCheckBox>(m_editor, "CB_EthConn_Enable_DNS");
+    QList<QLineEdit *> boxes;
+    for (const char *prefix : {"E_EthConn_Pri_DNS_IP", "E_EthConn_Sec_DNS_IP"})
+        for (int i = 1; i <= 4; ++i)
+            boxes << namedChild<QLineEdit>(m_editor, QLatin1String(prefix) + QString::number(i));
+    auto enabledBoxes = [&] {
+        return int(std::count_if(boxes.begin(), boxes.end(), [](QLineEdit *b) { return b->isEnabled(); }));
+    };
+    QCOMPARE(enabledBoxes(), 0);
+    boxes.first()->setText(QStringLiteral("999"));
+    QVERIFY(m_editor->Controllo_Dati());   // kept, not checked
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2));
+    QVERIFY(enable->isChecked());
+    QCOMPARE(enabledBoxes(), 8);
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(6, enable->height() / 2));
+    QCOMPARE(enabledBoxes(), 0);
+    QCOMPARE(m_editor->values().text(Eth_Conn_Primary_DNS1), QStringLiteral("999"));
 }
 
 void TestParGenEditor::mainWindowFollowsMode()

@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "UQuiltoreFirmWare.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
@@ -57,6 +58,7 @@ private slots:
     void newConfiguration_data();
     void newConfiguration();
     void enterCreatesConfiguration();
+    void keyboardStartsAtStepOne();
     void openPreselection_data();
     void openPreselection();
     void modeEnablesTranslateTable_data();
@@ -90,6 +92,11 @@ void TestMainWindow::firstStart()
             QVERIFY(!b->isEnabled());
             QCOMPARE(b->toolTip(), Str(StringId::OpenCreateConfigurationFirst));
         }
+        // A disabled button shows no tooltip: the reason stands beside the steps.
+        auto *hint = w.findChild<QLabel *>(QStringLiteral("L_Hint_Steps"));
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->text(), Str(StringId::OpenCreateConfigurationFirst));
+        QVERIFY(!w.findChild<QLabel *>(QStringLiteral("L_Hint_TranslateTable"))->isVisible());
         // A step that still gets through is refused as before.
         BoxAnswerer boxes;
         for (TLbButton *b : {w.Btn_Prm_Gen, w.Btn_Enable_Functions, w.Btn_CreateBin_UDP, w.Btn_TestGateway,
@@ -213,6 +220,27 @@ void TestMainWindow::enterCreatesConfiguration()
     QCOMPARE(next.ActiveConfigName, QStringLiteral("Dryer"));
 }
 
+// The keyboard starts on the first step and Enter presses the step it is on.
+void TestMainWindow::keyboardStartsAtStepOne()
+{
+    QTemporaryDir dir;
+    Workspace ws;
+    TFQuiltoreFirmWare w(ws, dir.path());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.Btn_New);
+    QTest::keyClick(w.Btn_New, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.Btn_Open);
+    QTest::keyClick(w.Btn_Open, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.Btn_New);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        drive("TFNew_Project", [&] { QTest::keyClick(w.Btn_New, key); },
+              [](QWidget *d) { static_cast<QDialog *>(d)->reject(); });
+    }
+    w.close();
+}
+
 void TestMainWindow::openPreselection_data()
 {
     QTest::addColumn<QStringList>("folders");
@@ -297,6 +325,17 @@ void TestMainWindow::modeEnablesTranslateTable()
     });
     QCOMPARE(ws.ActiveConfigName, QStringLiteral("B"));
     QCOMPARE(w.Btn_TranslateTable->isEnabled(), enabled);
+    // Which mode the table needs is written beside it, whole, while it is greyed.
+    auto *hint = w.findChild<QLabel *>(QStringLiteral("L_Hint_TranslateTable"));
+    QVERIFY(hint);
+    QCOMPARE(hint->isVisible(), !enabled);
+    if (!enabled) {
+        QCOMPARE(hint->text(), Str(StringId::AvailableOnlyChooseUnder).arg(Str(93), Str(91), Str(20)));
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+        QVERIFY(w.rect().contains(hint->geometry()));
+        saveScreenshot(&w, QStringLiteral("main-window-mode-hint"));
+    }
+    QVERIFY(!w.findChild<QLabel *>(QStringLiteral("L_Hint_Steps"))->isVisible());
     QCOMPARE(ws.TranslateTableEnabled, enabled);
     QCOMPARE(w.Version_893Wifi, wifi);
     w.close();

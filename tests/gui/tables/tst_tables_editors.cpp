@@ -828,7 +828,13 @@ void TestTablesEditors::translateExport()
     showActive(&f);
     f.Model->setData(f.Model->index(0, ColMnemonic), QStringLiteral("Caff\u00e8, \"north\"; east"));
     onNextModal("QFileDialog", [&](QWidget *w) { chooseFile(static_cast<QFileDialog *>(w), csv); });
-    f.Btn_Export->click();
+    {
+        // Done: the rows and the file are named.
+        BoxAnswerer told;
+        f.Btn_Export->click();
+        QTRY_COMPARE(told.texts, QStringList {QStringLiteral("5 rows written to \"%1\".").arg(QDir::toNativeSeparators(csv))});
+        QCOMPARE(told.icons.value(0), QMessageBox::Information);
+    }
     const QByteArray bytes = readFile(csv);
     QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" "Data Type"), bytes.left(40).constData());
     QCOMPARE(bytes.count("\r\n"), 6);

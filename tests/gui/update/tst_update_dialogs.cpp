@@ -143,6 +143,8 @@ private slots:
     void outcomesInTheWindows_data();
     void outcomesInTheWindows();
     void editAfterTheCheck();
+    void nextAndEnterRunTheCheck_data();
+    void nextAndEnterRunTheCheck();
     void missingFirmwareIsToldFirst();
     void backAndCancelOnPage2();
     void likelyMistakesAreAskedAboutFirst();
@@ -258,9 +260,13 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(!dlg->Esegui_Ping);
     QCOMPARE(dlg->ping_, 2);
     saveScreenshot(dlg, QStringLiteral("boottcp_page1_not_found"));
+    // Next checks again, and stays while nothing answers; the result says so, no box on top of it.
+    pinger.calls = 0;
     dlg->Btn_Next->click();
-    QTRY_COMPARE(boxes.texts, QStringList {Str(72)});
-    QCOMPARE(boxes.icons, QList<QMessageBox::Icon> {QMessageBox::Critical});
+    QTRY_VERIFY(!dlg->checkRunning());
+    QVERIFY(pinger.calls.load() > 0);
+    QCOMPARE(dlg->LPing->text(), Str(70));
+    QVERIFY(boxes.texts.isEmpty());
     QVERIFY(dlg->Btn_Ping->isVisible());
 
     // Letters in a field: no request at all.
@@ -311,7 +317,7 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     dlg->CB_Firmware->setChecked(false);
     dlg->Btn_Update->click();
     waitForUpdater();
-    QTRY_COMPARE(boxes.texts.size(), 2);
+    QTRY_COMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.last(), Str(StringId::UpdaterEndedCode0));   // the outcome, told
     QCOMPARE(boxes.icons.last(), QMessageBox::Information);
     bool ran = false;
@@ -324,15 +330,18 @@ void TestUpdateDialogs::networkDialogWalkThrough()
     QVERIFY(flat.contains(QStringLiteral("Ethernet_Update/Operations/Operation[1]/Ope_FileName=")
                           + QDir::toNativeSeparators(m_ws.ConfigFolder + QStringLiteral("/bin/") + kUpdaterBankKName)));
     QCOMPARE(flat.filter(QRegularExpression(QStringLiteral("Ope_Bank_Type=1$"))).size(), 0);
-    QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
+    QTRY_VERIFY(!dlg->isVisible());   // done: the wizard closes once the outcome is read
 
     // A document that cannot be written: a message with the reason, and no updater.
+    dlg->show();
+    passCheck(dlg, pinger);
     QFile::remove(updater + QStringLiteral(".args"));
     const QString document = QDir(m_program).filePath(QStringLiteral("Ethernet_Update.xml"));
     QVERIFY(QFile::remove(document));
     QVERIFY(writeFile(document + QStringLiteral("/in-the-way"), "x"));
     dlg->Btn_Update->click();
-    QTRY_COMPARE(boxes.texts.size(), 3);
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(dlg->Btn_Update->isVisible());   // not sent: stays on page 2
     QVERIFY(!m_main->updaterRunning());
     QVERIFY(boxes.texts.last().contains(QStringLiteral("Ethernet_Update.xml")));
     recordedArguments(updater, &ran);
@@ -536,7 +545,7 @@ void TestUpdateDialogs::portDialogWalkThrough()
                                  m_ws.ConfigFolder + QStringLiteral("/bin/")}));
 #endif
     QVERIFY(m_ws.MasterFolder.contains(QLatin1Char(' ')) && m_ws.ConfigFolder.contains(QLatin1Char(' ')));
-    QVERIFY(dlg->Btn_Update->isVisible());
+    QTRY_VERIFY(!dlg->isVisible());   // sent: the wizard closed after the outcome
     // The record names the port and keeps the command line.
     const SendRecordSummary sent = listSendRecords(m_ws.ConfigFolder).value(0);
     QCOMPARE(sent.via, usb ? QStringLiteral("usb") : QStringLiteral("serial"));
@@ -640,7 +649,11 @@ void TestUpdateDialogs::outcomesInTheWindows()
         QVERIFY(told.details.isEmpty());
     else
         QVERIFY2(told.details.contains(printed.trimmed()), qPrintable(told.details));
-    QVERIFY(dlg->Btn_Update->isVisible());   // stays on page 2
+    // A send that succeeded closes the wizard; any other outcome leaves it on page 2 for another try.
+    if (outcome == QLatin1String("succeeded"))
+        QTRY_VERIFY(!dlg->isVisible());
+    else
+        QVERIFY(dlg->isVisible() && dlg->Btn_Update->isVisible());
 
     // The send from the windows left its record, with the same words.
     const QList<SendRecordSummary> records = listSendRecords(m_ws.ConfigFolder);
@@ -691,9 +704,14 @@ void TestUpdateDialogs::editAfterTheCheck()
     QVERIFY(!dlg->Esegui_Ping);
     QVERIFY(dlg->LPing->text().isEmpty());
     {
+        // Next checks the new address first; nothing answers there, so it stays.
         BoxAnswerer boxes;
+        pinger.answer = false;
         dlg->Btn_Next->click();
-        QTRY_COMPARE(boxes.texts, QStringList {Str(72)});
+        QTRY_VERIFY(!dlg->checkRunning());
+        QCOMPARE(dlg->LPing->text(), Str(70));
+        QVERIFY(boxes.texts.isEmpty());
+        pinger.answer = true;
     }
     QVERIFY(dlg->E_IP1->isVisible() && !dlg->Btn_Update->isVisible());
     QCOMPARE(m_ws.LastIpAddress, QStringLiteral("127.0.0.1"));
@@ -710,6 +728,47 @@ void TestUpdateDialogs::editAfterTheCheck()
     answerNextBox([&] { dlg->Btn_Update->click(); });
     const LoadedDocument seen = parseXmlDocument(readFile(updater + QStringLiteral(".seen.xml")));
     QVERIFY(flattenDocument(seen.doc).contains(QStringLiteral("Ethernet_Update/IP_Address_Dev=127.0.0.10")));
+    dlg->hide();
+}
+
+void TestUpdateDialogs::nextAndEnterRunTheCheck_data()
+{
+    QTest::addColumn<bool>("enter");      // Enter in the last field; otherwise a click on Next
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<bool>("page2");
+    QTest::newRow("Next, device answers") << false << true << true;
+    QTest::newRow("Next, silent") << false << false << false;
+    QTest::newRow("Enter, device answers") << true << true << false;
+    QTest::newRow("Enter, silent") << true << false << false;
+}
+
+// Next and Enter in the address do not need Ping pressed first: both check the address typed.
+void TestUpdateDialogs::nextAndEnterRunTheCheck()
+{
+    QFETCH(bool, enter);
+    QFETCH(bool, answers);
+    QFETCH(bool, page2);
+    TFBootTCP *dlg = m_main->FBootTCP;
+    FakePinger pinger;
+    pinger.answer = answers;
+    dlg->Ping = &pinger;
+    dlg->PingTiming.budgetMs = 300;
+    m_ws.LastIpAddress = QStringLiteral("127.0.0.1");
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QApplication::setActiveWindow(dlg);
+    BoxAnswerer boxes;
+    if (enter)
+        QTest::keyClick(dlg->E_IP4, Qt::Key_Return);
+    else
+        QTest::mouseClick(dlg->Btn_Next, Qt::LeftButton);
+    QTRY_VERIFY(pinger.calls.load() > 0);
+    QTRY_VERIFY(!dlg->checkRunning());
+    QCOMPARE(dlg->LPing->text(), Str(answers ? 69 : 70));
+    QCOMPARE(dlg->Esegui_Ping, answers);
+    QCOMPARE(dlg->Btn_Update->isVisible(), page2);
+    QCOMPARE(dlg->E_IP1->isVisible(), !page2);
+    QVERIFY(boxes.texts.isEmpty());   // the result is on the page, no box on top of it
     dlg->hide();
 }
 
