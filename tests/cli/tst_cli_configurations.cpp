@@ -206,9 +206,9 @@ void TestCliConfigurations::refusals_data()
     QTest::addColumn<QString>("err");   // the first line of stderr
 
     QTest::newRow("duplicate onto an existing name") << QStringList {"duplicate", "kiln", "Pump Station"} << 1
-                                                     << "quiltor-cli duplicate: " + Str(31);
+                                                     << "quiltor-cli duplicate: " + Str(StringId::ConfigurationNameTaken);
     QTest::newRow("rename out of PROJECTS") << QStringList {"rename", "kiln", "../kiln"} << 1
-                                            << "quiltor-cli rename: " + Str(30);
+                                            << "quiltor-cli rename: " + Str(StringId::ConfigurationNameForbidden);
     QTest::newRow("rename from out of PROJECTS") << QStringList {"rename", "..", "x"} << 1
                                                  << "quiltor-cli rename: " + Str(StringId::ConfigurationNoLongerExists).arg(QStringLiteral(".."));
     QTest::newRow("duplicate of nothing") << QStringList {"duplicate", "Nothing", "x"} << 1

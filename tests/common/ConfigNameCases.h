@@ -12,15 +12,15 @@ inline void addConfigNameCases()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("message");
 
-    QTest::newRow("empty") << "" << 32;
-    QTest::newRow("existing") << "Pump Station" << 31;
-    QTest::newRow("separator") << "a/b" << 30;
-    QTest::newRow("backslash") << "..\\evil" << 30;
-    QTest::newRow("dot dot") << ".." << 30;
-    QTest::newRow("colon") << "Line:3" << 30;
-    QTest::newRow("question mark") << "Line?" << 30;
-    QTest::newRow("control character") << "Line\t3" << 30;
-    QTest::newRow("the program's staging name") << ".quiltor-staging-x" << 30;
+    QTest::newRow("empty") << "" << int(StringId::ConfigurationNameEmpty);
+    QTest::newRow("existing") << "Pump Station" << int(StringId::ConfigurationNameTaken);
+    QTest::newRow("separator") << "a/b" << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("backslash") << "..\\evil" << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("dot dot") << ".." << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("colon") << "Line:3" << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("question mark") << "Line?" << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("control character") << "Line\t3" << int(StringId::ConfigurationNameForbidden);
+    QTest::newRow("the program's staging name") << ".quiltor-staging-x" << int(StringId::NameMustNotBeginDot);
     QTest::newRow("valid") << "Line 3 (north)" << 0;
     QTest::newRow("valid, blanks inside") << "Kiln  2" << 0;
     QTest::newRow("valid, not ASCII") << "Kühlhaus Süd" << 0;

@@ -226,7 +226,7 @@ ConfigurationResult importConfiguration(const QString &projectsFolder, const QSt
     // The name the user gave is judged first: it is what they can mend at once.
     const QString target = name.isEmpty() ? archive.name : name;
     if (const int code = checkNewConfigurationName(projectsFolder, target)) {
-        r.message = code == 31 ? Str(StringId::ConfigurationNamedAlreadyExists).arg(target) : Str(code);
+        r.message = code == StringId::ConfigurationNameTaken ? Str(StringId::ConfigurationNamedAlreadyExists).arg(target) : Str(code);
         return r;
     }
     // What would not open as a configuration is not imported as one.

@@ -67,12 +67,16 @@ bool isAcceptableConfigName(const QString &name)
 int newConfigurationNameProblem(const QString &name)
 {
     if (name.isEmpty())
-        return 32;
+        return StringId::ConfigurationNameEmpty;
     // First, before anything else looks at it: a name past the file system's limit makes its calls fail.
     if (name.size() > kMaxConfigNameLength)
         return StringId::NameTooLongMost;
-    if (!isAcceptableConfigName(name))
-        return 30;
+    if (!isAcceptableConfigName(name)) {
+        // The program's own staging names are refused for their leading dot, which is what the user sees.
+        if (name.startsWith(QLatin1String(kStagingPrefix)) && isAcceptableConfigName(name.mid(1)))
+            return StringId::NameMustNotBeginDot;
+        return StringId::ConfigurationNameForbidden;
+    }
     for (const QChar c : name) {
         if (isInvisible(c))
             return StringId::NameHoldsControlCharacter;
@@ -93,7 +97,7 @@ int checkNewConfigurationName(const QString &projectsFolder, const QString &name
     // A dangling link counts as taken: creating through it would write wherever it points.
     const QFileInfo target(joinPath(projectsFolder, name));
     if (target.exists() || target.isSymLink())
-        return 31;
+        return StringId::ConfigurationNameTaken;
     // Another name in another case: one folder on Windows and macOS, two that look alike elsewhere.
     const QStringList present = QDir(projectsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                | QDir::NoDotAndDotDot);

@@ -385,7 +385,7 @@ bool completeStaging(const QString &staging, const QList<QPair<QString, QByteArr
     const QString target = joinPath(projectsFolder, name);
     // Renaming never replaces: a folder that appeared under the name in the meantime stays as it is.
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink() || !QDir().rename(staging, target))
-        return fail(QFileInfo(target).exists() ? Str(31)
+        return fail(QFileInfo(target).exists() ? Str(StringId::ConfigurationNameTaken)
                                                : Str(StringId::FolderCouldNotMade).arg(QDir::toNativeSeparators(target)));
     return true;
 }
@@ -486,7 +486,7 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
     const QString target = joinPath(projects, newName);
     int code = checkNewConfigurationName(projects, newName, name);
     // On a file system that ignores letter case the new name finds the folder itself.
-    const bool caseOnly = code == 31 && newName.compare(name, Qt::CaseInsensitive) == 0 && sameFolder(source, target);
+    const bool caseOnly = code == StringId::ConfigurationNameTaken && newName.compare(name, Qt::CaseInsensitive) == 0 && sameFolder(source, target);
     if (code != 0 && !caseOnly) {
         r.message = Str(code);
         return r;
@@ -517,7 +517,7 @@ ConfigurationResult renameConfiguration(Workspace &workspace, const QString &nam
         renamed = QDir().rename(source, target);
     }
     if (!renamed) {
-        r.message = Str(StringId::ConfigurationCouldNotRenamed).arg(name, QFileInfo(target).exists() ? Str(31)
+        r.message = Str(StringId::ConfigurationCouldNotRenamed).arg(name, QFileInfo(target).exists() ? Str(StringId::ConfigurationNameTaken)
                                                                    : Str(StringId::FileSystemRefused));
         return r;
     }

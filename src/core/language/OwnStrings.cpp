@@ -448,10 +448,10 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Bank files given to the updater: %1", // 1127 BankFilesGivenToUpdater
     u"No trash could take the configuration \"%1\" (%2).\nDelete it permanently? This cannot be undone.", // 1128 DeletePermanentlyNoTrash
     u"The configuration \"%1\" could not be deleted: %2", // 1129 ConfigurationCouldNotDeleted
-    u" ", // 1130
-    u" ", // 1131
-    u" ", // 1132
-    u" ", // 1133
+    u"Type a name for the configuration.", // 1130 ConfigurationNameEmpty
+    u"A configuration name cannot hold \\ / < > : \" | ? * or a control character, and cannot be \".\" or \"..\".", // 1131 ConfigurationNameForbidden
+    u"A configuration of that name already exists. Choose another name.", // 1132 ConfigurationNameTaken
+    u"The folder of the configuration \"%1\" could not be made.", // 1133 ConfigurationFolderNotMade
     u" ", // 1134
     u" ", // 1135
     u" ", // 1136

@@ -361,6 +361,10 @@ enum Id : int {
     BankFilesGivenToUpdater = 1127,
     DeletePermanentlyNoTrash = 1128,
     ConfigurationCouldNotDeleted = 1129,
+    ConfigurationNameEmpty = 1130,
+    ConfigurationNameForbidden = 1131,
+    ConfigurationNameTaken = 1132,
+    ConfigurationFolderNotMade = 1133,
     HoldsEntriesConfigurationArchive = 1144,
 };
 } // namespace StringId

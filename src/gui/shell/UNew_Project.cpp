@@ -67,7 +67,7 @@ void TFNew_Project::Btn_OKClick()
     }
     const QString folder = joinPath(m_workspace.ProjectsFolder, name);
     if (!QDir().mkdir(folder)) {
-        showErrorMessage(this, Str(30));
+        showErrorMessage(this, Str(StringId::ConfigurationFolderNotMade).arg(name));
         return;
     }
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));

@@ -450,7 +450,7 @@ void TFOpenConf::Import_Configuration()
     QString imported;
     const bool done = FConfigName->run(Str(StringId::ImportConfiguration), Str(StringId::NameImportedConfiguration), freeConfigurationName(m_workspace.ProjectsFolder, archive.name), [&](const QString &name) {
         if (name.isEmpty())
-            return Str(32);
+            return Str(StringId::ConfigurationNameEmpty);
         const ConfigurationResult r = importConfiguration(m_workspace.ProjectsFolder, path, name, &imported);
         return r.ok ? QString() : r.message;
     });

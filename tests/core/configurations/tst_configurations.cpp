@@ -220,7 +220,7 @@ void TestConfigurations::nameRules()
             QCOMPARE(QFileInfo::exists(f.folder(QStringLiteral("Source"))), operation != QLatin1String("rename"));
         } else {
             QVERIFY(!r.ok);
-            const QString expected = operation == QLatin1String("import") && message == 31
+            const QString expected = operation == QLatin1String("import") && message == StringId::ConfigurationNameTaken
                                          ? Str(StringId::ConfigurationNamedAlreadyExists).arg(name)
                                          : Str(message);
             QCOMPARE(r.message, expected);

@@ -310,7 +310,7 @@ void TestOpenDialog::duplicateByKeyboard()
         QVERIFY(!dlg->Model->summaryAt(dlg->currentRow()).lastSend.isValid());   // no history copied
         QTest::mouseClick(dlg->Btn_Cancel, Qt::LeftButton);
     });
-    QCOMPARE(boxes.texts, QStringList {Str(31)});
+    QCOMPARE(boxes.texts, QStringList {Str(StringId::ConfigurationNameTaken)});
     QVERIFY(ws.ActiveConfigName.isEmpty());   // duplicating opens nothing
     w.close();
 }
