@@ -80,6 +80,22 @@ inline bool writeStandInUpdater(const QString &path, const QByteArray &steps = {
 #endif
 }
 
+// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
+// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
+#ifdef Q_OS_WIN
+inline constexpr int kStartMs = 8000;
+#else
+inline constexpr int kStartMs = 0;
+#endif
+
+// A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
+// in PROGRAM.pid.
+inline bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
+{
+    return writeStandInUpdater(path, "pid\n" + (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
+                                         + "exit " + QByteArray::number(exitCode));
+}
+
 // A stand-in updater that records what it was given and exits with `exitCode`.
 inline bool writeRecordingUpdater(const QString &path, int exitCode = 0)
 {

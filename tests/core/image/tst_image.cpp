@@ -1,6 +1,7 @@
 // The bank files are compared whole against bytes laid out here by hand, field by
 // field, so that a wrong offset, width or order in the builder shows up.
 #include "Configuration.h"
+#include "ImageTestSupport.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "USaveBincc.h"
@@ -88,19 +89,6 @@ QByteArray fixtureEntries7()
                                    .replace(' ', ""));
 }
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(QUILTOR_FIXTURES "/image/") + name;
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QString &f : src.entryList(QDir::Files))
-        QVERIFY(QFile::copy(src.filePath(f), QDir(to).filePath(f)));
-}
-
 using Elements = QList<QPair<QString, QString>>;
 
 // "A=1;B=x" as element name/text pairs.
@@ -138,15 +126,6 @@ QByteArray varXml(int rows)
 const char *const kStrictBankA = "TCP_IP1=10;TCP_IP2=1;TCP_IP3=2;TCP_IP4=3;TCP_SUB1=255;TCP_SUB2=255;TCP_SUB3=0;"
                                  "TCP_SUB4=0;TCP_GAT1=10;TCP_GAT2=1;TCP_GAT3=0;TCP_GAT4=254;TCP_PORT=502;BAUD=7;"
                                  "PARITY=0;TIME_OUT=1000;MODE=1;SEL_SER=0;";
-
-QMap<QString, QByteArray> readBin(const QString &configFolder)
-{
-    QMap<QString, QByteArray> out;
-    const QDir bin(QDir(configFolder).filePath(QStringLiteral("bin")));
-    for (const QString &f : bin.entryList(QDir::Files | QDir::Hidden))
-        out.insert(f, readFile(bin.filePath(f)));
-    return out;
-}
 
 bool buildAndWrite(const QString &folder, QString *error = nullptr)
 {
@@ -278,7 +257,7 @@ void TestImage::defaultsWithoutDocuments()
 void TestImage::plainFixtureWholeFiles()
 {
     const QString f = folder(QStringLiteral("plain"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     QString error;
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
     const auto files = readBin(f);
@@ -327,7 +306,7 @@ void TestImage::plainFixtureWholeFiles()
 void TestImage::wifiFixtureWholeFiles()
 {
     const QString f = folder(QStringLiteral("wifi"));
-    copyFolder(fixture(QStringLiteral("wifi")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("wifi")), f);
     QString error;
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
     const auto files = readBin(f);
@@ -540,7 +519,7 @@ void TestImage::bankAStopsAtFirstFailedRead()
     // Row 2's TCP_ADDRESS is not a number: bank_A keeps row 1 and row 2's data type only,
     // and never reaches the parameters; the 8-byte tables take the fallback instead.
     const QString f = folder(QStringLiteral("bankAstop"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     QByteArray var = readFile(QDir(f).filePath(QStringLiteral("var.xml")));
     var.replace("TCP_ADDRESS=\"65535\"", "TCP_ADDRESS=\"x65535\"");
     writeFile(QDir(f).filePath(QStringLiteral("var.xml")), var);
@@ -562,7 +541,7 @@ void TestImage::bankAStopsAtFirstFailedRead()
 void TestImage::bankAWithoutParameters()
 {
     const QString f = folder(QStringLiteral("bankAnopar"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     QFile::remove(QDir(f).filePath(QStringLiteral("ParGen.xml")));
     QString error;
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
@@ -695,7 +674,7 @@ void TestImage::readDeviceVariant()
 void TestImage::deviceSelectTwoWritesOnlyWiFiFiles()
 {
     const QString f = folder(QStringLiteral("select2"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     QString error;
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
     const auto plainFiles = readBin(f);
@@ -727,8 +706,8 @@ void TestImage::rootIsTheDocumentElement()
         const QString f = folder(QStringLiteral("rootrules"));
         QDir(bare).removeRecursively();
         QDir(f).removeRecursively();
-        copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), bare);
-        copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
+        copyFolderFiles(imageFixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), bare);
+        copyFolderFiles(imageFixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
         for (const char *name : {"ParGen.xml", "var.xml", "EnableFunctions.xml"}) {
             const QString path = QDir(f).filePath(QLatin1String(name));
             writeFile(path, prefix + readFile(path));
@@ -751,7 +730,7 @@ void TestImage::nonElementRow()
     for (const bool wifi : {false, true}) {
         const QString f = folder(QStringLiteral("nonelement"));
         QDir(f).removeRecursively();
-        copyFolder(fixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
+        copyFolderFiles(imageFixture(wifi ? QStringLiteral("wifi") : QStringLiteral("plain")), f);
         const QString path = QDir(f).filePath(QStringLiteral("var.xml"));
         QByteArray var = readFile(path);
         var.replace("  <row DATA_TYPE=\"1\"", "  <!-- spare -->\n  <row DATA_TYPE=\"1\"");
@@ -793,7 +772,7 @@ void TestImage::malformedDocument()
     QFETCH(bool, fails);
     const QString f = folder(QStringLiteral("malformed"));
     QDir(f).removeRecursively();
-    copyFolder(fixture(fixtureName), f);
+    copyFolderFiles(imageFixture(fixtureName), f);
     QString error;
     QVERIFY2(buildAndWrite(f, &error), qPrintable(error));
     const auto before = readBin(f);
@@ -849,7 +828,7 @@ void TestImage::unwritableBin()
 {
     // "bin" is a file: nothing can be written, and the user is told where.
     const QString f = folder(QStringLiteral("binfile"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     const QString bin = QDir(f).filePath(QStringLiteral("bin"));
     writeFile(bin, "not a folder");
     QString error;
@@ -861,7 +840,7 @@ void TestImage::unwritableBin()
 
     // A read-only "bin" that holds the files of an earlier update: they stay as they were.
     const QString g = folder(QStringLiteral("binreadonly"));
-    copyFolder(fixture(QStringLiteral("wifi")), g);
+    copyFolderFiles(imageFixture(QStringLiteral("wifi")), g);
     QVERIFY(buildAndWrite(g, &error));
     const auto before = readBin(g);
     const QString par = QDir(g).filePath(QStringLiteral("ParGen.xml"));
@@ -890,7 +869,7 @@ void TestImage::failedWriteKeepsOldFiles()
 {
     // bank2.bin cannot be replaced: none of the files is, not even those before it.
     const QString f = folder(QStringLiteral("partial"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     const QDir bin(QDir(f).filePath(QStringLiteral("bin")));
     QDir().mkpath(bin.path());
     for (const QString &name : bankFileNames(0))
@@ -945,7 +924,7 @@ void TestImage::cliFailures()
     QVERIFY(!QFileInfo::exists(folder(QStringLiteral("no-such-configuration"))));
 
     const QString f = folder(QStringLiteral("climalformed"));
-    copyFolder(fixture(QStringLiteral("plain")), f);
+    copyFolderFiles(imageFixture(QStringLiteral("plain")), f);
     writeFile(QDir(f).filePath(QStringLiteral("ParGen.xml")), "<General_Parameter><MODE>1</General_Parameter>");
     QCOMPARE(run({QStringLiteral("build"), f}, &err), 1);
     QVERIFY2(err.contains(QStringLiteral("ParGen.xml")) && err.contains(QStringLiteral("line 1, column")), qPrintable(err));

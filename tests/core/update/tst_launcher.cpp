@@ -18,22 +18,6 @@
 
 namespace {
 
-// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
-// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
-#ifdef Q_OS_WIN
-constexpr int kStartMs = 8000;
-#else
-constexpr int kStartMs = 0;
-#endif
-
-// A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
-// in PROGRAM.pid.
-bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
-{
-    return writeStandInUpdater(path, "pid\n" + (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
-                                         + "exit " + QByteArray::number(exitCode));
-}
-
 #ifndef Q_OS_WIN
 // A file that the system takes for a Windows program: an MZ header pointing to a PE signature.
 QByteArray windowsProgramImage()

@@ -4,6 +4,7 @@
 
 #include "BankFiles.h"
 #include "SendService.h"
+#include "ImageTestSupport.h"
 #include "TestSupport.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -23,48 +24,6 @@
 #include <QtTest>
 
 #include <optional>
-
-namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(QUILTOR_FIXTURES "/image/") + name;
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QString &f : src.entryList(QDir::Files))
-        QVERIFY(QFile::copy(src.filePath(f), QDir(to).filePath(f)));
-}
-
-QMap<QString, QByteArray> readBin(const QString &configFolder)
-{
-    QMap<QString, QByteArray> out;
-    const QDir bin(QDir(configFolder).filePath(QStringLiteral("bin")));
-    for (const QString &f : bin.entryList(QDir::Files | QDir::Hidden))
-        out.insert(f, readFile(bin.filePath(f)));
-    return out;
-}
-
-// What starting a stand-in updater costs beyond the run itself: nothing to speak of for a shell script; a
-// Windows program run under Wine on a busy machine can take seconds to load its DLLs.
-#ifdef Q_OS_WIN
-constexpr int kStartMs = 8000;
-#else
-constexpr int kStartMs = 0;
-#endif
-
-// A stand-in updater that runs `sleepMs` and then exits with `exitCode`, and leaves its process id
-// in PROGRAM.pid.
-bool writeFakeUpdater(const QString &path, int exitCode, int sleepMs = 0)
-{
-    return writeStandInUpdater(path, "pid\n" + (sleepMs > 0 ? "sleep " + QByteArray::number(sleepMs) + "\n" : QByteArray())
-                                         + "exit " + QByteArray::number(exitCode));
-}
-
-} // namespace
 
 class TestMainWindowRoad : public QObject
 {
@@ -98,7 +57,7 @@ void TestMainWindowRoad::cliBuildMatchesMainWindow()
     Workspace ws;
     auto *window = new TFQuiltoreFirmWare(ws, program);
     const QString name = QStringLiteral("Line 3");
-    copyFolder(fixture(fixtureName), QDir(ws.ProjectsFolder).filePath(name));
+    copyFolderFiles(imageFixture(fixtureName), QDir(ws.ProjectsFolder).filePath(name));
     ws.Set_Active_Config(name);
     bool opened = false;
     onNextModal("QDialog", [&](QWidget *dialog) {
@@ -112,7 +71,7 @@ void TestMainWindowRoad::cliBuildMatchesMainWindow()
 
     const QString cliFolder = folder(QStringLiteral("cli"));
     QDir(cliFolder).removeRecursively();
-    copyFolder(fixture(fixtureName), cliFolder);
+    copyFolderFiles(imageFixture(fixtureName), cliFolder);
     QProcess cli;
     cli.start(QStringLiteral(QUILTOR_BIN_DIR "/quiltor-cli"), {QStringLiteral("build"), cliFolder});
     QVERIFY(cli.waitForFinished(30000));
@@ -133,7 +92,7 @@ void TestMainWindowRoad::mainWindowShowsBuildError()
     Workspace ws;
     TFQuiltoreFirmWare window(ws, program);
     const QString name = QStringLiteral("Broken");
-    copyFolder(fixture(QStringLiteral("wifi")), QDir(ws.ProjectsFolder).filePath(name));
+    copyFolderFiles(imageFixture(QStringLiteral("wifi")), QDir(ws.ProjectsFolder).filePath(name));
     ws.Set_Active_Config(name);
     writeFile(ws.ParGenFile, "<General_Parameter>\n<MODE>1</MODE>\n");
 
