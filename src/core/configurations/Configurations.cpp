@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -552,7 +553,12 @@ QString freeConfigurationName(const QString &projectsFolder, const QString &base
     }
 }
 
-ConfigurationResult deleteConfigurationPermanently(Workspace &workspace, const QString &name)
+namespace {
+
+// Takes the folder of configuration `name` away with `remove`, which says why when the folder stays; when it was
+// the active configuration, none is active afterwards.
+ConfigurationResult removeConfigurationFolder(Workspace &workspace, const QString &name,
+                                              const std::function<bool(const QString &folder, ConfigurationResult *r)> &remove)
 {
     ConfigurationResult r;
     const QString folder = configurationFolder(workspace.ProjectsFolder, name);
@@ -561,34 +567,35 @@ ConfigurationResult deleteConfigurationPermanently(Workspace &workspace, const Q
         return r;
     }
     const bool wasActive = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, folder);
-    if (!removeTree(folder) || QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
-        r.message = Str(StringId::ConfigurationCouldNotDeleted).arg(name, Str(StringId::FileSystemRefused));
+    if (!remove(folder, &r))
         return r;
-    }
     r.ok = true;
     if (wasActive)
         workspace.Set_Active_Config(QString());
     return r;
 }
 
+} // namespace
+
+ConfigurationResult deleteConfigurationPermanently(Workspace &workspace, const QString &name)
+{
+    return removeConfigurationFolder(workspace, name, [&name](const QString &folder, ConfigurationResult *r) {
+        if (removeTree(folder) && !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink())
+            return true;
+        r->message = Str(StringId::ConfigurationCouldNotDeleted).arg(name, Str(StringId::FileSystemRefused));
+        return false;
+    });
+}
+
 ConfigurationResult moveConfigurationToTrash(Workspace &workspace, const QString &name, const TrashFunction &trash)
 {
-    ConfigurationResult r;
-    const QString folder = configurationFolder(workspace.ProjectsFolder, name);
-    if (folder.isEmpty()) {
-        r.message = Str(StringId::ConfigurationNoLongerExists).arg(name);
-        return r;
-    }
-    const bool wasActive = !workspace.ConfigFolder.isEmpty() && sameFolder(workspace.ConfigFolder, folder);
-    QString reason;
-    const bool moved = trash ? trash(folder, &reason) : moveToTrash(folder, &reason);
-    if (!moved || QFileInfo(folder).exists()) {
-        r.message = Str(StringId::ConfigurationNotDeletedNo).arg(name, reason);
-        r.trashReason = reason.isEmpty() ? Str(StringId::FileSystemRefused) : reason;
-        return r;
-    }
-    r.ok = true;
-    if (wasActive)
-        workspace.Set_Active_Config(QString());
-    return r;
+    return removeConfigurationFolder(workspace, name, [&](const QString &folder, ConfigurationResult *r) {
+        QString reason;
+        const bool moved = trash ? trash(folder, &reason) : moveToTrash(folder, &reason);
+        if (moved && !QFileInfo(folder).exists())
+            return true;
+        r->message = Str(StringId::ConfigurationNotDeletedNo).arg(name, reason);
+        r->trashReason = reason.isEmpty() ? Str(StringId::FileSystemRefused) : reason;
+        return false;
+    });
 }
