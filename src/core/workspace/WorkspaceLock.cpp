@@ -122,7 +122,20 @@ bool processExists(qint64 pid)
     CloseHandle(h);
     return running;
 #else
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+#ifdef Q_OS_LINUX
+    // A zombie has ended; only its parent has not collected it yet (a parent busy elsewhere
+    // would otherwise keep the lock held for as long as it does not look).
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.read(1024);
+        const qsizetype close = line.lastIndexOf(')');
+        if (close >= 0 && close + 2 < line.size() && (line.at(close + 2) == 'Z' || line.at(close + 2) == 'X'))
+            return false;
+    }
+#endif
+    return true;
 #endif
 }
 

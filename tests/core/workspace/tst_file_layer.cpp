@@ -18,6 +18,8 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void whatIsPlantedAtALockIsCleared_data();
     void whatIsPlantedAtALockIsCleared();
     void leftoversOfAKilledHolderAreCleared();
+    void anEndedUpdaterNotYetCollectedHoldsNothing();
     void lockNameHoldingAFolderIsNamed();
     void lockOnAFullDiskSaysTheDiskIsFull();
 };
@@ -270,6 +273,37 @@ void TestFileLayer::leftoversOfAKilledHolderAreCleared()
     QVERIFY(!QFileInfo::exists(deadCopy));
     QVERIFY(QFileInfo::exists(liveCopy));
     QVERIFY(QFileInfo::exists(userFile));
+}
+
+// An updater that has ended but whose parent has not yet collected it (a zombie: the parent was
+// busy elsewhere) no longer holds the configuration it was started under.
+void TestFileLayer::anEndedUpdaterNotYetCollectedHoldsNothing()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the process table is read through /proc here");
+#else
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    const QString statPath = QStringLiteral("/proc/%1/stat").arg(child);
+    QByteArray stat;
+    QVERIFY(QTest::qWaitFor([&] {
+        stat = readFile(statPath);
+        const qsizetype close = stat.lastIndexOf(')');
+        return close >= 0 && stat.size() > close + 2 && stat.at(close + 2) == 'Z';
+    }, 5000));
+    const QByteArray started = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+    QVERIFY(writeFile(configurationLockPath(config) + QStringLiteral(".process"),
+                      QByteArray::number(child) + '\n' + started + "\nSer_42893_Update.exe\n"));
+    QString reason;
+    const auto held = WorkspaceLock::acquire(WorkspaceLock::Kind::Configuration, config, 0, &reason);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY2(held, qPrintable(reason));
+#endif
 }
 
 // A folder with something in it at the lock's name is not removed: the message says what it
