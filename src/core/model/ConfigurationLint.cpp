@@ -2,7 +2,6 @@
 #include "Configuration.h"
 
 #include "EnabledFunctions.h"
-#include "FileSteps.h"
 #include "ParameterLint.h"
 #include "TableLint.h"
 #include "TranslateTable.h"
@@ -11,17 +10,19 @@
 
 Result<QList<ConfigurationFinding>> lintConfiguration(const QString &configFolder)
 {
-    const QString parGenFile = joinPath(configFolder, QStringLiteral("ParGen.xml"));
-    const ParameterLoad parameters = loadParameterFile(parGenFile);
+    // One value of the configuration: each document read once, every view made from it.
+    const Configuration configuration = Configuration::load(configFolder);
+    const QString parGenFile = configuration.parGenFile();
+    const ParameterLoad parameters = parametersOf(configuration);
     if (parameters.status == LoadStatus::Malformed || parameters.status == LoadStatus::Unreadable)
         return fail(StringId::FileCannotReadReason, QDir::toNativeSeparators(parGenFile), parameters.error);
-    const QString varFile = joinPath(configFolder, QStringLiteral("var.xml"));
-    const TranslateTableLoad table = loadTranslateTable(varFile);
+    const QString varFile = configuration.varFile();
+    const TranslateTableLoad table = configuration.translateTable();
     if (table.failed())
         return fail(StringId::FileCannotReadReason, QDir::toNativeSeparators(varFile),
                     table.error.isEmpty() ? translateTableError(table, varFile) : table.error);
-    const QString functionsFile = joinPath(configFolder, QStringLiteral("EnableFunctions.xml"));
-    const EnabledFunctionsLoad functions = loadEnabledFunctions(functionsFile);
+    const QString functionsFile = configuration.enableFunctionsFile();
+    const EnabledFunctionsLoad functions = configuration.enabledFunctions();
     if (functions.failed())
         return fail(StringId::FileCannotReadReason, QDir::toNativeSeparators(functionsFile),
                     functions.error.isEmpty() ? enabledFunctionsError(functions, functionsFile) : functions.error);
@@ -38,10 +39,16 @@ Result<QList<ConfigurationFinding>> lintConfiguration(const QString &configFolde
 
 QString findingLines(const QList<ConfigurationFinding> &findings, int shown)
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < findings.size() && i < shown; ++i)
-        lines << findings.at(i).document + QStringLiteral(": ") + findings.at(i).message;
-    if (findings.size() > shown)
-        lines << Str(StringId::More).arg(findings.size() - shown);
+    QStringList messages;
+    for (const ConfigurationFinding &f : findings)
+        messages << f.document + QStringLiteral(": ") + f.message;
+    return findingLines(messages, shown);
+}
+
+QString findingLines(const QStringList &messages, int shown)
+{
+    QStringList lines = messages.mid(0, shown);
+    if (messages.size() > shown)
+        lines << Str(StringId::More).arg(messages.size() - shown);
     return lines.join(QLatin1Char('\n'));
 }

@@ -24,3 +24,5 @@ Result<QList<ConfigurationFinding>> lintConfiguration(const QString &configFolde
 
 // One finding a line, "document: message", at most `shown` of them and then how many more.
 QString findingLines(const QList<ConfigurationFinding> &findings, int shown = 20);
+// The same for findings already worded (an editor's own list).
+QString findingLines(const QStringList &messages, int shown = 20);

@@ -1,6 +1,7 @@
 #include "UParGen2.h"
 
 #include "CollapsibleSections.h"
+#include "ConfigurationLint.h"
 #include "MessageBoxes.h"
 #include "ParameterLint.h"
 #include "PictureButton.h"
@@ -744,7 +745,7 @@ void TFParGen2::Btn_OKClick()
     for (const ParameterFinding &f : lintParameters(set, parameterLayout(set)))
         findings << f.message;
     if (!findings.isEmpty()
-        && !askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(findings.join(QLatin1Char('\n'))) + QStringLiteral("\n\n")
+        && !askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(findingLines(findings)) + QStringLiteral("\n\n")
                                + Str(StringId::SaveAnyway)))
         return;
     QString error;

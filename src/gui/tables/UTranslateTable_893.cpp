@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 #include "GridView.h"
+#include "ConfigurationLint.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "ReadLimits.h"
@@ -320,12 +321,10 @@ void TFTranslateTable_893::Btn_OKClick()
     m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
     const QList<TableFinding> findings = lintTranslateTable(Model->table(), m_functions);
     if (!findings.isEmpty()) {
-        QStringList lines;
-        for (qsizetype i = 0; i < findings.size() && i < 20; ++i)
-            lines << tableFindingMessage(findings.at(i));
-        if (findings.size() > 20)
-            lines << Str(StringId::More).arg(findings.size() - 20);
-        if (!askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(lines.join(QLatin1Char('\n'))) + QStringLiteral("\n\n")
+        QStringList messages;
+        for (const TableFinding &f : findings)
+            messages << tableFindingMessage(f);
+        if (!askYesNo(this, Str(StringId::ChecksFoundLikelyMistakes).arg(findingLines(messages)) + QStringLiteral("\n\n")
                                 + Str(StringId::SaveAnyway))) {
             Btn_CheckClick();
             return;
