@@ -53,8 +53,8 @@ int cmdCheck(const QCommandLineParser &parser, CliStreams io)
         return 1;
     }
     const ParameterLayout layout = parameterLayout(load.values);
-    if (const std::optional<int> failure = firstParameterFailure(load.values, layout)) {
-        io.out << Str(*failure) << "\n";
+    if (const std::optional<ParameterFailure> failure = firstParameterFailure(load.values, layout)) {
+        io.out << parameterFailureText(*failure, load.values) << "\n";
         return 1;
     }
 

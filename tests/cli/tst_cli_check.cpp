@@ -57,7 +57,8 @@ void TestCliCheck::check_data()
         << "Error  Modbus Master!! Time Between Byte must be between 0 and 100 ms\n";
     QTest::newRow("Station address checked")
         << QByteArray("<WiFi_Type>1</WiFi_Type><WiFi_IP1>999</WiFi_IP1>") << 1
-        << "Error WiFi - IP Address 1 !! IP Address 1 must be between 0 and 255\n";
+        << "Error WiFi - IP Address 1 !! IP Address 1 must be between 0 and 255\n"
+           "That is box 1 of the four boxes of the address: it holds \"999\", and each box takes a number from 0 to 255.\n";
     QTest::newRow("Station address taken by DHCP")
         << QByteArray("<WiFi_Type>1</WiFi_Type><WiFi_IP1>999</WiFi_IP1><Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>")
         << 0 << "";
@@ -67,7 +68,8 @@ void TestCliCheck::check_data()
     QTest::newRow("DNS of the Wi-Fi device")
         << QByteArray("<Device_Select>2</Device_Select><Eth_Conn_Enable_DNS>1</Eth_Conn_Enable_DNS>"
                       "<Eth_Conn_Primary_DNS1>300</Eth_Conn_Primary_DNS1>")
-        << 1 << "Error Primary DNS!! DNS 1 must be between 0 and 255\n";
+        << 1 << "Error Primary DNS!! DNS 1 must be between 0 and 255\nThat is box 1 of the four boxes of the address: "
+                 "it holds \"300\", and each box takes a number from 0 to 255.\n";
     QTest::newRow("second address never shown")
         << QByteArray("<WiFi_Type>1</WiFi_Type><WiFi_IP2_IP1>999</WiFi_IP2_IP1>") << 0 << "";
 }

@@ -121,7 +121,8 @@ void TestCliHistory::diffExitsLikeDiff()
     QVERIFY(writeFile(m_config + QStringLiteral("/var.xml"), var));
     r = runProgram(cliPath(), {QStringLiteral("diff"), sent, m_config});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.out.contains(QStringLiteral("TCP_PORT: ") + Str(StringId::Entry).arg(QStringLiteral("\"502\""), QStringLiteral("\"5020\""))),
+    QVERIFY2(r.out.contains(QStringLiteral("  Modbus TCP Slave › Port (TCP_PORT): ")
+                            + Str(StringId::Entry).arg(QStringLiteral("\"502\""), QStringLiteral("\"5020\""))),
              qPrintable(r.out));
     QVERIFY2(r.out.contains(Str(StringId::RowRemoved).arg(2).arg(QString())), qPrintable(r.out));
 

@@ -1,6 +1,7 @@
 #include "ConfigDiffText.h"
 
 #include "ConfigDiff.h"
+#include "ParGenDocument.h"
 #include "ULanguage.h"
 #include "TranslateTable.h"
 
@@ -12,6 +13,12 @@ constexpr int kRowAttributeCaptions[7] = {169, 170, 171, 172, 173, 174, 175};
 QString shownValue(const std::optional<QString> &v)
 {
     return v ? QStringLiteral("\"%1\"").arg(*v) : Str(StringId::NotDocument);
+}
+
+// A parameter's value as the editor shows it; an element the editor does not know, as it stands.
+QString shownValue(int id, const std::optional<QString> &v)
+{
+    return v && id >= 0 ? QStringLiteral("\"%1\"").arg(parameterValueShown(Par::Id(id), *v)) : shownValue(v);
 }
 
 QString attributeShown(int a, const QString &value)
@@ -51,46 +58,61 @@ QString rowChangeShown(const DocumentRow &before, const DocumentRow &after)
 
 } // namespace
 
-QStringList describeConfigDiff(const ConfigDiff &diff)
+QList<DiffLine> describeConfigDiffLines(const ConfigDiff &diff)
 {
-    QStringList lines;
+    QList<DiffLine> lines;
+    auto add = [&lines](const QString &text) { lines.append({text, QString(), text}); };
     if (diff.isEmpty())
-        return {Str(StringId::NoDifferences)};
+        return {{Str(StringId::NoDifferences), QString(), Str(StringId::NoDifferences)}};
     if (!diff.parameters.isEmpty()) {
-        lines << Str(StringId::Parameters);
-        for (const ParameterChange &c : diff.parameters)
-            lines << QStringLiteral("  ") + c.name + QStringLiteral(": ") + Str(StringId::Entry).arg(shownValue(c.before), shownValue(c.after));
+        add(Str(StringId::Parameters));
+        for (const ParameterChange &c : diff.parameters) {
+            const int id = Par::idOf(c.name);
+            const QString caption = id >= 0 ? parameterCaption(Par::Id(id)) : c.name;
+            const QString values = QStringLiteral(": ") + Str(StringId::Entry).arg(shownValue(id, c.before), shownValue(id, c.after));
+            lines.append({QStringLiteral("  ") + caption + values,
+                          c.name + QStringLiteral(": ") + Str(StringId::Entry).arg(shownValue(c.before), shownValue(c.after)),
+                          QStringLiteral("  ") + (caption == c.name ? caption : caption + QStringLiteral(" (") + c.name + QLatin1Char(')'))
+                              + values});
+        }
     }
     if (!diff.rows.isEmpty()) {
-        lines << Str(StringId::TranslateTable);
+        add(Str(StringId::TranslateTable));
         for (const RowChange &c : diff.rows) {
             switch (c.kind) {
             case RowChange::Kind::Added:
-                lines << QStringLiteral("  ") + Str(StringId::RowAdded).arg(c.newRow).arg(rowShown(c.after));
+                add(QStringLiteral("  ") + Str(StringId::RowAdded).arg(c.newRow).arg(rowShown(c.after)));
                 break;
             case RowChange::Kind::Removed:
-                lines << QStringLiteral("  ") + Str(StringId::RowRemoved).arg(c.oldRow).arg(rowShown(c.before));
+                add(QStringLiteral("  ") + Str(StringId::RowRemoved).arg(c.oldRow).arg(rowShown(c.before)));
                 break;
             case RowChange::Kind::Changed:
-                lines << QStringLiteral("  ")
-                           + (c.oldRow == c.newRow ? Str(StringId::RowChanged).arg(c.newRow).arg(rowChangeShown(c.before, c.after))
-                                                   : Str(StringId::RowNowRowChanged).arg(c.oldRow).arg(c.newRow).arg(rowChangeShown(c.before, c.after)));
+                add(QStringLiteral("  ")
+                    + (c.oldRow == c.newRow ? Str(StringId::RowChanged).arg(c.newRow).arg(rowChangeShown(c.before, c.after))
+                                            : Str(StringId::RowNowRowChanged).arg(c.oldRow).arg(c.newRow).arg(rowChangeShown(c.before, c.after))));
                 break;
             }
         }
     }
     if (!diff.functions.isEmpty()) {
-        lines << Str(StringId::EnabledFunctions);
+        add(Str(StringId::EnabledFunctions));
         for (const FunctionChange &c : diff.functions) {
             const QString caption = Str(EnabledFunctions::captionString(EnabledFunctions::rowOf(c.code))).trimmed();
             if (c.before.enabled != c.after.enabled)
-                lines << QStringLiteral("  ") + Str(c.after.enabled ? StringId::Switched : StringId::SwitchedOff).arg(caption);
+                add(QStringLiteral("  ") + Str(c.after.enabled ? StringId::Switched : StringId::SwitchedOff).arg(caption));
             if (c.before.mnemonic != c.after.mnemonic)
-                lines << QStringLiteral("  ")
-                           + Str(StringId::Mnemonic).arg(caption, Str(StringId::Entry).arg(QLatin1Char('"') + c.before.mnemonic + QLatin1Char('"'),
-                                                                QLatin1Char('"') + c.after.mnemonic + QLatin1Char('"')));
+                add(QStringLiteral("  ")
+                    + Str(StringId::Mnemonic).arg(caption, Str(StringId::Entry).arg(QLatin1Char('"') + c.before.mnemonic + QLatin1Char('"'),
+                                                                                   QLatin1Char('"') + c.after.mnemonic + QLatin1Char('"'))));
         }
     }
     return lines;
 }
 
+QStringList describeConfigDiff(const ConfigDiff &diff)
+{
+    QStringList out;
+    for (const DiffLine &line : describeConfigDiffLines(diff))
+        out << line.terminal;
+    return out;
+}

@@ -224,7 +224,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"The block of %1 rows does not fit below row %2: the table ends at row 2000. Nothing was pasted.", // 908 BlockRowsDoesNot
     u"The block of %1 columns does not fit from the column \"%2\" on. Nothing was pasted.", // 909 BlockColumnsDoesNot
     u"There is no room to insert: filled rows would be pushed past row 2000, the last row of the table. Nothing was inserted.", // 910 NoRoomInsertFilled
-    u"Are you sure to delete the rows %1 to %2?", // 911 YouSureDeleteRows
+    u"Are you sure you want to delete rows %1 to %2?", // 911 YouSureDeleteRows
     u"Undo", // 912 Undo
     u"Redo", // 913 Redo
     u"Cut", // 914 Cut
@@ -452,29 +452,29 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"A configuration name cannot hold \\ / < > : \" | ? * or a control character, and cannot be \".\" or \"..\".", // 1131 ConfigurationNameForbidden
     u"A configuration of that name already exists. Choose another name.", // 1132 ConfigurationNameTaken
     u"The folder of the configuration \"%1\" could not be made.", // 1133 ConfigurationFolderNotMade
-    u" ", // 1134
-    u" ", // 1135
-    u" ", // 1136
-    u" ", // 1137
-    u" ", // 1138
-    u" ", // 1139
-    u" ", // 1140
-    u" ", // 1141
-    u" ", // 1142
-    u" ", // 1143
+    u"That is box %1 of the four boxes of the address: it holds \"%2\", and each box takes a number from 0 to 255.", // 1134 AddressBoxHolds
+    u"on", // 1135 TickOn
+    u"off", // 1136 TickOff
+    u"CSV, separated by commas (*.csv)", // 1137 CsvCommaSeparated
+    u"CSV, separated by semicolons (*.csv)", // 1138 CsvSemicolonSeparated
+    u"Text, separated by tabs (*.txt *.tsv)", // 1139 TextTabSeparated
+    u"Configurator", // 1140 Configurator
+    u"Converter", // 1141 Converter
+    u"Fill Down", // 1142 FillDown
+    u"Sort Rows by This Column, Ascending", // 1143 SortAscending
     u"\"%1\" holds %2 entries; a configuration archive holds at most %3.", // 1144 HoldsEntriesConfigurationArchive
-    u" ", // 1145
-    u" ", // 1146
-    u" ", // 1147
-    u" ", // 1148
-    u" ", // 1149
-    u" ", // 1150
-    u" ", // 1151
-    u" ", // 1152
-    u" ", // 1153
-    u" ", // 1154
-    u" ", // 1155
-    u" ", // 1156
+    u"Sort Rows by This Column, Descending", // 1145 SortDescending
+    u"Find and Replace…", // 1146 FindReplaceMenu
+    u"Find and Replace", // 1147 FindReplaceTitle
+    u"Find:", // 1148 FindWhat
+    u"Replace with:", // 1149 ReplaceWith
+    u"Match case", // 1150 MatchCase
+    u"Whole cells only", // 1151 WholeCellsOnly
+    u"Find Next", // 1152 FindNext
+    u"Replace All", // 1153 ReplaceAll
+    u"%1 cells replaced.", // 1154 CellsReplaced
+    u"\"%1\" was not found.", // 1155 TextNotFound
+    u"The rows are already in that order.", // 1156 RowsAlreadyInOrder
     u" ", // 1157
     u" ", // 1158
     u" ", // 1159

@@ -1,5 +1,7 @@
 #include "ParGenChecks.h"
 
+#include "TerminalText.h"
+#include "ULanguage.h"
 #include "WholeNumber.h"
 
 using namespace Par;
@@ -11,19 +13,21 @@ constexpr int kTwoStopBitsEightDataBits = 322;
 constexpr int kOneStopBitSevenDataBits = 323;
 constexpr int kTwoStopBitsWithParity = 261;
 
+using Failure = std::optional<ParameterFailure>;
+
 // The message of element `id` when it is out of its range.
-std::optional<int> ranged(const ParameterSet &v, Id id)
+Failure ranged(const ParameterSet &v, Id id)
 {
-    return withinRange(v, id) ? std::nullopt : std::optional<int>(element(id).message);
+    return withinRange(v, id) ? std::nullopt : Failure(ParameterFailure {element(id).message, id});
 }
 
 // Four boxes examined from the first; the message names the box that failed.
-std::optional<int> octets(const ParameterSet &v, Id first, bool station = false)
+Failure octets(const ParameterSet &v, Id first, bool station = false)
 {
     for (int i = 0; i < 4; ++i) {
         const Id id = Id(first + i);
         if (!withinRange(v, id))
-            return station ? element(id).stationMessage : element(id).message;
+            return ParameterFailure {station ? element(id).stationMessage : element(id).message, id};
     }
     return std::nullopt;
 }
@@ -45,9 +49,9 @@ bool withinRange(const ParameterSet &v, Id id)
     return n >= e.low && n <= e.high;
 }
 
-std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterLayout &layout)
+std::optional<ParameterFailure> firstParameterFailure(const ParameterSet &v, const ParameterLayout &layout)
 {
-    std::optional<int> f;
+    Failure f;
     if (v.isWiFiDevice() && layout.dnsEnabled) {
         if ((f = octets(v, Eth_Conn_Primary_DNS1)))
             return f;
@@ -62,9 +66,9 @@ std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterL
     const int stopBits = v.position(StopBit_RS485);
     const int parity = v.position(PARITY);
     if (dataBits == DataBits8 && stopBits == StopBits2 && parity != ParityNone)
-        return kTwoStopBitsEightDataBits;
+        return ParameterFailure {kTwoStopBitsEightDataBits, StopBit_RS485};
     if (dataBits == DataBits7 && stopBits == StopBits1 && parity == ParityNone)
-        return kOneStopBitSevenDataBits;
+        return ParameterFailure {kOneStopBitSevenDataBits, StopBit_RS485};
     if ((f = ranged(v, Time_Between_Byte)))
         return f;
     if ((f = octets(v, TCP_IP1)))
@@ -112,6 +116,27 @@ std::optional<int> firstParameterFailure(const ParameterSet &v, const ParameterL
     }
 
     if (stopBits == StopBits2 && parity != ParityNone)
-        return kTwoStopBitsWithParity;
+        return ParameterFailure {kTwoStopBitsWithParity, PARITY};
     return std::nullopt;
+}
+
+QString parameterFailureText(const ParameterFailure &failure, const ParameterSet &values)
+{
+    const QString message = Str(failure.message);
+    const Element &e = element(failure.field);
+    if (e.kind != Kind::Octet)
+        return message;
+    // An address's four boxes are consecutive elements whose names end in 1 to 4.
+    const QByteArray name(e.name);
+    const int box = name.isEmpty() ? 0 : name.back() - '0';
+    if (box < 1 || box > 4)
+        return message;
+    // A box may hold anything a document gave it: a long text is shown by its start, control
+    // characters escaped.
+    constexpr int kShown = 16;
+    QString held = values.text(failure.field);
+    if (held.size() > kShown)
+        held = held.left(kShown) + QChar(0x2026);
+    held = terminalSafe(held);
+    return message + QLatin1Char('\n') + Str(StringId::AddressBoxHolds).arg(box).arg(held);
 }

@@ -13,5 +13,16 @@ qint64 checkedNumber(const QString &text);
 // The value of a Number or Octet lies in its allowed range (true for an element without one).
 bool withinRange(const ParameterSet &values, Par::Id id);
 
-// The string-table index of the first failing check, or nothing when all pass.
-std::optional<int> firstParameterFailure(const ParameterSet &values, const ParameterLayout &layout);
+// The first failing check: its string-table message and the element whose box the user must mend.
+struct ParameterFailure
+{
+    int message = 0;
+    Par::Id field = Par::Device_Select;
+};
+
+// The first failing check, or nothing when all pass.
+std::optional<ParameterFailure> firstParameterFailure(const ParameterSet &values, const ParameterLayout &layout);
+
+// What the editor and `check` say about a failure. The gateway's messages number an address's boxes
+// ("IP Address 1"); for a box of an address a second line says which box that is and what it holds.
+QString parameterFailureText(const ParameterFailure &failure, const ParameterSet &values);

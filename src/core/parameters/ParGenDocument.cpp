@@ -2,6 +2,7 @@
 
 #include "Configuration.h"
 
+#include "ULanguage.h"
 #include "WholeNumber.h"
 
 #include <QDomComment>
@@ -209,4 +210,65 @@ QByteArray parameterFileBytes(const ParameterSet &set)
 bool saveParameterFile(const ParameterSet &set, const QString &path, QString *error)
 {
     return saveXmlDocument(parameterDocument(set), path, error);
+}
+
+namespace {
+
+// The editor's section captions (its numbered headings without the number).
+int sectionCaption(Section section)
+{
+    switch (section) {
+    case Section::SelectDevice: return 252;
+    case Section::EthernetConnection: return 360;
+    case Section::OperationMode: return 91;
+    case Section::ModbusMaster: return 108;
+    case Section::ModbusTCPSlave: return 98;
+    case Section::WiFi: return 355;
+    case Section::None: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString parameterCaption(Id id)
+{
+    const Element &e = element(id);
+    const QString name = QString::fromLatin1(e.name);
+    const int section = sectionCaption(e.section);
+    QString caption = e.caption ? Str(e.caption).trimmed() : QString();
+    if (e.kind == Kind::Octet && !caption.isEmpty())
+        caption += QLatin1Char(' ') + name.right(1);
+    // The Wi-Fi station's two addresses share their captions; the editor heads them apart.
+    if (name.startsWith(QLatin1String("WiFi_IP2_")))
+        caption = Str(401).trimmed() + QStringLiteral(" › ") + caption;
+    // The device and the mode are chosen in lists headed only by their sections.
+    if (caption.isEmpty() && section && (id == Device_Select || id == MODE))
+        return Str(section).trimmed();
+    if (caption.isEmpty())
+        return section ? Str(section).trimmed() + QStringLiteral(" › ") + name : name;
+    return section ? Str(section).trimmed() + QStringLiteral(" › ") + caption : caption;
+}
+
+QString parameterValueShown(Id id, const QString &text)
+{
+    // Only the editor's own elements have a control to show them; the loaders' others stand as they are.
+    if (id < 0 || id >= kElementCount)
+        return text;
+    const Element &e = element(id);
+    ParameterSet set;
+    if (e.kind != Kind::Index && e.kind != Kind::Code && e.kind != Kind::Flag)
+        return text;
+    if (!applyText(set, id, text))
+        return text;
+    if (e.kind == Kind::Flag)
+        return Str(set.checked(id) ? StringId::TickOn : StringId::TickOff);
+    const int p = set.position(id);
+    if (p < 0 || p >= e.list.size)
+        return text;
+    if (e.list.fixed)
+        return QString::fromUtf8(e.list.fixed[p]);
+    if (e.list.firstString)
+        return Str(e.list.firstString + p).trimmed();
+    return text;
 }

@@ -59,6 +59,14 @@ ParameterLoad loadParameterFile(const QString &path);
 // The text written for one element (codes and the derived flag included).
 QString elementText(const ParameterSet &set, Par::Id id);
 
+// How the editor names element `id` to a reader, in the user's language: its section and caption
+// ("Modbus Master › TimeOut"), the box's number for a box of an address ("… › IP Address 4"); the
+// document's own name for an element without a caption.
+QString parameterCaption(Par::Id id);
+// A document's text for element `id` as the editor shows it: a list's entry, a tick as on or off,
+// other texts as they stand. A text the editor would not read is shown as it stands.
+QString parameterValueShown(Par::Id id, const QString &text);
+
 // The whole document: root "General_Parameter", the version comment after it, the
 // 84 elements in order.
 QDomDocument parameterDocument(const ParameterSet &set);

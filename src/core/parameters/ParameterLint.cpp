@@ -49,11 +49,12 @@ void lintAddress(const ParameterSet &v, const AddressGroup &g, QList<ParameterFi
         return;
     const std::optional<quint32> ip = address(v, g.ip);
     const std::optional<quint32> mask = address(v, g.mask);
-    if (!ip || !mask)
-        return;   // the checks on OK report these
-    const bool maskOk = contiguous(*mask);
-    if (!maskOk)
+    // A box out of range is the checks' to report on OK; the mask's own fault is told whatever the address holds.
+    if (mask && !contiguous(*mask))
         out->append({ParameterFinding::MaskNotContiguous, g.mask, Str(StringId::SubnetMaskNotContiguous).arg(g.name, dotted(*mask))});
+    if (!ip || !mask)
+        return;
+    const bool maskOk = contiguous(*mask);
     if ((*ip >> 24) == 0)
         out->append({ParameterFinding::AddressBeginsWithZero, g.ip, Str(StringId::AddressBegins0).arg(g.name, dotted(*ip))});
     // A /31 or /32 subnet has no network or broadcast address of its own.

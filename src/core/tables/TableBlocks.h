@@ -47,6 +47,37 @@ Result<BlockEdit> pasteBlock(const TranslateTable &table, const TableBlock &targ
 // Every cell of `block` emptied.
 BlockEdit clearBlock(const TranslateTable &table, const TableBlock &block);
 
+// Fill Down: the rows of `block` below its first take the first row's cells (with one row
+// selected, the row above is carried into it). A column whose first two rows of the block hold
+// numbers continues their series; Address TCP and Address otherwise continue contiguously, each
+// range starting where the one above ends (its address + its NPoint). Other cells are copied.
+BlockEdit fillDown(const TranslateTable &table, const TableBlock &block);
+
+// The rows before the end of the table ordered by `column`: numbers by value, data types by
+// their code, other texts without regard to case, empty cells last; equal rows keep their order.
+// An empty edit when nothing moves.
+BlockEdit sortRows(const TranslateTable &table, int column, bool descending);
+
+// Where a text is looked for and how it is matched.
+struct CellSearch
+{
+    QString text;
+    bool matchCase = false;
+    bool wholeCell = false;   // the cell's whole text, not a part of it
+    TableBlock within;        // empty: every row up to the last filled one
+};
+struct TableCell
+{
+    int row = 0;
+    int column = 0;
+    bool operator==(const TableCell &) const = default;
+};
+// The cells holding the text, row by row; none for an empty text.
+QList<TableCell> findCells(const TranslateTable &table, const CellSearch &search);
+// Every match in the cells found replaced by `replacement` (a data type stored as the list
+// names it); `count` gets the number of cells changed.
+BlockEdit replaceInCells(const TranslateTable &table, const CellSearch &search, const QString &replacement, int *count);
+
 // Where imported rows go: over the table, emptied first, or below its last filled row.
 enum class RowPlacement { Replace, Append };
 struct PlacedRows

@@ -98,6 +98,10 @@ QList<TableFinding> lintTranslateTable(const TranslateTable &table, const Enable
             reach = &e;
     }
 
+    // Only a table being edited can hold rows below its end: a document keeps nothing after it.
+    if (const TableGap gap = findTableGap(table); gap.rowsLost())
+        findings.append({TableFinding::RowsBelowEnd, gap.firstLost, gap.endRow, 0, 0, gap.firstLost, gap.lastLost});
+
     std::stable_sort(findings.begin(), findings.end(), before);
     return findings;
 }
@@ -115,6 +119,9 @@ QString tableFindingMessage(const TableFinding &f)
         return Str(StringId::RowCannotReadBecause).arg(f.row).arg(dataTypeText(f.dataType)).arg(f.dataType);
     case TableFinding::Identical:
         return Str(StringId::RowsIdentical).arg(f.otherRow).arg(f.row);
+    case TableFinding::RowsBelowEnd:
+        return f.first == f.last ? Str(StringId::RowComesAfterEmpty).arg(f.first).arg(f.otherRow)
+                                 : Str(StringId::RowsComeAfterEmpty).arg(f.first).arg(f.last).arg(f.otherRow);
     }
     return {};
 }
@@ -127,6 +134,7 @@ QString tableFindingKey(TableFinding::Kind kind)
     case TableFinding::SerialPastEnd: return QStringLiteral("serial-range-past-65535");
     case TableFinding::ReadFunctionOff: return QStringLiteral("read-function-off");
     case TableFinding::Identical: return QStringLiteral("identical");
+    case TableFinding::RowsBelowEnd: return QStringLiteral("rows-below-end");
     }
     return {};
 }

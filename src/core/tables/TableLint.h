@@ -17,13 +17,15 @@ struct TableFinding
         SerialPastEnd,    // Address + NPoint - 1 > 65535
         ReadFunctionOff,  // the data type's read function is switched off
         Identical,        // the same seven cells as an earlier row
+        RowsBelowEnd,     // rows typed below the row that ends the table, which saving would drop
     };
     Kind kind = Overlap;
     int row = 0;        // the row the finding belongs to (the later one of a pair)
     int otherRow = 0;   // Overlap, Identical: the earlier row
     int dataType = 0;   // code 1..4
     int slaveIdTcp = 0; // Overlap
-    int first = 0;      // Overlap: the shared addresses; TcpPastEnd, SerialPastEnd: the range
+    int first = 0;      // Overlap: the shared addresses; TcpPastEnd, SerialPastEnd: the range;
+                        // RowsBelowEnd: the first and last of those rows, `otherRow` the row ending the table
     qint64 last = 0;
     bool operator==(const TableFinding &) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include "MakerSite.h"
 #include "QuiltorVersion.h"
+#include "StringTable.h"
 #include "WholeNumber.h"
 #include "XmlDocs.h"
 
@@ -12,11 +13,19 @@
 #include <QFileInfo>
 
 const QString SoftwareCode = QStringLiteral("VA42893");
-const QString SoftwareDescription = QStringLiteral("Modbus TCP Slave / Modbus Master - Converter");
 const QString VersionQueryCode = QStringLiteral("VA42893");
 const QString SoftwareVersion = QStringLiteral(QUILTOR_VERSION);
-const QString MainTitle =
-    QStringLiteral(QUILTOR_MAKER_SITE " - Configurator VA42893 - Modbus TCP Slave / Modbus Master ");
+
+QString softwareDescription()
+{
+    return QStringLiteral("Modbus TCP Slave / Modbus Master - ") + Str(StringId::Converter);
+}
+
+QString mainTitle()
+{
+    return QStringLiteral(QUILTOR_MAKER_SITE " - ") + Str(StringId::Configurator)
+           + QStringLiteral(" VA42893 - Modbus TCP Slave / Modbus Master ");
+}
 
 QString makerSite()
 {

@@ -58,10 +58,13 @@ struct Workspace
 };
 
 extern const QString SoftwareCode;          // "VA42893"
-extern const QString SoftwareDescription;   // "Modbus TCP Slave / Modbus Master - Converter"
+// "Modbus TCP Slave / Modbus Master - Converter", its word in the user's language.
+QString softwareDescription();
 extern const QString VersionQueryCode;      // "VA42893"
 extern const QString SoftwareVersion;       // "2.711"
-extern const QString MainTitle;             // the maker's site, then the product line
+// The main window's and the message boxes' title: the maker's site, then the product line, its
+// word in the user's language ("… - Configurator VA42893 - Modbus TCP Slave / Modbus Master ").
+QString mainTitle();
 
 // Host name of the maker's site (build-time constant) and the pages built on it.
 QString makerSite();

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QHelpEvent>
 #include <QShowEvent>
+#include <QToolTip>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -41,16 +43,59 @@ QString targetShown(const SendRecordSummary &s)
     return QStringLiteral("%1 (%2)").arg(s.target, wayShown(s.via));
 }
 
-QString diffText(const QString &beforeFolder, const QString &afterFolder)
+QList<DiffLine> diffLines(const QString &beforeFolder, const QString &afterFolder)
 {
     const ConfigSnapshot before = loadConfigSnapshot(beforeFolder);
     if (!before.error.isEmpty())
-        return before.error;
+        return {{before.error, QString(), before.error}};
     const ConfigSnapshot after = loadConfigSnapshot(afterFolder);
     if (!after.error.isEmpty())
-        return after.error;
-    return describeConfigDiff(diffConfigurations(before, after)).join(QLatin1Char('\n'));
+        return {{after.error, QString(), after.error}};
+    return describeConfigDiffLines(diffConfigurations(before, after));
 }
+
+// A diff as the editors name things; hovering a parameter's line shows it as its document holds it.
+class DiffPane : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void setLines(const QList<DiffLine> &lines)
+    {
+        QStringList texts;
+        m_documentLines.clear();
+        for (const DiffLine &line : lines) {
+            texts << line.text;
+            m_documentLines << line.document;
+        }
+        setPlainText(texts.join(QLatin1Char('\n')));
+    }
+    void setText(const QString &text)
+    {
+        m_documentLines.clear();
+        setPlainText(text);
+    }
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QTextCursor at = cursorForPosition(help->pos());
+            const QString tip = m_documentLines.value(at.blockNumber());
+            const QRect line = cursorRect(at);
+            if (!tip.isEmpty() && help->pos().y() >= line.top() && help->pos().y() <= line.bottom())
+                QToolTip::showText(help->globalPos(), tip, viewport());
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QPlainTextEdit::viewportEvent(event);
+    }
+
+private:
+    QStringList m_documentLines;
+};
 
 QString outputText(const SendRecordSummary &s)
 {
@@ -73,9 +118,10 @@ QString outputText(const SendRecordSummary &s)
     return lines.join(QLatin1Char('\n'));
 }
 
-QPlainTextEdit *makePane(QWidget *parent, const char *name)
+template<typename Pane = QPlainTextEdit>
+Pane *makePane(QWidget *parent, const char *name)
 {
-    auto *pane = new QPlainTextEdit(parent);
+    auto *pane = new Pane(parent);
     pane->setObjectName(QString::fromLatin1(name));
     pane->setReadOnly(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -106,8 +152,8 @@ TFHistory::TFHistory(const Workspace &workspace, QWidget *parent)
 
     PC_Changes = new QTabWidget(P_Content);
     PC_Changes->setObjectName(QStringLiteral("PC_Changes"));
-    M_Before = makePane(PC_Changes, "M_Before");
-    M_Now = makePane(PC_Changes, "M_Now");
+    M_Before = makePane<DiffPane>(PC_Changes, "M_Before");
+    M_Now = makePane<DiffPane>(PC_Changes, "M_Now");
     M_Output = makePane(PC_Changes, "M_Output");
     PC_Changes->addTab(M_Before, QString());
     PC_Changes->addTab(M_Now, QString());
@@ -199,14 +245,19 @@ void TFHistory::LV_SendsChange()
     Btn_Restore->setEnabled(i >= 0);
     if (i < 0 || i >= m_records.size()) {
         const QString none = m_records.isEmpty() ? Str(StringId::NoSendsRecordedYet) : QString();
-        M_Before->setPlainText(none);
-        M_Now->setPlainText(none);
+        static_cast<DiffPane *>(M_Before)->setText(none);
+        static_cast<DiffPane *>(M_Now)->setText(none);
         M_Output->setPlainText(none);
         return;
     }
     const SendRecordSummary &s = m_records.at(i);
-    M_Before->setPlainText(i + 1 < m_records.size() ? diffText(m_records.at(i + 1).folder, s.folder) : Str(StringId::OldestSendKeptNone));
-    M_Now->setPlainText(diffText(s.folder, m_workspace.ConfigFolder));
+    // M_Before and M_Now are the diff panes made above.
+    auto *before = static_cast<DiffPane *>(M_Before);
+    if (i + 1 < m_records.size())
+        before->setLines(diffLines(m_records.at(i + 1).folder, s.folder));
+    else
+        before->setText(Str(StringId::OldestSendKeptNone));
+    static_cast<DiffPane *>(M_Now)->setLines(diffLines(s.folder, m_workspace.ConfigFolder));
     M_Output->setPlainText(outputText(s));
 }
 

@@ -13,6 +13,23 @@ QTranslator *&installed()
     return translator;
 }
 
+QLocale &appliedLocale()
+{
+    static QLocale locale = QLocale::system();
+    return locale;
+}
+
+QLocale localeOf(const QString &language)
+{
+    const QString code = qtLocaleOfLanguage(language);
+    if (!code.isEmpty())
+        return QLocale(code);
+    if (language.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
+        return QLocale::system().language() == QLocale::English ? QLocale::system()
+                                                                : QLocale(QLocale::English, QLocale::UnitedStates);
+    return QLocale::system();
+}
+
 } // namespace
 
 QString qtLocaleOfLanguage(const QString &language)
@@ -39,6 +56,7 @@ bool applyQtTranslation(const QString &language, const QString &programFolder)
         delete old;
         installed() = nullptr;
     }
+    appliedLocale() = localeOf(language);
     const QString locale = qtLocaleOfLanguage(language);
     if (locale.isEmpty())
         return false;
@@ -57,4 +75,9 @@ bool applyQtTranslation(const QString &language, const QString &programFolder)
     }
     delete translator;
     return false;
+}
+
+QLocale languageLocale()
+{
+    return appliedLocale();
 }

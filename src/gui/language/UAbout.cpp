@@ -124,7 +124,7 @@ void TFAbout::showEvent(QShowEvent *event)
 
 void TFAbout::FormShow()
 {
-    Label2->setText(SoftwareDescription);
+    Label2->setText(softwareDescription());
     L_Code->setText(SoftwareCode);
     L_Version->setText(SoftwareVersion);
     L_Doc->setText(QStringLiteral("MN42893"));

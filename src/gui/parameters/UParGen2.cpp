@@ -728,10 +728,20 @@ void TFParGen2::FormShow()
 bool TFParGen2::Controllo_Dati()
 {
     const ParameterSet set = values();
-    const std::optional<int> failure = firstParameterFailure(set, parameterLayout(set));
+    const std::optional<ParameterFailure> failure = firstParameterFailure(set, parameterLayout(set));
     if (!failure)
         return true;
-    showErrorMessage(this, Str(*failure));
+    showErrorMessage(this, parameterFailureText(*failure, set));
+    // The box to mend gets the focus, its section opened and scrolled into view.
+    if (QWidget *box = control(failure->field); box && !box->isHidden()) {
+        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget())
+            if (auto *section = qobject_cast<TCategoryPanel *>(w))
+                section->expand();
+        CPG->ensureWidgetVisible(box);
+        box->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->selectAll();
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "ConfigurationArchive.h"
 #include "ConfigurationListModel.h"
 #include "Configurations.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "UComon.h"
@@ -157,11 +158,13 @@ TFOpenConf::TFOpenConf(Workspace &workspace, QWidget *parent)
     FConfigName = new TFConfigName(this);
 
     AskExportPath = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, Str(StringId::ExportConfiguration), suggested, Str(StringId::ConfigurationArchivesZip));
+        return chooseSaveFile(this, Str(StringId::ExportConfiguration), suggested, Str(StringId::ConfigurationArchivesZip),
+                              QStringLiteral("zip"));
     };
     AskImportPath = [this] {
-        return QFileDialog::getOpenFileName(
-            this, Str(StringId::ImportConfiguration), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Str(StringId::ConfigurationArchivesZip));
+        return chooseOpenFile(this, Str(StringId::ImportConfiguration),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              Str(StringId::ConfigurationArchivesZip));
     };
 
     // The five fixed columns take about 560 pixels; the name column gets the rest.

@@ -201,12 +201,9 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     // 5. Timer.
     Apply_Timer_State();
 
-    // 6. Titles.
-    setWindowTitle(MainTitle);
+    // 6. Titles (their words follow the language: Set_Lang).
     L_SW_Code->setText(SoftwareCode);
     L_SW_Code->adjustSize();
-    L_SW_Desc->setText(SoftwareDescription);
-    L_SW_Desc->adjustSize();
     L_Zentiq->setText(makerSite());
     L_Zentiq->adjustSize();
 
@@ -332,6 +329,9 @@ void TFQuiltoreFirmWare::Update_Active_Config_Text()
 
 void TFQuiltoreFirmWare::Set_Lang()
 {
+    setWindowTitle(mainTitle());
+    L_SW_Desc->setText(softwareDescription());
+    L_SW_Desc->adjustSize();
     L_Begin->setText(Str(0));
     L_Begin->adjustSize();
     for (int i = 0; i < 8; ++i) {

@@ -1,4 +1,5 @@
 #include "MessageBoxes.h"
+#include "FileDialogs.h"
 #include "ProgramFolder.h"
 #include "UComon.h"
 #include "UQuiltoreFirmWare.h"
@@ -62,6 +63,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const ProgramFolderStatus folder = setUpProgramFolder(parser.value(programFolder));
+    // What Qt's file dialog remembers stays with this program's settings, not with every Qt program's.
+    keepQtSettingsIn(folder.choice.folder);
 
     // The workspace of the run; the main window fills it and hands it to every other window.
     Workspace workspace;

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
 }
@@ -86,4 +88,13 @@ void FindingsPanel::choose(QListWidgetItem *item)
     const int row = item->data(kRowRole).toInt();
     if (row >= 1)
         emit rowChosen(row);
+}
+
+int FindingsPanel::fittingHeight(int lines) const
+{
+    const int shown = std::clamp(m_list->count(), 1, lines);
+    const int row = m_list->count() ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+    const QMargins margins = layout()->contentsMargins();
+    return margins.top() + margins.bottom() + layout()->spacing() + std::max(m_title->sizeHint().height(), m_hide->sizeHint().height())
+           + shown * row + 2 * m_list->frameWidth() + 4;
 }

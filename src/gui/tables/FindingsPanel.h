@@ -24,6 +24,8 @@ public:
     // Lists `findings` (or says that nothing looks wrong); the chosen line stays chosen.
     void setFindings(const QList<TableFinding> &findings);
     void clear();
+    // The height that shows the title and the listed lines, at most `lines` of them, without empty space.
+    int fittingHeight(int lines = 8) const;
 
     QLabel *title() const { return m_title; }
     QListWidget *list() const { return m_list; }

@@ -1,10 +1,12 @@
 #include "UTranslateTable_893.h"
 
 #include "Configuration.h"
+#include "FileDialogs.h"
 #include "GridView.h"
 #include "ConfigurationLint.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
+#include "QtTranslations.h"
 #include "ReadLimits.h"
 #include "TableCsv.h"
 #include "TableLint.h"
@@ -15,6 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QGridLayout>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -162,7 +169,19 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     auto *separator2 = new QAction(Grid);
     separator2->setSeparator(true);
     Grid->addActions({separator2, A_InsRow, A_DelRow});
+    A_FillDown = action(Grid, {QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFTranslateTable_893::fillDownSelection);
+    A_SortAscending = new QAction(Grid);
+    A_SortDescending = new QAction(Grid);
+    connect(A_SortAscending, &QAction::triggered, this, [this] { sortByCurrentColumn(false); });
+    connect(A_SortDescending, &QAction::triggered, this, [this] { sortByCurrentColumn(true); });
+    A_FindReplace = action(this, {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H)},
+                           &TFTranslateTable_893::showFindReplace);
+    auto *separator3 = new QAction(Grid);
+    separator3->setSeparator(true);
+    Grid->addActions({separator3, A_FillDown, A_SortAscending, A_SortDescending});
+    Grid->addAction(A_FindReplace);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Grid->viewport()->installEventFilter(this);
 
     // FormCreate
     setClientSize(kMinimumWidth, kMinimumHeight, false);
@@ -194,6 +213,19 @@ void TFTranslateTable_893::Set_Lang()
     A_Clear->setText(Str(StringId::ClearCells));
     A_InsRow->setText(Str(167));
     A_DelRow->setText(Str(166));
+    A_FillDown->setText(Str(StringId::FillDown));
+    A_SortAscending->setText(Str(StringId::SortAscending));
+    A_SortDescending->setText(Str(StringId::SortDescending));
+    A_FindReplace->setText(Str(StringId::FindReplaceMenu));
+    for (QAction *a : {A_Undo, A_Redo, A_Cut, A_Copy, A_Paste, A_Clear, A_FillDown, A_FindReplace})
+        a->setShortcutVisibleInContextMenu(true);
+    if (D_FindReplace) {
+        delete D_FindReplace;   // built again in the new language when asked for
+        D_FindReplace = nullptr;
+        E_Find = E_Replace = nullptr;
+        CB_MatchCase = CB_WholeCell = nullptr;
+        L_FindStatus = nullptr;
+    }
     QStringList headers;
     for (int i = 168; i <= 175; ++i)
         headers << Str(i);
@@ -468,11 +500,210 @@ void TFTranslateTable_893::Btn_InsRowClick()
     Grid->setFocus();
 }
 
+void TFTranslateTable_893::fillDownSelection()
+{
+    Grid->commitEdit();
+    BlockEdit edit = fillDown(Model->table(), selectedBlock());
+    if (edit.rows.empty())
+        return;
+    const GridBlock written = edit.block;
+    applyEdit(std::move(edit));
+    selectBlock(written);
+}
+
+void TFTranslateTable_893::sortByCurrentColumn(bool descending)
+{
+    Grid->commitEdit();
+    const int column = std::clamp(Grid->currentIndex().column(), int(ColDataType), int(ColMnemonic));
+    BlockEdit edit = sortRows(Model->table(), column, descending);
+    if (edit.rows.empty()) {
+        showInformationMessage(this, Str(StringId::RowsAlreadyInOrder));
+        return;
+    }
+    const GridBlock written = edit.block;
+    applyEdit(std::move(edit));
+    selectBlock(written);
+    Grid->setCurrentIndex(Model->index(0, column));
+}
+
+void TFTranslateTable_893::selectRows(int first, int last)
+{
+    const int top = std::clamp(std::min(first, last), 1, TranslateTable::kRows);
+    const int bottom = std::clamp(std::max(first, last), 1, TranslateTable::kRows);
+    const QModelIndex from = Model->index(top - 1, ColDataType);
+    Grid->selectionModel()->setCurrentIndex(Model->index(last - 1, ColDataType), QItemSelectionModel::NoUpdate);
+    Grid->selectionModel()->select(QItemSelection(from, Model->index(bottom - 1, ColMnemonic)),
+                                   QItemSelectionModel::ClearAndSelect);
+}
+
+bool TFTranslateTable_893::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = Grid->indexAt(mouse->position().toPoint());
+        if (event->type() == QEvent::MouseMove) {
+            if (m_rowAnchor && (mouse->buttons() & Qt::LeftButton) && at.isValid()) {
+                selectRows(m_rowAnchor, at.row() + 1);
+                return true;
+            }
+            return false;
+        }
+        if (at.isValid() && at.column() == 0 && mouse->button() == Qt::LeftButton) {
+            Grid->commitEdit();
+            const int row = at.row() + 1;
+            const bool extend = (mouse->modifiers() & Qt::ShiftModifier) && Grid->currentIndex().isValid();
+            m_rowAnchor = extend ? (m_rowAnchor ? m_rowAnchor : Grid->currentIndex().row() + 1) : row;
+            selectRows(m_rowAnchor, row);
+            Grid->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        m_rowAnchor = 0;
+    } else if (watched == Grid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        if (m_rowAnchor) {
+            // The anchor stays for a Shift+click on another row number.
+            return true;
+        }
+    }
+    return TDialogFrame::eventFilter(watched, event);
+}
+
+CellSearch TFTranslateTable_893::currentSearch() const
+{
+    CellSearch search;
+    search.text = E_Find ? E_Find->text() : QString();
+    search.matchCase = CB_MatchCase && CB_MatchCase->isChecked();
+    search.wholeCell = CB_WholeCell && CB_WholeCell->isChecked();
+    return search;
+}
+
+void TFTranslateTable_893::buildFindReplace()
+{
+    D_FindReplace = new QDialog(this);
+    D_FindReplace->setObjectName(QStringLiteral("D_FindReplace"));
+    D_FindReplace->setWindowTitle(Str(StringId::FindReplaceTitle));
+    auto *grid = new QGridLayout(D_FindReplace);
+    E_Find = new QLineEdit(D_FindReplace);
+    E_Find->setObjectName(QStringLiteral("E_Find"));
+    E_Replace = new QLineEdit(D_FindReplace);
+    E_Replace->setObjectName(QStringLiteral("E_Replace"));
+    CB_MatchCase = new QCheckBox(Str(StringId::MatchCase), D_FindReplace);
+    CB_MatchCase->setObjectName(QStringLiteral("CB_MatchCase"));
+    CB_WholeCell = new QCheckBox(Str(StringId::WholeCellsOnly), D_FindReplace);
+    CB_WholeCell->setObjectName(QStringLiteral("CB_WholeCell"));
+    L_FindStatus = new QLabel(D_FindReplace);
+    L_FindStatus->setObjectName(QStringLiteral("L_FindStatus"));
+    auto *findLabel = new QLabel(Str(StringId::FindWhat), D_FindReplace);
+    findLabel->setBuddy(E_Find);
+    auto *replaceLabel = new QLabel(Str(StringId::ReplaceWith), D_FindReplace);
+    replaceLabel->setBuddy(E_Replace);
+    auto button = [this](StringId::Id text, const char *name) {
+        auto *b = new QPushButton(Str(text), D_FindReplace);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton *next = button(StringId::FindNext, "Btn_FindNext");
+    next->setDefault(true);
+    QPushButton *replace = button(StringId::Replace, "Btn_Replace");
+    QPushButton *all = button(StringId::ReplaceAll, "Btn_ReplaceAll");
+    QPushButton *close = button(StringId::Close, "Btn_CloseFind");
+    grid->addWidget(findLabel, 0, 0);
+    grid->addWidget(E_Find, 0, 1);
+    grid->addWidget(next, 0, 2);
+    grid->addWidget(replaceLabel, 1, 0);
+    grid->addWidget(E_Replace, 1, 1);
+    grid->addWidget(replace, 1, 2);
+    grid->addWidget(CB_MatchCase, 2, 1);
+    grid->addWidget(all, 2, 2);
+    grid->addWidget(CB_WholeCell, 3, 1);
+    grid->addWidget(close, 3, 2);
+    grid->addWidget(L_FindStatus, 4, 0, 1, 3);
+    grid->setColumnMinimumWidth(1, 220);
+    connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(replace, &QPushButton::clicked, this, &TFTranslateTable_893::replaceCurrent);
+    connect(all, &QPushButton::clicked, this, [this] { replaceAll(); });
+    connect(close, &QPushButton::clicked, D_FindReplace, &QDialog::close);
+    connect(E_Find, &QLineEdit::textChanged, L_FindStatus, &QLabel::clear);
+}
+
+void TFTranslateTable_893::showFindReplace()
+{
+    Grid->commitEdit();
+    if (!D_FindReplace)
+        buildFindReplace();
+    // A single cell's text is offered as what to find, as editors do.
+    const GridBlock block = selectedBlock();
+    if (E_Find->text().isEmpty() && block.rows() == 1 && block.columns() == 1)
+        E_Find->setText(Model->table().cell(block.top, block.left));
+    L_FindStatus->clear();
+    D_FindReplace->show();
+    D_FindReplace->raise();
+    D_FindReplace->activateWindow();
+    E_Find->setFocus();
+    E_Find->selectAll();
+}
+
+bool TFTranslateTable_893::findNext()
+{
+    Grid->commitEdit();
+    const QList<TableCell> cells = findCells(Model->table(), currentSearch());
+    if (cells.isEmpty()) {
+        if (L_FindStatus)
+            L_FindStatus->setText(Str(StringId::TextNotFound).arg(currentSearch().text));
+        return false;
+    }
+    const QModelIndex current = Grid->currentIndex();
+    const TableCell here {current.isValid() ? current.row() + 1 : 0, current.isValid() ? current.column() : 0};
+    auto after = [&here](const TableCell &c) {
+        return c.row > here.row || (c.row == here.row && c.column > here.column);
+    };
+    const auto it = std::find_if(cells.cbegin(), cells.cend(), after);
+    const TableCell next = it != cells.cend() ? *it : cells.constFirst();
+    selectCell(next.row, next.column);
+    if (L_FindStatus)
+        L_FindStatus->clear();
+    return true;
+}
+
+void TFTranslateTable_893::replaceCurrent()
+{
+    Grid->commitEdit();
+    const QModelIndex current = Grid->currentIndex();
+    if (current.isValid() && current.column() >= ColDataType) {
+        CellSearch search = currentSearch();
+        search.within = {current.row() + 1, current.column(), current.row() + 1, current.column()};
+        int count = 0;
+        BlockEdit edit = replaceInCells(Model->table(), search, E_Replace->text(), &count);
+        if (count > 0)
+            applyEdit(std::move(edit));
+    }
+    findNext();
+}
+
+int TFTranslateTable_893::replaceAll()
+{
+    Grid->commitEdit();
+    int count = 0;
+    BlockEdit edit = replaceInCells(Model->table(), currentSearch(), E_Replace ? E_Replace->text() : QString(), &count);
+    if (count > 0) {
+        const GridBlock written = edit.block;
+        applyEdit(std::move(edit));
+        selectBlock(written);
+    }
+    if (L_FindStatus)
+        L_FindStatus->setText(count > 0 ? Str(StringId::CellsReplaced).arg(count)
+                                        : Str(StringId::TextNotFound).arg(currentSearch().text));
+    return count;
+}
+
 void TFTranslateTable_893::Btn_DelRowClick()
 {
     Grid->commitEdit();
     const GridBlock block = selectedBlock();
-    const QString question = block.rows() == 1 ? Str(184) + QString::number(block.top)
+    // One row or several, asked in the same words.
+    const QString question = block.rows() == 1 ? Str(184) + QString::number(block.top) + QLatin1Char('?')
                                                : Str(StringId::YouSureDeleteRows).arg(block.top).arg(block.bottom);
     if (askYesNo(this, question))
         Model->deleteTableRows(block.top, block.rows());
@@ -486,12 +717,11 @@ QString TFTranslateTable_893::lastFolder() const
 
 void TFTranslateTable_893::Btn_ImportClick()
 {
-    QFileDialog dialog(this, Str(StringId::ImportTranslateTable), lastFolder(), Str(StringId::CSVFilesCsvTxt) + QStringLiteral(";;") + Str(StringId::AllFiles));
-    dialog.setObjectName(QStringLiteral("ImportDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        importCsvFile(dialog.selectedFiles().first());
+    const QString path = chooseOpenFile(this, Str(StringId::ImportTranslateTable), lastFolder(),
+                                        Str(StringId::CSVFilesCsvTxt) + QStringLiteral(";;") + Str(StringId::AllFiles),
+                                        QStringLiteral("ImportDialog"));
+    if (!path.isEmpty())
+        importCsvFile(path);
     Grid->setFocus();
 }
 
@@ -499,14 +729,33 @@ void TFTranslateTable_893::Btn_ExportClick()
 {
     const QString folder = lastFolder();
     const QString name = QFileInfo(folder).fileName() + QStringLiteral(".csv");
-    QFileDialog dialog(this, Str(StringId::ExportTranslateTable), QDir(folder).filePath(name), Str(StringId::CSVFilesCsvTxt) + QStringLiteral(";;") + Str(StringId::AllFiles));
+    // The separator is chosen with the file's type; the language's own is offered first.
+    const QList<QPair<QString, QChar>> kinds {{Str(StringId::CsvCommaSeparated), QLatin1Char(',')},
+                                             {Str(StringId::CsvSemicolonSeparated), QLatin1Char(';')},
+                                             {Str(StringId::TextTabSeparated), QLatin1Char('\t')}};
+    QStringList filters;
+    for (const auto &kind : kinds)
+        filters << kind.first;
+    QFileDialog dialog(this, Str(StringId::ExportTranslateTable), QDir(folder).filePath(name), filters.join(QStringLiteral(";;")));
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    prepareFileDialog(dialog);
+    const QChar preferred = defaultCsvSeparator();
+    for (const auto &kind : kinds)
+        if (kind.second == preferred)
+            dialog.selectNameFilter(kind.first);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &kinds](const QString &filter) {
+        dialog.setDefaultSuffix(filter == kinds.last().first ? QStringLiteral("txt") : QStringLiteral("csv"));
+    });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().first();
+        QChar separator = preferred;
+        for (const auto &kind : kinds)
+            if (kind.first == dialog.selectedNameFilter())
+                separator = kind.second;
         // A save dialog that just closes says nothing: tell where the rows went.
-        if (exportCsvFile(path))
+        if (exportCsvFile(path, separator))
             showInformationMessage(this, Str(StringId::RowsWritten).arg(Model->table().lastFilledRow()).arg(QDir::toNativeSeparators(path)));
     }
     Grid->setFocus();
@@ -548,11 +797,15 @@ bool TFTranslateTable_893::importCsvFile(const QString &path)
     return true;
 }
 
-bool TFTranslateTable_893::exportCsvFile(const QString &path)
+QChar TFTranslateTable_893::defaultCsvSeparator()
+{
+    return csvSeparatorForLocale(languageLocale());
+}
+
+bool TFTranslateTable_893::exportCsvFile(const QString &path, QChar separator)
 {
     Grid->commitEdit();
-    const QByteArray bytes
-        = translateCsvBytes(Model->table(), translateCsvHeaders(), csvSeparatorForLocale(QLocale()), true);
+    const QByteArray bytes = translateCsvBytes(Model->table(), translateCsvHeaders(), separator, true);
     QString error;
     if (!saveFileAtomically(path, bytes, &error)) {
         showErrorMessage(this, Str(StringId::TableCouldNotExported).arg(QDir::toNativeSeparators(path), error));
@@ -568,11 +821,13 @@ void TFTranslateTable_893::Btn_CheckClick()
     m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
     const bool wasVisible = P_Findings->isVisible();
     P_Findings->show();
+    refreshFindings();
+    // As high as its lines need, at most a third of the window: a short list leaves the grid its room.
     if (!wasVisible) {
         const int total = Splitter->height();
-        Splitter->setSizes({total - total / 3, total / 3});
+        const int pane = std::min(total / 3, P_Findings->fittingHeight());
+        Splitter->setSizes({total - pane, pane});
     }
-    refreshFindings();
     LB_Findings->setFocus();
 }
 

@@ -12,7 +12,10 @@
 #include <QStringList>
 
 class QAction;
+class QCheckBox;
+class QDialog;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QToolButton;
@@ -56,10 +59,24 @@ public:
     void cutSelection();
     void undo();
     void redo();
+    // Fill Down over the selection (Ctrl+D), as one undo step.
+    void fillDownSelection();
+    // The rows before the end of the table sorted by the current cell's column, as one undo step.
+    void sortByCurrentColumn(bool descending);
+    // The Find and Replace box (Ctrl+F, Ctrl+H), beside the grid; it stays open while the user edits.
+    void showFindReplace();
+    // The next cell after the current one holding the box's text, wrapping round; false when none.
+    bool findNext();
+    // The current cell, when it holds the text, replaced (one undo step); then the next one found.
+    void replaceCurrent();
+    // Every match replaced as one undo step; the number of cells changed.
+    int replaceAll();
 
     // Reads a CSV file; with rows in the grid, asks whether to replace them or append.
     bool importCsvFile(const QString &path);
-    bool exportCsvFile(const QString &path);
+    // `separator`: ',' ';' or tab; the language's own by default (';' where a comma is the decimal point).
+    bool exportCsvFile(const QString &path, QChar separator = defaultCsvSeparator());
+    static QChar defaultCsvSeparator();
 
     // Looks for rows that are allowed but probably wrong and lists them under the grid.
     void Btn_CheckClick();
@@ -86,6 +103,16 @@ public:
     QAction *A_Clear = nullptr;
     QAction *A_InsRow = nullptr;
     QAction *A_DelRow = nullptr;
+    QAction *A_FillDown = nullptr;
+    QAction *A_SortAscending = nullptr;
+    QAction *A_SortDescending = nullptr;
+    QAction *A_FindReplace = nullptr;
+    QDialog *D_FindReplace = nullptr;
+    QLineEdit *E_Find = nullptr;
+    QLineEdit *E_Replace = nullptr;
+    QCheckBox *CB_MatchCase = nullptr;
+    QCheckBox *CB_WholeCell = nullptr;
+    QLabel *L_FindStatus = nullptr;
 
 public slots:
     void Btn_OKClick();
@@ -98,6 +125,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A press on a row number selects the whole row; dragging or Shift extends over rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -111,10 +140,14 @@ private:
     // Applies a block operation as one undo step.
     void applyEdit(BlockEdit edit);
     QString lastFolder() const;
+    CellSearch currentSearch() const;
+    void buildFindReplace();
+    void selectRows(int first, int last);
 
     const Workspace &m_workspace;
     EnabledFunctions m_functions;
     bool m_findingsPending = false;
     GridBlock m_rewritten;
     bool m_trackRewrites = false;
+    int m_rowAnchor = 0;   // the row a row-number selection started from
 };

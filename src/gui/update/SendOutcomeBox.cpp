@@ -16,7 +16,7 @@ void showSendOutcome(QWidget *parent, const SendReport &report)
     QString text = report.message;
     if (!report.recorded)
         text += QStringLiteral("\n\n") + Str(StringId::RecordSendCouldNot).arg(report.recordError);
-    QMessageBox box(icon, MainTitle.trimmed(), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, mainTitle().trimmed(), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("SendOutcome"));
     if (report.outcome != SendOutcome::Succeeded && !report.output.trimmed().isEmpty())
         box.setDetailedText(Str(StringId::WhatUpdaterPrinted) + QLatin1Char('\n') + QString::fromLocal8Bit(report.output));

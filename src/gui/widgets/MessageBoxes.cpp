@@ -13,7 +13,7 @@
 namespace {
 QString boxTitle()
 {
-    return MainTitle.trimmed();
+    return mainTitle().trimmed();
 }
 
 // A box is made at least as wide as its title needs, so that the window frame does not cut the

@@ -67,9 +67,13 @@ void TestParameterLint::lint_data()
                                                       << QStringList{} << QStringList{};
     QTest::newRow("gateway inside") << "<EN_Gateway>1</EN_Gateway>" + address("TCP_GAT", "192.168.0.254")
                                     << QStringList{} << QStringList{};
-    // Values the checks on OK refuse are theirs to report.
+    // Values the checks on OK refuse are theirs to report; a mask's own fault is told while the address
+    // beside it is still being typed.
     QTest::newRow("octet out of range") << address("TCP_IP", "0.168.0.999") + address("TCP_SUB", "255.0.255.0")
-                                        << QStringList{} << QStringList{};
+                                        << QStringList{"Modbus TCP Slave: the subnet mask 255.0.255.0 is not contiguous."}
+                                        << QStringList{"TCP_SUB1"};
+    QTest::newRow("mask out of range") << address("TCP_IP", "0.168.0.10") + address("TCP_SUB", "255.0.255.300")
+                                       << QStringList{} << QStringList{};
     QTest::newRow("cable address by DHCP") << kWiFiDevice + "<Eth_Conn_DHCP_Cable>1</Eth_Conn_DHCP_Cable>"
                                                   + address("TCP_IP", "0.0.0.0")
                                            << QStringList{} << QStringList{};

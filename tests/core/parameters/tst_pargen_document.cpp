@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Par;
@@ -425,8 +426,22 @@ void TestParGenDocument::checks()
     QFETCH(int, wifiAddresses);
     QFETCH(QString, message);
     const ParameterSet set = withEdits(edits);
-    const std::optional<int> failure = firstParameterFailure(set, parameterLayout(set, WiFiIpRoles {wifiAddresses, {}, {}}));
-    QCOMPARE(failure ? Str(*failure) : QString(), message);
+    const std::optional<ParameterFailure> failure
+        = firstParameterFailure(set, parameterLayout(set, WiFiIpRoles {wifiAddresses, {}, {}}));
+    QCOMPARE(failure ? Str(failure->message) : QString(), message);
+    if (!failure)
+        return;
+    // The box the editor puts the focus on is one the case edited, and a box of an address is named with
+    // what it holds.
+    const QString name = QString::fromLatin1(Par::element(failure->field).name);
+    QVERIFY2(QStringList(edits.split(QLatin1Char(';'))).filter(QRegularExpression(QStringLiteral("^%1=").arg(name))).size() == 1,
+             qPrintable(name));
+    const QString text = parameterFailureText(*failure, set);
+    QVERIFY(text.startsWith(message));
+    if (Par::element(failure->field).kind == Par::Kind::Octet)
+        QVERIFY2(text.contains(QStringLiteral("%1 of the four boxes of the address: it holds \"%2\"")
+                                   .arg(name.right(1), set.text(failure->field))),
+                 qPrintable(text));
 }
 
 // What the editor shows for a set of values: the Wi-Fi rows in their order, which

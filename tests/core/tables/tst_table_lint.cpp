@@ -104,11 +104,15 @@ void TestTableLint::lint_data()
                        "Row 2: Holding Register cannot be read, because function 3 is switched off in Enabled Functions.",
                        "Rows 1 and 2 are identical."};
 
-    // What the checks report, and what lies past the end of the table, is not linted.
+    // What the checks report is not linted; rows past the end of the table are named as lost on saving,
+    // and are not linted either.
     QTest::newRow("rows failing the checks") << Rows{row(hr, 1, 0, 10), row(hr, 1, 0, 200), row(hr, 300, 0, 10)}
                                              << QList<int>{} << QStringList{};
-    QTest::newRow("rows after the end") << Rows{row(hr, 1, 0, 10), {}, row(hr, 1, 0, 10)} << QList<int>{}
-                                        << QStringList{};
+    QTest::newRow("a row after the end") << Rows{row(hr, 1, 0, 10), {}, row(hr, 1, 0, 10)} << QList<int>{}
+                                         << QStringList{"Row 3 comes after the empty row 2 and would not be saved."};
+    QTest::newRow("rows after the end, one blank among them")
+        << Rows{row(hr, 1, 0, 10), {}, {}, row(hr, 1, 0, 10), {}, row(ir, 1, 0, 10)} << QList<int>{}
+        << QStringList{"Rows 4–6 come after the empty row 2 and would not be saved."};
     QTest::newRow("empty table") << Rows{} << QList<int>{1, 2, 3, 4} << QStringList{};
 }
 

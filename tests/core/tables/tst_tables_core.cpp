@@ -77,6 +77,10 @@ private slots:
     void pasteBlocks();
     void copyAndClearBlocks();
     void placeImportedRows();
+    void fillDownRows_data();
+    void fillDownRows();
+    void sortByColumn();
+    void findAndReplace();
     void gaps_data();
     void gaps();
 
@@ -416,6 +420,111 @@ void TestTablesCore::copyAndClearBlocks()
         after.row(cleared.first + int(i)) = cleared.rows[i];
     QCOMPARE(after, tableOf({kValid, {"Holding Register", "", "", "", "200", "10", "Boiler"},
                              {"Holding Register", "", "", "", "200", "10", "Boiler"}}));
+}
+
+namespace {
+
+CellSearch searchFor(const QString &text, bool matchCase = false, bool wholeCell = false)
+{
+    CellSearch search;
+    search.text = text;
+    search.matchCase = matchCase;
+    search.wholeCell = wholeCell;
+    return search;
+}
+
+TranslateTable applied(TranslateTable table, const BlockEdit &edit)
+{
+    for (size_t i = 0; i < edit.rows.size(); ++i)
+        table.row(edit.first + int(i)) = edit.rows[i];
+    return table;
+}
+
+} // namespace
+
+// Fill Down: copies, a series the first two rows give, and address ranges that continue where the
+// range above ends.
+void TestTablesCore::fillDownRows_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("block");   // top, left, bottom, right
+    QTest::addColumn<Rows>("expected");
+    const QStringList hr {"Holding Register", "1", "100", "5", "200", "10", "Pumps"};
+    QTest::newRow("addresses continue by NPoint, the rest copied")
+        << Rows {hr} << QList<int> {1, 1, 3, 7}
+        << Rows {hr, {"Holding Register", "1", "110", "5", "210", "10", "Pumps"},
+                 {"Holding Register", "1", "120", "5", "220", "10", "Pumps"}};
+    QTest::newRow("a series of the first two rows")
+        << Rows {{"", "1"}, {"", "3"}} << QList<int> {1, 2, 4, 2} << Rows {{"", "1"}, {"", "3"}, {"", "5"}, {"", "7"}};
+    QTest::newRow("one row selected takes the row above")
+        << Rows {hr, {}} << QList<int> {2, 2, 2, 3} << Rows {hr, {"", "1", "110"}};
+    QTest::newRow("texts and a data type copied, empty second row filled")
+        << Rows {{"Coil Status", "", "", "", "", "", "Valve"}} << QList<int> {1, 1, 3, 1}
+        << Rows {{"Coil Status", "", "", "", "", "", "Valve"}, {"Coil Status"}, {"Coil Status"}};
+    QTest::newRow("nothing above the first row") << Rows {hr} << QList<int> {1, 1, 1, 7} << Rows {hr};
+}
+
+void TestTablesCore::fillDownRows()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, block);
+    QFETCH(Rows, expected);
+    const TranslateTable table = tableOf(rows);
+    const BlockEdit edit = fillDown(table, {block[0], block[1], block[2], block[3]});
+    QCOMPARE(applied(table, edit), tableOf(expected));
+}
+
+// Sorted as numbers, data types by code, empty cells last; ties keep their order; rows below the
+// end of the table stay where they are.
+void TestTablesCore::sortByColumn()
+{
+    TranslateTable table = tableOf({{"Input Register", "2", "100", "", "", "", "b"},
+                                    {"Coil Status", "10", "5", "", "", "", "a"},
+                                    {"Holding Register", "2", "", "", "", "", "c"},
+                                    {"Coil Status", "9", "7", "", "", "", "d"}});
+    table.setCell(6, ColMnemonic, QStringLiteral("below the end"));
+    const TranslateTable byUnit = applied(table, sortRows(table, ColSlaveIdTcp, false));
+    QStringList order;
+    for (int r = 1; r <= 4; ++r)
+        order << byUnit.cell(r, ColMnemonic);
+    QCOMPARE(order, (QStringList {"b", "c", "d", "a"}));   // 2, 2 (kept in order), 9, 10 — not "10" before "2"
+    QCOMPARE(byUnit.cell(6, ColMnemonic), QStringLiteral("below the end"));
+
+    const TranslateTable byAddressDown = applied(table, sortRows(table, ColAddressTcp, true));
+    order.clear();
+    for (int r = 1; r <= 4; ++r)
+        order << byAddressDown.cell(r, ColMnemonic);
+    QCOMPARE(order, (QStringList {"b", "d", "a", "c"}));   // empty last in either direction
+
+    const TranslateTable byType = applied(table, sortRows(table, ColDataType, false));
+    QCOMPARE(byType.cell(1, ColMnemonic) + byType.cell(2, ColMnemonic), QStringLiteral("ad"));
+    QVERIFY(sortRows(byType, ColDataType, false).rows.empty());   // already in order: no step
+}
+
+void TestTablesCore::findAndReplace()
+{
+    const TranslateTable table = tableOf({{"Holding Register", "1", "100", "1", "0", "10", "Pump 1"},
+                                          {"Holding Register", "1", "110", "1", "10", "10", "pump 2"},
+                                          {"Coil Status", "1", "100", "1", "100", "8", "Valves"}});
+    CellSearch search = searchFor(QStringLiteral("pump"));
+    QCOMPARE(findCells(table, search), (QList<TableCell> {{1, ColMnemonic}, {2, ColMnemonic}}));
+    search.matchCase = true;
+    QCOMPARE(findCells(table, search), (QList<TableCell> {{2, ColMnemonic}}));
+    search = searchFor(QStringLiteral("100"), false, true);
+    QCOMPARE(findCells(table, search), (QList<TableCell> {{1, ColAddressTcp}, {3, ColAddressTcp}, {3, ColAddress}}));
+    search.within = {1, ColAddressTcp, 3, ColAddressTcp};
+    QCOMPARE(findCells(table, search).size(), 2);
+
+    // Replace All is one edit; a data type is stored as the list names it.
+    int count = 0;
+    TranslateTable after = applied(table, replaceInCells(table, searchFor(QStringLiteral("Pump")), QStringLiteral("Fan"), &count));
+    QCOMPARE(count, 2);
+    QCOMPARE(after.cell(1, ColMnemonic) + QLatin1Char('|') + after.cell(2, ColMnemonic), QStringLiteral("Fan 1|Fan 2"));
+    after = applied(table, replaceInCells(table, searchFor(QStringLiteral("Coil Status"), false, true), QStringLiteral("input status"), &count));
+    QCOMPARE(count, 1);
+    QCOMPARE(after.cell(3, ColDataType), QStringLiteral("Input Status"));
+    QVERIFY(replaceInCells(table, searchFor(QString()), QStringLiteral("x"), &count).rows.empty());
+    QCOMPARE(count, 0);
 }
 
 void TestTablesCore::placeImportedRows()

@@ -15,6 +15,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QHelpEvent>
+#include <QTextBlock>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -110,7 +113,18 @@ void TestHistoryWindow::sendsChangesAndRestore()
 
         // The failed send against the one before it: the port and the row, nothing else.
         const QString before = h->M_Before->toPlainText();
-        QVERIFY2(before.contains(QStringLiteral("TCP_PORT: ") + Str(StringId::Entry).arg("\"502\"", "\"5020\"")), qPrintable(before));
+        // Named as the editor names them, lists by their entries; a line's tooltip names the document's element.
+        const QString portLine = QStringLiteral("  Modbus TCP Slave › Port: ") + Str(StringId::Entry).arg("\"502\"", "\"5020\"");
+        QVERIFY2(before.contains(portLine + QLatin1Char('\n')), qPrintable(before));
+        QVERIFY2(before.contains(QStringLiteral("  Operation Mode: \"NAT Mode\"")), qPrintable(before));
+        {
+            QTextCursor at(h->M_Before->document()->findBlockByNumber(int(before.left(before.indexOf(portLine)).count('\n'))));
+            const QPoint point = h->M_Before->cursorRect(at).center() + QPoint(20, 0);
+            QHelpEvent hover(QEvent::ToolTip, point, h->M_Before->viewport()->mapToGlobal(point));
+            QCoreApplication::sendEvent(h->M_Before->viewport(), &hover);
+            QTRY_COMPARE(QToolTip::text(), QStringLiteral("TCP_PORT: ") + Str(StringId::Entry).arg("\"502\"", "\"5020\""));
+            QToolTip::hideText();
+        }
         QVERIFY(before.contains(Str(StringId::RowRemoved).arg(2).arg(QString())));
         QVERIFY(!before.contains(Str(StringId::EnabledFunctions)));
         // Against the configuration now: only the function switched off since.

@@ -443,7 +443,7 @@ void TstLayoutAudit::everyTextComesFromTheTable()
 
     // Texts that are not words of any language: the product's names and codes, numbers, addresses,
     // the fixed list entries of device kinds and line settings, separators.
-    const QStringList own {SoftwareCode, SoftwareDescription, MainTitle.trimmed(), QStringLiteral("Software Quiltor"),
+    const QStringList own {SoftwareCode, softwareDescription(), mainTitle().trimmed(), QStringLiteral("Software Quiltor"),
                            SoftwareVersion, QStringLiteral("MN42893"), makerSite(), QStringLiteral("Plant"),
                            QStringLiteral("VU42893"), QStringLiteral("VU42893 Wi-Fi"), QStringLiteral("RS232"),
                            QStringLiteral("RS485"), QStringLiteral("NONE"), QStringLiteral("ODD"),

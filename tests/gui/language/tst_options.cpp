@@ -379,7 +379,7 @@ void TstOptions::aboutBox()
         auto *a = static_cast<TFAbout *>(w);
         QCOMPARE(a->size(), QSize(406, 148));
         QCOMPARE(a->Label1->text(), QStringLiteral("Software Quiltor "));
-        QCOMPARE(a->Label2->text(), SoftwareDescription);
+        QCOMPARE(a->Label2->text(), softwareDescription());
         QCOMPARE(a->L_Code->text(), QStringLiteral("VA42893"));
         QCOMPARE(a->L_Version->text(), QStringLiteral("2.711"));
         QCOMPARE(a->L_Doc->text(), QStringLiteral("MN42893"));

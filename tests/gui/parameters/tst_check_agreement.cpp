@@ -187,7 +187,7 @@ void TestCheckAgreement::sameVerdict()
     // Verdicts first, then the message each shows.
     QCOMPARE(cli.exitCode == 0, editorAccepted);
     QCOMPARE(cli.out, editorMessage.isEmpty() ? QString() : editorMessage + QLatin1Char('\n'));
-    QCOMPARE(editorMessage, expected);
+    QCOMPARE(editorMessage.section(QLatin1Char('\n'), 0, 0), expected);
     QCOMPARE(refusals.size(), entry ? 1 : 0);
 }
 

@@ -477,15 +477,23 @@ void TestParGenEditor::okWithBadValue()
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 2);
     QCOMPARE(boxes.texts.at(1), QStringLiteral("Error  Modbus TCP Slave!! PORT must be between 0 and 65535"));
-    QCOMPARE(namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->text(), QStringLiteral("70000"));
+    auto *port = namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port");
+    QCOMPARE(port->text(), QStringLiteral("70000"));
     QCOMPARE(readFile(m_ws.ParGenFile), before);
+    QTRY_COMPARE(m_editor->focusWidget(), port);   // the box to mend has the focus, its text selected
+    QCOMPARE(port->selectedText(), QStringLiteral("70000"));
 
-    // Letters in an address box fail with that box's message.
-    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_Port")->setText(QStringLiteral("502"));
-    namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP3")->setText(QStringLiteral("a"));
+    // Letters in an address box fail with that box's message, which says which box of the four it is.
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(port, QStringLiteral("502"));
+    auto *ip3 = namedChild<QLineEdit>(m_editor, "E_ModbusTCPSlave_IP3");
+    ip3->setText(QStringLiteral("a"));
     m_editor->Btn_OK->click();
     QTRY_COMPARE(boxes.texts.size(), 3);
-    QCOMPARE(boxes.texts.at(2), QStringLiteral("Error Modbus TCP Slave!! IP Address 3 must be between 0 and 255"));
+    QCOMPARE(boxes.texts.at(2), QStringLiteral("Error Modbus TCP Slave!! IP Address 3 must be between 0 and 255\n"
+                                               "That is box 3 of the four boxes of the address: it holds \"a\", and "
+                                               "each box takes a number from 0 to 255."));
+    QTRY_COMPARE(m_editor->focusWidget(), ip3);
 }
 
 void TestParGenEditor::okWithGoodValues()

@@ -1,7 +1,9 @@
 #include "EnabledFunctions.h"
 #include "Configuration.h"
+#include "FileDialogs.h"
 #include "GridView.h"
 #include "PictureButton.h"
+#include "QtTranslations.h"
 #include "TestSupport.h"
 #include "TranslateTable.h"
 #include "UComon.h"
@@ -13,13 +15,20 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QGuiApplication>
 #include <QtTest>
 
 namespace {
@@ -171,6 +180,8 @@ private slots:
     void translateImportReplaceAppend();
     void translateExport();
     void translateFindingsList();
+    void checkNamesRowsBelowTheEnd();
+    void spreadsheetHabits();
 
     void functionsLayout();
     void functionsToggleWithMouseAndSpace();
@@ -191,6 +202,9 @@ void TestTablesEditors::initTestCase()
 {
     Load_Default_Strings();
     QVERIFY(m_dir.isValid());
+    // Qt's file dialog state goes where the program says, never to the user's shared Qt settings.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("xdg"))));
+    keepQtSettingsIn(m_dir.filePath(QStringLiteral("program")));
 }
 
 void TestTablesEditors::init()
@@ -315,7 +329,7 @@ void TestTablesEditors::translateDeleteAsksAndShifts()
     f.Btn_DelRow->click();
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[1]);
     f.Btn_DelRow->click();
-    QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Are you sure you want to delete row number 2")));
+    QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Are you sure you want to delete row number 2?")));
     QCOMPARE(boxes.icons.value(0), QMessageBox::Question);
     QCOMPARE(rowCells(f.Model, 1), kDemoRows[0]);
     QCOMPARE(rowCells(f.Model, 2), kDemoRows[2]);
@@ -696,7 +710,7 @@ void TestTablesEditors::translateInsertNeedsRoom()
     boxes.queue({QMessageBox::Yes});
     keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier);
     f.Btn_DelRow->click();
-    QCOMPARE(boxes.texts.value(1), QStringLiteral("Are you sure to delete the rows 5 to 6?"));
+    QCOMPARE(boxes.texts.value(1), QStringLiteral("Are you sure you want to delete rows 5 to 6?"));
     QCOMPARE(rowCells(f.Model, 5), full[6]);
     f.Grid->setCurrentIndex(f.Model->index(4, ColDataType));
     keys(f.Grid, Qt::Key_Down, Qt::ShiftModifier);
@@ -839,6 +853,36 @@ void TestTablesEditors::translateExport()
     QVERIFY2(bytes.startsWith("\xEF\xBB\xBF" "Data Type"), bytes.left(40).constData());
     QCOMPARE(bytes.count("\r\n"), 6);
 
+    // In Italian the dialog offers the semicolon first and shows dates as Italian does; the comma,
+    // chosen, is what the file gets. What the dialog remembers stays in the program's settings.
+    applyQtTranslation(QStringLiteral("Italiano"), m_dir.filePath(QStringLiteral("program")));
+    const QString commaCsv = joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("comma.csv"));
+    QString offered;
+    QString dateShown;
+    onNextModal("QFileDialog", [&](QWidget *w) {
+        auto *dialog = static_cast<QFileDialog *>(w);
+        offered = dialog->selectedNameFilter();
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(files && view);
+        const QModelIndex shown = static_cast<QAbstractProxyModel *>(view->model())->mapFromSource(files->index(csv));
+        QTRY_VERIFY(!shown.sibling(shown.row(), 3).data().toString().isEmpty());
+        dateShown = shown.sibling(shown.row(), 3).data().toString();
+        dialog->selectNameFilter(Str(StringId::CsvCommaSeparated));
+        chooseFile(dialog, commaCsv);
+    });
+    {
+        BoxAnswerer told;
+        f.Btn_Export->click();
+        QTRY_COMPARE(told.texts.size(), 1);
+    }
+    applyQtTranslation(QStringLiteral("English"), m_dir.filePath(QStringLiteral("program")));
+    QCOMPARE(offered, Str(StringId::CsvSemicolonSeparated));
+    QCOMPARE(dateShown, QLocale(QStringLiteral("it")).toString(QFileInfo(csv).lastModified(), QLocale::ShortFormat));
+    QVERIFY2(readFile(commaCsv).contains("Data Type,"), readFile(commaCsv).left(60).constData());
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("program/qt/QtProject.conf"))));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("xdg/QtProject.conf"))));
+
     // Read back into an empty grid: the same table.
     const TranslateTable exported = f.Model->table();
     f.Model->setTable(TranslateTable());
@@ -850,6 +894,92 @@ void TestTablesEditors::translateExport()
     QVERIFY(!f.exportCsvFile(joinPath(QFileInfo(m_ws.VarFile).absolutePath(), QStringLiteral("gone/out.csv"))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("The table could not be exported to")), qPrintable(boxes.texts[0]));
+}
+
+// Row numbers select whole rows (click, Shift+click, drag); Ctrl+D fills down; the menu sorts by the
+// current column; Find and Replace finds and replaces all; each change is one undo step.
+void TestTablesEditors::spreadsheetHabits()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    const QList<QStringList> rows {{"Holding Register", "1", "300", "1", "0", "10", "Pump 1"},
+                                   {"Holding Register", "1", "100", "1", "10", "10", "Pump 2"},
+                                   {"Coil Status", "2", "0", "3", "0", "16", "Valves"}};
+    f.Model->setTable(tableOfRows(rows));
+
+    // A click on row 2's number selects the row; Shift+click on row 3's extends; a drag from 1 to 2 too.
+    auto rowNumber = [&f](int row) { return f.Grid->visualRect(f.Model->index(row - 1, 0)).center(); };
+    QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, rowNumber(2));
+    QCOMPARE(f.selectedBlock(), (GridBlock {2, ColDataType, 2, ColMnemonic}));
+    QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowNumber(3));
+    QCOMPARE(f.selectedBlock(), (GridBlock {2, ColDataType, 3, ColMnemonic}));
+    QTest::mousePress(f.Grid->viewport(), Qt::LeftButton, {}, rowNumber(1));
+    QMouseEvent drag(QEvent::MouseMove, rowNumber(2), f.Grid->viewport()->mapToGlobal(rowNumber(2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Grid->viewport(), &drag);
+    QTest::mouseRelease(f.Grid->viewport(), Qt::LeftButton, {}, rowNumber(2));
+    QCOMPARE(f.selectedBlock(), (GridBlock {1, ColDataType, 2, ColMnemonic}));
+    // Copy takes the whole rows.
+    keys(f.Grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1Char('\t')), 12);
+
+    // Sorted by Address TCP through the grid's menu action: one undo step.
+    f.Grid->setCurrentIndex(f.Model->index(0, ColAddressTcp));
+    f.A_SortAscending->trigger();
+    QCOMPARE(rowCells(f.Model, 1).value(6), QStringLiteral("Valves"));
+    QCOMPARE(rowCells(f.Model, 3).value(6), QStringLiteral("Pump 1"));
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.Model->table() == tableOfRows(rows));
+
+    // Ctrl+D over rows 3 to 5 of the Address TCP and NPoint columns: the ranges continue.
+    f.selectBlock({3, ColAddressTcp, 5, ColNPoint});
+    keys(f.Grid, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(rowCells(f.Model, 4).mid(2, 4), (QStringList {"16", "3", "16", "16"}));
+    QCOMPARE(rowCells(f.Model, 5).mid(2, 4), (QStringList {"32", "3", "32", "16"}));
+    keys(f.Grid, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(f.Model->table() == tableOfRows(rows));
+
+    // Ctrl+H: Find and Replace, typed; Replace All is one undo step.
+    f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
+    keys(f.Grid, Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(f.D_FindReplace && f.D_FindReplace->isVisible());
+    f.E_Find->clear();
+    QTest::keyClicks(f.E_Find, QStringLiteral("pump"));
+    QTest::keyClicks(f.E_Replace, QStringLiteral("Fan"));
+    QTest::mouseClick(f.D_FindReplace->findChild<QPushButton *>(QStringLiteral("Btn_ReplaceAll")), Qt::LeftButton);
+    QCOMPARE(f.L_FindStatus->text(), QStringLiteral("2 cells replaced."));
+    QCOMPARE(rowCells(f.Model, 2).value(6), QStringLiteral("Fan 2"));
+    f.undo();
+    QVERIFY(f.Model->table() == tableOfRows(rows));
+    // Find Next walks the matches and wraps round; a text nowhere is said so.
+    f.Grid->setCurrentIndex(f.Model->index(0, ColMnemonic));
+    QTest::mouseClick(f.D_FindReplace->findChild<QPushButton *>(QStringLiteral("Btn_FindNext")), Qt::LeftButton);
+    QCOMPARE(f.Grid->currentIndex(), f.Model->index(1, ColMnemonic));
+    QTest::mouseClick(f.D_FindReplace->findChild<QPushButton *>(QStringLiteral("Btn_FindNext")), Qt::LeftButton);
+    QCOMPARE(f.Grid->currentIndex(), f.Model->index(0, ColMnemonic));
+    f.E_Find->setText(QStringLiteral("nowhere"));
+    QVERIFY(!f.findNext());
+    QCOMPARE(f.L_FindStatus->text(), QStringLiteral("\"nowhere\" was not found."));
+}
+
+// Check tells of rows that saving would drop (OK asks about them), and a short list leaves the grid its room.
+void TestTablesEditors::checkNamesRowsBelowTheEnd()
+{
+    TFTranslateTable_893 f(m_ws);
+    showActive(&f);
+    f.resize(900, 700);
+    fillRows(f.Model, {{"Holding Register", "1", "0", "1", "0", "10", "A"}, {}, {"Holding Register", "1", "20", "1", "0", "10", "B"}});
+    f.Btn_Check->click();
+    QTRY_VERIFY(f.P_Findings->isVisible());
+    QCOMPARE(f.LB_Findings->count(), 1);
+    QCOMPARE(f.LB_Findings->item(0)->text(), QStringLiteral("Row 3 comes after the empty row 2 and would not be saved."));
+    QVERIFY2(f.P_Findings->height() < f.Splitter->height() / 4, qPrintable(QString::number(f.P_Findings->height())));
+
+    f.Btn_HideFindings->click();
+    f.Model->deleteTableRows(2, 1);
+    f.Btn_Check->click();
+    QTRY_COMPARE(f.LB_Findings->item(0)->text(), QStringLiteral("Nothing looks wrong."));
+    QVERIFY2(f.P_Findings->height() < f.Splitter->height() / 4, qPrintable(QString::number(f.P_Findings->height())));
 }
 
 void TestTablesEditors::translateFindingsList()
