@@ -461,9 +461,9 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Configurator", // 1140 Configurator
     u"Converter", // 1141 Converter
     u"Fill Down", // 1142 FillDown
-    u"Sort Rows by This Column, Ascending", // 1143 SortAscending
+    u"Sort Rows by \"%1\", Ascending", // 1143 SortAscending
     u"\"%1\" holds %2 entries; a configuration archive holds at most %3.", // 1144 HoldsEntriesConfigurationArchive
-    u"Sort Rows by This Column, Descending", // 1145 SortDescending
+    u"Sort Rows by \"%1\", Descending", // 1145 SortDescending
     u"Find and Replace…", // 1146 FindReplaceMenu
     u"Find and Replace", // 1147 FindReplaceTitle
     u"Find:", // 1148 FindWhat

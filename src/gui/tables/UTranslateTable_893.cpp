@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -182,6 +183,7 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     Grid->addAction(A_FindReplace);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grid->viewport()->installEventFilter(this);
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFTranslateTable_893::nameSortActions);
 
     // FormCreate
     setClientSize(kMinimumWidth, kMinimumHeight, false);
@@ -214,8 +216,7 @@ void TFTranslateTable_893::Set_Lang()
     A_InsRow->setText(Str(167));
     A_DelRow->setText(Str(166));
     A_FillDown->setText(Str(StringId::FillDown));
-    A_SortAscending->setText(Str(StringId::SortAscending));
-    A_SortDescending->setText(Str(StringId::SortDescending));
+    nameSortActions();
     A_FindReplace->setText(Str(StringId::FindReplaceMenu));
     for (QAction *a : {A_Undo, A_Redo, A_Cut, A_Copy, A_Paste, A_Clear, A_FillDown, A_FindReplace})
         a->setShortcutVisibleInContextMenu(true);
@@ -511,6 +512,14 @@ void TFTranslateTable_893::fillDownSelection()
     selectBlock(written);
 }
 
+void TFTranslateTable_893::nameSortActions()
+{
+    const int column = std::clamp(Grid->currentIndex().column(), int(ColDataType), int(ColMnemonic));
+    const QString caption = Model->headerData(column, Qt::Horizontal).toString().trimmed();
+    A_SortAscending->setText(Str(StringId::SortAscending).arg(caption));
+    A_SortDescending->setText(Str(StringId::SortDescending).arg(caption));
+}
+
 void TFTranslateTable_893::sortByCurrentColumn(bool descending)
 {
     Grid->commitEdit();
@@ -638,6 +647,17 @@ void TFTranslateTable_893::showFindReplace()
     if (E_Find->text().isEmpty() && block.rows() == 1 && block.columns() == 1)
         E_Find->setText(Model->table().cell(block.top, block.left));
     L_FindStatus->clear();
+    if (!D_FindReplace->isVisible()) {
+        // Beside the table where the screen has room, else in its top right corner, over the heading.
+        D_FindReplace->adjustSize();
+        const QRect frame = frameGeometry();
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QSize size = D_FindReplace->frameGeometry().size();
+        QPoint at(frame.right() + 8, frame.top());
+        if (!screen.isValid() || at.x() + size.width() > screen.right())
+            at = QPoint(frame.right() - size.width() - 16, frame.top() + 24);
+        D_FindReplace->move(at);
+    }
     D_FindReplace->show();
     D_FindReplace->raise();
     D_FindReplace->activateWindow();

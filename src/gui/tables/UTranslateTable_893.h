@@ -142,6 +142,8 @@ private:
     QString lastFolder() const;
     CellSearch currentSearch() const;
     void buildFindReplace();
+    // The sort actions name the current cell's column.
+    void nameSortActions();
     void selectRows(int first, int last);
 
     const Workspace &m_workspace;
