@@ -475,9 +475,9 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"%1 cells replaced.", // 1154 CellsReplaced
     u"\"%1\" was not found.", // 1155 TextNotFound
     u"The rows are already in that order.", // 1156 RowsAlreadyInOrder
-    u" ", // 1157
-    u" ", // 1158
-    u" ", // 1159
+    u"Row %1 answers: serial slave %2, function %3, address %4, quantity %5.", // 1157 TwinRowAnswers
+    u"No row of the table holds %1 %2 to %3 of Slave ID TCP %4: exception 02 (illegal data address).", // 1158 TwinNoRowHolds
+    u"Function %1 is switched off in Enabled Functions: exception 01 (illegal function).", // 1159 TwinFunctionOff
     u" ", // 1160
     u" ", // 1161
     u" ", // 1162
@@ -508,13 +508,13 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u" ", // 1187
     u" ", // 1188
     u" ", // 1189
-    u" ", // 1190
-    u" ", // 1191
-    u" ", // 1192
-    u" ", // 1193
-    u" ", // 1194
-    u" ", // 1195
-    u" ", // 1196
+    u"The gateway does not accept function %1: exception 01 (illegal function).", // 1190 TwinFunctionUnknown
+    u"Routing Mode: serial slave %1, function %2, address %3, quantity %4, as asked.", // 1191 TwinRoutingMode
+    u"Function %1 is answered by the gateway itself.", // 1192 TwinGatewayAnswers
+    u"The request is malformed for function %1: exception 03 (illegal data value).", // 1193 TwinBadRequest
+    u"The bank files of \"%1\" hold no device record and translate entries to simulate.", // 1194 TwinNoDeviceRecord
+    u"The slaves file \"%1\" could not be read: %2", // 1195 TwinSlavesFileBad
+    u"line %1: %2", // 1196 TwinSlavesLine
     u" ", // 1197
     u" ", // 1198
     u" ", // 1199

@@ -388,5 +388,15 @@ enum Id : int {
     CellsReplaced = 1154,
     TextNotFound = 1155,
     RowsAlreadyInOrder = 1156,
+    TwinRowAnswers = 1157,
+    TwinNoRowHolds = 1158,
+    TwinFunctionOff = 1159,
+    TwinFunctionUnknown = 1190,
+    TwinRoutingMode = 1191,
+    TwinGatewayAnswers = 1192,
+    TwinBadRequest = 1193,
+    TwinNoDeviceRecord = 1194,
+    TwinSlavesFileBad = 1195,
+    TwinSlavesLine = 1196,
 };
 } // namespace StringId

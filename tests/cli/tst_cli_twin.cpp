@@ -1,0 +1,129 @@
+// `route` and `simulate` as scripts run them: where requests go, and a probe of a configuration
+// answered by its twin with the slaves a file describes.
+#include "ParGenDocument.h"
+#include "TestSupport.h"
+#include "TranslateTable.h"
+#include "UComon.h"
+#include "ULanguage.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A configuration in NAT Mode with `rows` rows of ten holding registers each, row r on serial slave
+// 1 + r % 8 (so slaves 7 and 8 hold every eighth row), and a serial time-out of 100 ms.
+QString makeConfig(const QTemporaryDir &dir, int rows)
+{
+    const QString folder = dir.filePath(QStringLiteral("Line 4"));
+    QDir().mkpath(folder);
+    ParameterSet p = defaultParameters();
+    p.setPosition(Par::MODE, 1);
+    p.setText(Par::TIME_OUT, QStringLiteral("100"));
+    QString error;
+    if (!saveParameterFile(p, joinPath(folder, QStringLiteral("ParGen.xml")), &error))
+        qFatal("%s", qPrintable(error));
+    TranslateTable t;
+    for (int r = 0; r < rows; ++r) {
+        const QStringList cells = {QStringLiteral("Holding Register"), QString::number(1 + r / 100), QString::number((r % 100) * 10),
+                                   QString::number(1 + r % 8), QString::number(r * 10), QStringLiteral("10")};
+        for (int c = 0; c < cells.size(); ++c)
+            t.setCell(r + 1, c + 1, cells[c]);
+    }
+    if (!saveTranslateTable(t, joinPath(folder, QStringLiteral("var.xml")), &error))
+        qFatal("%s", qPrintable(error));
+    return folder;
+}
+
+} // namespace
+
+class TestCliTwin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { Load_Default_Strings(); }
+    void route_data();
+    void route();
+    void probeAnsweredByTheTwin();
+};
+
+void TestCliTwin::route_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("a row answers") << QStringList {"--unit", "1", "--function", "3", "--address", "105", "--count", "5"} << 0
+                                   << "Row 11 answers: serial slave 3, function 3, address 105, quantity 5.\n";
+    QTest::newRow("no row holds it") << QStringList {"--unit", "1", "--function", "3", "--address", "995", "--count", "10"} << 1
+                                     << "No row of the table holds Holding Register 995 to 1004 of Slave ID TCP 1: exception 02 "
+                                        "(illegal data address).\n";
+    QTest::newRow("not accepted") << QStringList {"--unit", "1", "--function", "8", "--address", "0"} << 1
+                                  << "The gateway does not accept function 8: exception 01 (illegal function).\n";
+    QTest::newRow("the gateway itself") << QStringList {"--unit", "1", "--function", "17", "--address", "0"} << 0
+                                        << "Function 17 is answered by the gateway itself.\n";
+    QTest::newRow("usage") << QStringList {"--unit", "1", "--function", "3"} << 2 << "";
+}
+
+void TestCliTwin::route()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString config = makeConfig(dir, 120);
+    const CliRun r = runProgram(cliPath(), QStringList {QStringLiteral("route"), config} + args);
+    QCOMPARE(r.exitCode, code);
+    QCOMPARE(r.out, out);
+}
+
+// The twin serves the configuration; slaves 7 and 8 of the slaves file are silent and answer
+// exception 04: the probe's summary says exactly that of their rows.
+void TestCliTwin::probeAnsweredByTheTwin()
+{
+    QTemporaryDir dir;
+    const int rows = 240;
+    const QString config = makeConfig(dir, rows);
+    const QString slaves = dir.filePath(QStringLiteral("slaves.csv"));
+    QVERIFY(writeFile(slaves, "slave,kind,address,value\n7,silent,,\n8,exception,,4\n3,delay,,5\n"));
+
+    QProcess twin;
+    // Its lines go to a file: a pipe nobody reads while the probe runs would stop it.
+    const QString lines = dir.filePath(QStringLiteral("twin.jsonl"));
+    twin.setStandardOutputFile(lines);
+    twin.start(cliPath(), {QStringLiteral("simulate"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                           QStringLiteral("--slaves"), slaves, QStringLiteral("--json")});
+    QVERIFY(twin.waitForStarted());
+    QString said;
+    const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+);"));
+    QRegularExpressionMatch match;
+    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(twin.readAllStandardError()), match = listening.match(said)).hasMatch(),
+                             30000);
+    const QString port = match.captured(1);
+
+    const CliRun probe = runProgram(cliPath(), {QStringLiteral("probe"), config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("--port"), port, QStringLiteral("--timeout"), QStringLiteral("2000"),
+                                                QStringLiteral("--json")},
+                                    120000);
+    const QJsonObject summary = QJsonDocument::fromJson(probe.out.toUtf8()).object().value(QStringLiteral("summary")).toObject();
+    QCOMPARE(summary.value(QStringLiteral("rows")).toInt(), rows);
+    QCOMPARE(summary.value(QStringLiteral("timeouts")).toInt(), 0);        // the twin says 0B in time
+    QCOMPARE(summary.value(QStringLiteral("exceptions")).toInt(), rows / 4);   // slave 7 (0B) and slave 8 (04)
+    QCOMPARE(summary.value(QStringLiteral("answered")).toInt(), rows - rows / 4);
+
+    endProcess(twin.processId());
+    QVERIFY(twin.waitForFinished(10000));
+    QCOMPARE(twin.exitCode(), 0);
+    const QList<QByteArray> events = readFile(lines).trimmed().split('\n');
+    QCOMPARE(events.size(), rows);   // one JSON line per request
+    const QJsonObject first = QJsonDocument::fromJson(events.first()).object();
+    QCOMPARE(first.value(QStringLiteral("row")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("slave")).toInt(), 1);
+    QVERIFY(QString::fromUtf8(twin.readAllStandardError()).contains(QStringLiteral("ended after %1 requests").arg(rows)));
+}
+
+QTEST_MAIN(TestCliTwin)
+#include "tst_cli_twin.moc"
