@@ -515,9 +515,110 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"The bank files of \"%1\" hold no device record and translate entries to simulate.", // 1194 TwinNoDeviceRecord
     u"The slaves file \"%1\" could not be read: %2", // 1195 TwinSlavesFileBad
     u"line %1: %2", // 1196 TwinSlavesLine
-    u" ", // 1197
-    u" ", // 1198
-    u" ", // 1199
+    u"Simulate Gateway", // 1197 SimulateGateway
+    u"Answers Modbus TCP as the gateway would with this configuration", // 1198 SimulateGatewayDesc
+    u"Listen on:", // 1199 ListenOn
+    // 1200-1299: the gateway twin's window; the rest spare.
+    u"Start", // 1200 StartSimulation
+    u"Stop", // 1201 StopSimulation
+    u"Serial slaves that differ from value = address:", // 1202 SerialSlavesDiffer
+    u"Load…", // 1203 LoadSlaves
+    u"Slave", // 1204 SlaveColumn
+    u"Kind", // 1205 KindColumn
+    u"Address", // 1206 AddressColumn
+    u"Value", // 1207 ValueColumn
+    u"Requests", // 1208 RequestsColumn
+    u"Exceptions", // 1209 ExceptionsColumn
+    u"Time-outs", // 1210 TimeoutsColumn
+    u"Serving \"%1\" on %2:%3 (%4).", // 1211 SimulationServing
+    u"Stopped after %1 requests.", // 1212 SimulationStopped
+    u"The simulation could not start: %1", // 1213 SimulationCouldNotStart
+    u"Time", // 1214 TimeColumn
+    u"Request", // 1215 RequestColumn
+    u"Goes to", // 1216 GoesToColumn
+    u"Answer", // 1217 AnswerColumn
+    u"(no row)", // 1218 NoRowAnswered
+    u"Slaves files (*.csv *.json)", // 1219 SlavesFilesFilter
+    u"Where Does a Request Go?…", // 1220 WhereDoesThisGo
+    u"Where does a request go?", // 1221 WhereTitle
+    u"Unit (Slave ID TCP):", // 1222 UnitLabel
+    u"Function:", // 1223 FunctionLabel
+    u"Address:", // 1224 AddressLabel
+    u"Quantity:", // 1225 QuantityLabel
+    u"Add", // 1226 AddSetting
+    u"Remove", // 1227 RemoveSetting
+    u"no answer (serial time-out)", // 1228 TwinGatewaySilent
+    u"answered", // 1229 AnsweredWord
+    u"serial time-out", // 1230 SerialTimeoutWord
+    u" ", // 1231
+    u" ", // 1232
+    u" ", // 1233
+    u" ", // 1234
+    u" ", // 1235
+    u" ", // 1236
+    u" ", // 1237
+    u" ", // 1238
+    u" ", // 1239
+    u" ", // 1240
+    u" ", // 1241
+    u" ", // 1242
+    u" ", // 1243
+    u" ", // 1244
+    u" ", // 1245
+    u" ", // 1246
+    u" ", // 1247
+    u" ", // 1248
+    u" ", // 1249
+    u" ", // 1250
+    u" ", // 1251
+    u" ", // 1252
+    u" ", // 1253
+    u" ", // 1254
+    u" ", // 1255
+    u" ", // 1256
+    u" ", // 1257
+    u" ", // 1258
+    u" ", // 1259
+    u" ", // 1260
+    u" ", // 1261
+    u" ", // 1262
+    u" ", // 1263
+    u" ", // 1264
+    u" ", // 1265
+    u" ", // 1266
+    u" ", // 1267
+    u" ", // 1268
+    u" ", // 1269
+    u" ", // 1270
+    u" ", // 1271
+    u" ", // 1272
+    u" ", // 1273
+    u" ", // 1274
+    u" ", // 1275
+    u" ", // 1276
+    u" ", // 1277
+    u" ", // 1278
+    u" ", // 1279
+    u" ", // 1280
+    u" ", // 1281
+    u" ", // 1282
+    u" ", // 1283
+    u" ", // 1284
+    u" ", // 1285
+    u" ", // 1286
+    u" ", // 1287
+    u" ", // 1288
+    u" ", // 1289
+    u" ", // 1290
+    u" ", // 1291
+    u" ", // 1292
+    u" ", // 1293
+    u" ", // 1294
+    u" ", // 1295
+    u" ", // 1296
+    u" ", // 1297
+    u" ", // 1298
+    u" ", // 1299
 };
 } // namespace
 

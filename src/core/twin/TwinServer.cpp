@@ -2,6 +2,7 @@
 
 #include "GatewayProbe.h"
 #include "ModbusFrameReader.h"
+#include "ULanguage.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -133,22 +134,25 @@ QByteArray twinAnswer(const TwinModel &model, TwinSerialSide &serial, const QByt
     return e.tcpAnswer;
 }
 
+QString twinOutcomeText(const TwinEvent &e)
+{
+    if (e.tcpAnswer.isEmpty())
+        return Str(StringId::TwinGatewaySilent);
+    if (quint8(e.tcpAnswer.at(7)) & 0x80)
+        return exceptionText(quint8(e.tcpAnswer.at(8)));
+    return Str(StringId::AnsweredWord);
+}
+
 QString twinEventLine(const TwinModel &model, const TwinEvent &e)
 {
-    QString outcome;
-    if (e.tcpAnswer.isEmpty())
-        outcome = QStringLiteral("no answer (serial time-out)");
-    else if (quint8(e.tcpAnswer.at(7)) & 0x80)
-        outcome = exceptionText(quint8(e.tcpAnswer.at(8)));
-    else
-        outcome = QStringLiteral("answered");
+    const QString outcome = twinOutcomeText(e);
     QString line = QStringLiteral("TCP [%1] -> %2").arg(hex(e.tcpRequest), describeTwinRoute(model, e.request, e.route));
     if (!e.serialRequest.isEmpty())
         line += QStringLiteral(" serial [%1 %2] -> %3")
                     .arg(e.route.slave, 2, 16, QLatin1Char('0'))
                     .arg(hex(e.serialRequest))
                     .arg(e.serial.kind == SerialReply::Kind::Answer ? QStringLiteral("[%1]").arg(hex(e.serial.pdu))
-                                                                     : QStringLiteral("time-out"));
+                                                                     : Str(StringId::SerialTimeoutWord));
     line += QStringLiteral(" => %1").arg(outcome);
     if (!e.tcpAnswer.isEmpty())
         line += QStringLiteral(" [%1]").arg(hex(e.tcpAnswer));

@@ -31,6 +31,8 @@ struct TwinEvent
 // gateway would; empty when the gateway sends nothing back. `event` gets the details.
 QByteArray twinAnswer(const TwinModel &model, TwinSerialSide &serial, const QByteArray &frame, TwinEvent *event);
 
+// What the client got: answered, an exception (code and meaning), or nothing.
+QString twinOutcomeText(const TwinEvent &event);
 // One line about an event for a terminal, and the same as one JSON object.
 QString twinEventLine(const TwinModel &model, const TwinEvent &event);
 QByteArray twinEventJson(const TwinEvent &event);

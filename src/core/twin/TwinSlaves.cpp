@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -164,6 +165,34 @@ Result<SimulatedSlaves> SimulatedSlaves::fromFileBytes(const QByteArray &bytes)
         text.remove(0, 1);
     text.remove(QLatin1Char('\r'));
     return fromCsv(text);
+}
+
+QStringList SimulatedSlaves::settingLines() const
+{
+    QList<int> ids = slaves.keys();
+    std::sort(ids.begin(), ids.end());
+    QStringList lines;
+    for (int id : ids) {
+        const SimulatedSlave &t = slaves.value(id);
+        const QString slave = QString::number(id);
+        if (t.delayMs)
+            lines << QStringLiteral("%1,delay,,%2").arg(slave).arg(t.delayMs);
+        if (t.silent)
+            lines << QStringLiteral("%1,silent,,1").arg(slave);
+        if (t.exception)
+            lines << QStringLiteral("%1,exception,,%2").arg(slave).arg(t.exception);
+        if (t.corruptEvery)
+            lines << QStringLiteral("%1,corrupt,,%2").arg(slave).arg(t.corruptEvery);
+        QList<int> addresses = t.registers.keys();
+        std::sort(addresses.begin(), addresses.end());
+        for (int a : addresses)
+            lines << QStringLiteral("%1,register,%2,%3").arg(slave).arg(a).arg(t.registers.value(a));
+        addresses = t.bits.keys();
+        std::sort(addresses.begin(), addresses.end());
+        for (int a : addresses)
+            lines << QStringLiteral("%1,coil,%2,%3").arg(slave).arg(a).arg(t.bits.value(a));
+    }
+    return lines;
 }
 
 int SimulatedSlaves::delayOf(int slave) const

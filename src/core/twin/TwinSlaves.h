@@ -57,6 +57,8 @@ public:
     SerialReply answer(int slave, const QByteArray &pdu);
     // Delay of a slave, for the caller that waits.
     int delayOf(int slave) const;
+    // The settings as CSV lines (slave,kind,address,value), no header: what fromFileBytes reads back.
+    QStringList settingLines() const;
 
     QHash<int, SimulatedSlave> slaves;
 };

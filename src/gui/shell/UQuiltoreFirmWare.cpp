@@ -18,6 +18,7 @@
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UpdaterRunning.h"
+#include "USimulateGateway.h"
 #include "UTestGateway.h"
 #include "UParGen2.h"
 #include "USaveBincc.h"
@@ -136,6 +137,7 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_USB = makeStepButton(258, 244, uploadGlyph);
     Btn_TestGateway = makeStepButton(80, 332, Glyphs::ping());
     Btn_History = makeStepButton(258, 332, Glyphs::history());
+    Btn_SimulateGateway = makeStepButton(436, 332, Glyphs::refresh());
     Btn_CreateBin_Serial->hide();
     Btn_CreateBin_USB->hide();
     Btn_New->setObjectName(QStringLiteral("Btn_New"));
@@ -146,10 +148,11 @@ void TFQuiltoreFirmWare::FormCreate(const QString &programFolder)
     Btn_CreateBin_UDP->setObjectName(QStringLiteral("Btn_CreateBin_UDP"));
     Btn_TestGateway->setObjectName(QStringLiteral("Btn_TestGateway"));
     Btn_History->setObjectName(QStringLiteral("Btn_History"));
+    Btn_SimulateGateway->setObjectName(QStringLiteral("Btn_SimulateGateway"));
     // The keyboard starts at Step 1 and walks the steps in order; the buttons of the top band come last.
     const QList<QWidget *> tabOrder = {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_TranslateTable, Btn_Enable_Functions,
                                        Btn_CreateBin_USB, Btn_CreateBin_UDP, Btn_CreateBin_Serial, Btn_TestGateway,
-                                       Btn_History, Btn_Info, Btn_Opz, Btn_Close};
+                                       Btn_History, Btn_SimulateGateway, Btn_Info, Btn_Opz, Btn_Close};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 
@@ -351,6 +354,7 @@ void TFQuiltoreFirmWare::Set_Lang()
     Btn_Enable_Functions->setText(Str(24));
     Btn_TestGateway->setText(Str(StringId::TestGateway));
     Btn_History->setText(Str(StringId::History));
+    Btn_SimulateGateway->setText(Str(StringId::SimulateGateway));
     Update_Active_Config_Text();
     Update_Step_States();
 }
@@ -361,7 +365,7 @@ void TFQuiltoreFirmWare::Update_Step_States()
     // says which operation mode it belongs to.
     const bool open = !m_workspace.ConfigFolder.isEmpty();
     for (TLbButton *b : {Btn_Prm_Gen, Btn_Enable_Functions, Btn_CreateBin_UDP, Btn_CreateBin_Serial,
-                         Btn_CreateBin_USB, Btn_TestGateway, Btn_History}) {
+                         Btn_CreateBin_USB, Btn_TestGateway, Btn_History, Btn_SimulateGateway}) {
         b->setEnabled(open);
         b->setToolTip(open ? QString() : Str(StringId::OpenCreateConfigurationFirst));
     }
@@ -448,6 +452,9 @@ void TFQuiltoreFirmWare::Btn_Click(TLbButton *button)
     } else if (button == Btn_TestGateway) {
         TFTestGateway testGateway(m_workspace, this);
         testGateway.exec();
+    } else if (button == Btn_SimulateGateway) {
+        TFSimulateGateway simulate(m_workspace, this);
+        simulate.exec();
     } else if (button == Btn_History) {
         FHistory->exec();
         // A restore may have brought back another mode or device.

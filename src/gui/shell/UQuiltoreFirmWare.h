@@ -70,6 +70,7 @@ public:
     TLbButton *Btn_CreateBin_USB = nullptr;
     TLbButton *Btn_TestGateway = nullptr;   // step 6: reads the table back through the gateway
     TLbButton *Btn_History = nullptr;   // step 6: the sends of the configuration
+    TLbButton *Btn_SimulateGateway = nullptr;   // step 6: the configuration's gateway twin
     // Why the steps are greyed, beside them: a disabled button shows no tooltip. The first sits
     // beside Step 2 while no configuration is open, the second beside the translate table while
     // the operation mode leaves it out.
