@@ -505,7 +505,7 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Signed 32-bit", // 1183 Signed32Bit
     u"Float 32-bit", // 1184 Float32Bit
     u"Bits", // 1185 BitsFormat
-    u" ", // 1186
+    u"ASCII text", // 1186 AsciiText
     u" ", // 1187
     u" ", // 1188
     u" ", // 1189

@@ -393,5 +393,6 @@ enum Id : int {
     Signed32Bit = 1183,
     Float32Bit = 1184,
     BitsFormat = 1185,
+    AsciiText = 1186,
 };
 } // namespace StringId

@@ -178,7 +178,7 @@ QString formatName(const ValueFormat &format)
     case ValueKind::Unsigned32: return Str(StringId::Unsigned32Bit) + QLatin1Char(' ') + orderName(format.order, false);
     case ValueKind::Signed32: return Str(StringId::Signed32Bit) + QLatin1Char(' ') + orderName(format.order, false);
     case ValueKind::Float32: return Str(StringId::Float32Bit) + QLatin1Char(' ') + orderName(format.order, false);
-    case ValueKind::Ascii: return QStringLiteral("ASCII ") + orderName(format.order, true);
+    case ValueKind::Ascii: return Str(StringId::AsciiText) + QLatin1Char(' ') + orderName(format.order, true);
     case ValueKind::Bits: return Str(StringId::BitsFormat);
     }
     return QString();

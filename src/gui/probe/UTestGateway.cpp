@@ -108,6 +108,34 @@ int writeFunctionOfJob(const ProbeJob &job)
     return job.notReadReason.isEmpty() ? writeFunctionFor(read, job.count) : 0;
 }
 
+// A result grid whose current cell never scrolls it sideways: the values column can be far wider
+// than the grid, and a click on it must not carry the other columns out of sight.
+class ResultGrid : public TGridView
+{
+public:
+    using TGridView::TGridView;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
+    {
+        const int across = horizontalScrollBar()->value();
+        TGridView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
+};
+
+// The Format list; a bit row, which has no choice, shows its format as plain text.
+class FormatList : public TListColumnDelegate
+{
+public:
+    using TListColumnDelegate::TListColumnDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.flags() & Qt::ItemIsEditable)
+            TListColumnDelegate::paint(painter, option, index);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
 } // namespace
 
 TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
@@ -168,7 +196,6 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     QFont bold = L_Single->font();
     bold.setBold(true);
     L_Single->setFont(bold);
-    L_Function = new QLabel(P_Content);
     CB_Function = new QComboBox(P_Content);
     CB_Function->setObjectName(QStringLiteral("CB_Function"));
     L_Unit = new QLabel(P_Content);
@@ -189,7 +216,6 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
 
     L_Write = new QLabel(P_Content);
     L_Write->setFont(bold);
-    L_WFunction = new QLabel(P_Content);
     CB_WFunction = new QComboBox(P_Content);
     CB_WFunction->setObjectName(QStringLiteral("CB_WFunction"));
     L_WUnit = new QLabel(P_Content);
@@ -205,25 +231,30 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     L_WValues = new QLabel(P_Content);
     E_WValues = new QLineEdit(P_Content);
     E_WValues->setObjectName(QStringLiteral("E_WValues"));
-    E_WValues->setMinimumWidth(120);
+    E_WValues->setMinimumWidth(100);
     Btn_Write = new TLbButton(P_Content);
     Btn_Write->setObjectName(QStringLiteral("Btn_Write"));
     Btn_Write->setGlyph(Glyphs::upload());
     Btn_Write->setMinimumSize(90, 28);
 
+    // The lists show their whole texts in every language; the values box takes what is left.
+    for (QComboBox *list : {CB_Function, CB_WFunction, CB_WFormat}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
     const auto place = [requests](int row, const QList<QWidget *> &widgets) {
         for (int c = 0; c < widgets.size(); ++c)
             if (widgets.at(c))
                 requests->addWidget(widgets.at(c), row, c, Qt::AlignLeft | Qt::AlignVCenter);
     };
-    place(0, {L_Single, L_Function, CB_Function, L_Unit, E_Unit, L_SAddress, E_SAddress, L_Count, E_Count});
-    place(1, {L_Write, L_WFunction, CB_WFunction, L_WUnit, E_WUnit, L_WAddress, E_WAddress, L_WFormat, CB_WFormat,
-              L_WValues});
-    requests->addWidget(E_WValues, 1, 10);
-    requests->addWidget(Btn_Send, 0, 11);
-    requests->addWidget(Btn_Write, 1, 11);
-    requests->setColumnStretch(10, 1);
-    for (QLabel *label : {L_Unit, L_SAddress, L_Count, L_WUnit, L_WAddress, L_WFormat, L_WValues, L_Function, L_WFunction})
+    // The function lists name their function: no label of their own.
+    place(0, {L_Single, CB_Function, L_Unit, E_Unit, L_SAddress, E_SAddress, L_Count, E_Count});
+    place(1, {L_Write, CB_WFunction, L_WUnit, E_WUnit, L_WAddress, E_WAddress, L_WFormat, CB_WFormat, L_WValues});
+    requests->addWidget(E_WValues, 1, 9);
+    requests->addWidget(Btn_Send, 0, 10);
+    requests->addWidget(Btn_Write, 1, 10);
+    requests->setColumnStretch(9, 1);
+    for (QLabel *label : {L_Unit, L_SAddress, L_Count, L_WUnit, L_WAddress, L_WFormat, L_WValues})
         label->setContentsMargins(8, 0, 0, 0);
     content->addLayout(requests);
 
@@ -372,7 +403,7 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     m_logTimer.setInterval(50);
     connect(&m_logTimer, &QTimer::timeout, this, &TFTestGateway::flushLog);
 
-    setClientSize(1100, 720, false);
+    setClientSize(1200, 740, false);
     Set_Lang();
     setRunning(false);
 }
@@ -388,7 +419,7 @@ TFTestGateway::~TFTestGateway()
 
 TGridView *TFTestGateway::makeGrid(QStandardItemModel *model, QWidget *parent)
 {
-    auto *grid = new TGridView(parent);
+    auto *grid = new ResultGrid(parent);
     grid->setModel(model);
     grid->setFont(TGridView::gridFont(false));
     grid->horizontalHeader()->setFont(TGridView::gridFont(true));
@@ -397,8 +428,7 @@ TGridView *TFTestGateway::makeGrid(QStandardItemModel *model, QWidget *parent)
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                           | QAbstractItemView::EditKeyPressed);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Values are never cut short: their column is as wide as its longest text.
-    grid->setTextElideMode(Qt::ElideNone);
+    // Values are never cut short: their column is as wide as its longest text (fitValuesColumn).
     grid->setWordWrap(false);
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setBaseColumnWidths({40, 110, 80, 80, 55, 130, 220, 60, 130, 200});
@@ -427,7 +457,6 @@ void TFTestGateway::Set_Lang()
     L_Timeout->setText(Str(StringId::TimeOutMs));
     Btn_ReadAll->setText(Str(StringId::ReadAllRows));
     L_Single->setText(Str(StringId::SingleRequest));
-    L_Function->setText(Str(StringId::Function));
     const int function = CB_Function->currentIndex() >= 0 ? CB_Function->currentIndex() : 2;   // holding registers
     CB_Function->clear();
     for (int f = ReadCoils; f <= ReadInputRegisters; ++f)
@@ -439,7 +468,6 @@ void TFTestGateway::Set_Lang()
     Btn_Send->setText(Str(StringId::Send));
 
     L_Write->setText(Str(StringId::WriteLabel));
-    L_WFunction->setText(Str(StringId::Function));
     {
         QSignalBlocker quiet(CB_WFunction);
         const int chosen = CB_WFunction->currentIndex() >= 0 ? CB_WFunction->currentIndex() : 3;   // 16
@@ -478,7 +506,7 @@ void TFTestGateway::Set_Lang()
     // The Format lists speak the new language, and so do the cells that name a format.
     for (Page page : {PageRows, PageSingle}) {
         Pane &p = pane(page);
-        auto *list = new TListColumnDelegate(formatNames, this);
+        auto *list = new FormatList(formatNames, this);
         p.view->setItemDelegateForColumn(ColFormat, list);
         delete p.formatList;
         p.formatList = list;
@@ -488,6 +516,12 @@ void TFTestGateway::Set_Lang()
         for (int c = 0; c < ColumnCount; ++c)
             p.model->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         p.view->fitColumnsToHeaders();
+        // The Format column shows the longest name of a format whole, beside its list arrow.
+        const QFontMetrics metrics(p.view->font());
+        int widest = 0;
+        for (const QString &name : std::as_const(formatNames))
+            widest = std::max(widest, metrics.horizontalAdvance(name));
+        p.view->setColumnWidth(ColFormat, std::max(p.view->columnWidth(ColFormat), widest + 28));
         QScopedValueRollback filling(m_filling, true);
         for (int r = 0; r < p.jobs.size(); ++r) {
             if (QStandardItem *item = p.model->item(r, ColFormat))
@@ -1124,10 +1158,9 @@ void TFTestGateway::writeDone(const ProbeRowResult &result)
     const bool written = result.outcome == ProbeOutcome::Answered;
     L_Summary->setText(written ? Str(StringId::Written) : outcomeText(result, m_target.timeoutMs));
     L_Summary->setStyleSheet(written ? QStringLiteral("color: rgb(0,128,0);") : QStringLiteral("color: rgb(160,0,0);"));
-    if (!m_repeating) {
-        PC_Results->setCurrentIndex(PageSingle);
-        m_single.view->setCurrentIndex(m_single.model->index(index, ColResult));
-    }
+    // The write's entry shows how it ended, even while a watch of the table goes on behind it.
+    PC_Results->setCurrentIndex(PageSingle);
+    m_single.view->setCurrentIndex(m_single.model->index(index, ColResult));
     m_writing.reset();
     afterWork();
     emit writeFinished();

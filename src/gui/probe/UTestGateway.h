@@ -57,7 +57,6 @@ public:
     TLbButton *Btn_ReadAll = nullptr;
     QLabel *L_Rows = nullptr;
     QLabel *L_Single = nullptr;
-    QLabel *L_Function = nullptr;
     QComboBox *CB_Function = nullptr;
     QLabel *L_Unit = nullptr;
     QSpinBox *E_Unit = nullptr;
@@ -67,7 +66,6 @@ public:
     QSpinBox *E_Count = nullptr;
     TLbButton *Btn_Send = nullptr;
     QLabel *L_Write = nullptr;
-    QLabel *L_WFunction = nullptr;
     QComboBox *CB_WFunction = nullptr;
     QLabel *L_WUnit = nullptr;
     QSpinBox *E_WUnit = nullptr;

@@ -594,7 +594,7 @@ void TestProbeCore::encodeValues_data()
                                                << "\"1.5\" is not a value of the format Unsigned 16-bit.";
     QTest::newRow("a coil of 2") << "1 2" << true << u16 << none << "\"2\" is not a value of the format Bits.";
     QTest::newRow("text beyond ASCII") << "Gr\u00fc\u00dfe" << false << fmt(K::Ascii) << none
-                                       << "\"\u00fc\" is not a value of the format ASCII AB.";
+                                       << "\"\u00fc\" is not a value of the format ASCII text AB.";
 }
 
 void TestProbeCore::encodeValues()

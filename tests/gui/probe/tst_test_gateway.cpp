@@ -270,7 +270,6 @@ void TestTestGateway::readAllRows()
     QCOMPARE(longest.size(), 127 * 7 - 1);
     QVERIFY(w.sgResults->columnWidth(TFTestGateway::ColValues)
             >= QFontMetrics(w.sgResults->font()).horizontalAdvance(longest));
-    QCOMPARE(w.sgResults->textElideMode(), Qt::ElideNone);
     QVERIFY(w.Results->item(4, TFTestGateway::ColValues)->toolTip().startsWith(QStringLiteral("40: 0x0028   41: 0x0029")));
     saveScreenshot(&w, QStringLiteral("test-gateway"));
 }
