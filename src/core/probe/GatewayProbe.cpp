@@ -25,6 +25,43 @@ void appendWord(QByteArray &bytes, quint16 value)
     bytes.append(char(value & 0xFF));
 }
 
+// A frame: the MBAP header (transaction, protocol 0, length), the unit, the PDU.
+QByteArray frameOf(quint16 transaction, quint8 unit, const QByteArray &pdu)
+{
+    QByteArray frame;
+    frame.reserve(kMbapLength + pdu.size());
+    appendWord(frame, transaction);
+    appendWord(frame, 0);
+    appendWord(frame, quint16(pdu.size() + 1));
+    frame.append(char(unit));
+    frame.append(pdu);
+    return frame;
+}
+
+// What every answer shares: its header, its unit, and an exception in place of the function. True
+// when the frame goes on as an answer of `function` (`check` still Malformed); false when `check`
+// is all there is to say.
+bool answerOfFunction(const QByteArray &frame, quint16 transaction, quint8 unit, quint8 function, AnswerCheck &check)
+{
+    if (frame.size() < kMbapLength + 2)
+        return false;
+    if (word(frame, 0) != transaction) {
+        check.kind = AnswerCheck::Kind::OtherTransaction;
+        return false;
+    }
+    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != unit)
+        return false;
+    const quint8 answered = quint8(frame.at(7));
+    if (answered == (function | 0x80)) {
+        if (frame.size() == kMbapLength + 2) {
+            check.kind = AnswerCheck::Kind::Exception;
+            check.exceptionCode = quint8(frame.at(8));
+        }
+        return false;
+    }
+    return answered == function;
+}
+
 } // namespace
 
 bool isBitFunction(int function)
@@ -314,40 +351,19 @@ QString summaryText(const ProbeSummary &s)
 
 QByteArray requestFrame(quint16 transaction, const ProbeRequest &request)
 {
-    QByteArray frame;
-    frame.reserve(12);
-    appendWord(frame, transaction);
-    appendWord(frame, 0);   // protocol: Modbus
-    appendWord(frame, 6);   // unit + function + address + count
-    frame.append(char(request.unit));
-    frame.append(char(request.function));
-    appendWord(frame, request.address);
-    appendWord(frame, request.count);
-    return frame;
+    QByteArray pdu;
+    pdu.append(char(request.function));
+    appendWord(pdu, request.address);
+    appendWord(pdu, request.count);
+    return frameOf(transaction, request.unit, pdu);
 }
 
 AnswerCheck checkAnswer(const QByteArray &frame, quint16 transaction, const ProbeRequest &request)
 {
     AnswerCheck check;
-    if (frame.size() < kMbapLength + 2)
+    if (!answerOfFunction(frame, transaction, request.unit, request.function, check))
         return check;
-    if (word(frame, 0) != transaction) {
-        check.kind = AnswerCheck::Kind::OtherTransaction;
-        return check;
-    }
-    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != request.unit)
-        return check;
-    const quint8 function = quint8(frame.at(7));
-    if (function == (request.function | 0x80)) {
-        if (frame.size() != kMbapLength + 2)
-            return check;
-        check.kind = AnswerCheck::Kind::Exception;
-        check.exceptionCode = quint8(frame.at(8));
-        return check;
-    }
-    if (function != request.function)
-        return check;
-    const bool bits = isBitFunction(function);
+    const bool bits = isBitFunction(request.function);
     const int expected = bits ? (request.count + 7) / 8 : request.count * 2;
     if (quint8(frame.at(8)) != expected || frame.size() != kMbapLength + 2 + expected)
         return check;
@@ -393,38 +409,15 @@ QByteArray writeRequestFrame(quint16 transaction, const WriteRequest &request)
             appendWord(pdu, v);
         break;
     }
-    QByteArray frame;
-    frame.reserve(kMbapLength + pdu.size());
-    appendWord(frame, transaction);
-    appendWord(frame, 0);
-    appendWord(frame, quint16(pdu.size() + 1));
-    frame.append(char(request.unit));
-    frame.append(pdu);
-    return frame;
+    return frameOf(transaction, request.unit, pdu);
 }
 
 AnswerCheck checkWriteAnswer(const QByteArray &frame, quint16 transaction, const WriteRequest &request)
 {
     AnswerCheck check;
-    if (frame.size() < kMbapLength + 2)
-        return check;
-    if (word(frame, 0) != transaction) {
-        check.kind = AnswerCheck::Kind::OtherTransaction;
-        return check;
-    }
-    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != request.unit)
-        return check;
-    const quint8 function = quint8(frame.at(7));
-    if (function == (request.function | 0x80)) {
-        if (frame.size() != kMbapLength + 2)
-            return check;
-        check.kind = AnswerCheck::Kind::Exception;
-        check.exceptionCode = quint8(frame.at(8));
-        return check;
-    }
     // Every write is answered by its function, its address and a word that repeats the value
     // (5, 6) or the quantity (15, 16).
-    if (function != request.function || frame.size() != kMbapLength + 5)
+    if (!answerOfFunction(frame, transaction, request.unit, request.function, check) || frame.size() != kMbapLength + 5)
         return check;
     const QByteArray sent = writeRequestFrame(transaction, request);
     if (frame.mid(kMbapLength + 1, 4) != sent.mid(kMbapLength + 1, 4))

@@ -154,6 +154,14 @@ QList<QByteArray> sentFrames(const QString &log)
     return frames;
 }
 
+// Reads the table's rows once, as the button does; false when the pass did not end in time.
+bool readAllOnce(TFTestGateway &w)
+{
+    QSignalSpy finished(&w, &TFTestGateway::passFinished);
+    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
+    return finished.wait(10000);
+}
+
 void clickWhenEnabled(QWidget *button)
 {
     QTRY_VERIFY(button->isEnabled());
@@ -382,9 +390,7 @@ void TestTestGateway::logCopyAndSave()
     TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy finished(&w, &TFTestGateway::passFinished);
-    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(readAllOnce(w));
 
     const QString log = w.logText();
     QVERIFY2(log.contains(QStringLiteral("#1    TX  00 01 00 00 00 06 01 03 00 64 00 03")), qPrintable(log));
@@ -446,9 +452,7 @@ void TestTestGateway::formatsPerRow()
     TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy finished(&w, &TFTestGateway::passFinished);
-    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(readAllOnce(w));
     QCOMPARE(cell(w, 0, TFTestGateway::ColFormat), QStringLiteral("Unsigned 16-bit"));
     QCOMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("59769 17142 0 49088"));
     // A bit row has no choice to make.
@@ -475,8 +479,7 @@ void TestTestGateway::formatsPerRow()
     QCOMPARE(w.Results->item(0, TFTestGateway::ColValues)->toolTip(), QStringLiteral("100: 123.456   102: -1.5"));
 
     // The choice stays with the row when the table is read again.
-    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(readAllOnce(w));
     QCOMPARE(w.rowFormat(TFTestGateway::PageRows, 0), (ValueFormat {ValueKind::Float32, ByteOrder::CDAB}));
     QCOMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("123.456 -1.5"));
     w.close();
@@ -491,9 +494,7 @@ void TestTestGateway::writeToARowAfterConfirmation()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QSignalSpy finished(&w, &TFTestGateway::passFinished);
-    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(readAllOnce(w));
 
     // Input registers cannot be written; holding registers can, and the row fills the write area.
     const QString writeToRow = QStringLiteral("Write to this row...");
@@ -664,10 +665,8 @@ void TestTestGateway::logFollowsTheNewestLine()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QScrollBar *bar = w.M_Log->verticalScrollBar();
-    QSignalSpy finished(&w, &TFTestGateway::passFinished);
     const auto pass = [&] {
-        QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(readAllOnce(w));
         QTest::qWait(100);   // the log takes its lines in batches
     };
     pass();
