@@ -143,6 +143,18 @@ void ModbusEmulator::setHoldingRegister(int address, quint16 value)
     m->map->tab_registers[address & 0xFFFF] = value;
 }
 
+quint16 ModbusEmulator::holdingRegister(int address) const
+{
+    std::lock_guard lock(m->mutex);
+    return m->map->tab_registers[address & 0xFFFF];
+}
+
+quint8 ModbusEmulator::coil(int address) const
+{
+    std::lock_guard lock(m->mutex);
+    return m->map->tab_bits[address & 0xFFFF];
+}
+
 void ModbusEmulator::hold()
 {
     std::lock_guard lock(m->mutex);

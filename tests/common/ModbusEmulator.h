@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in gateway for tests and benchmarks: a Modbus TCP server on 127.0.0.1 at a port the
 // system picks, serving from its own thread. Every unit answers from one table whose values follow
-// from the address (registerValue, bitValue) unless the test gives the unit another behaviour. It
+// from the address (registerValue, bitValue) unless the test gives the unit another behaviour;
+// writes (functions 5, 6, 15, 16) change that table and are answered as a server does. It
 // listens on loopback only, whatever the test asks.
 
 #include <QByteArray>
@@ -33,6 +34,9 @@ public:
 
     // Changes one holding register of the table (a value that moves while it is watched).
     void setHoldingRegister(int address, quint16 value);
+    // What the table holds now, writes included.
+    quint16 holdingRegister(int address) const;
+    quint8 coil(int address) const;
 
     // While held, requests are taken in and recorded but answered only after release.
     void hold();

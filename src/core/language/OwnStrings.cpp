@@ -478,33 +478,34 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"Row %1 answers: serial slave %2, function %3, address %4, quantity %5.", // 1157 TwinRowAnswers
     u"No row of the table holds %1 %2 to %3 of Slave ID TCP %4: exception 02 (illegal data address).", // 1158 TwinNoRowHolds
     u"Function %1 is switched off in Enabled Functions: exception 01 (illegal function).", // 1159 TwinFunctionOff
-    u" ", // 1160
-    u" ", // 1161
-    u" ", // 1162
-    u" ", // 1163
-    u" ", // 1164
-    u" ", // 1165
-    u" ", // 1166
-    u" ", // 1167
-    u" ", // 1168
-    u" ", // 1169
-    u" ", // 1170
-    u" ", // 1171
-    u" ", // 1172
-    u" ", // 1173
-    u" ", // 1174
-    u" ", // 1175
-    u" ", // 1176
-    u" ", // 1177
-    u" ", // 1178
-    u" ", // 1179
-    u" ", // 1180
-    u" ", // 1181
-    u" ", // 1182
-    u" ", // 1183
-    u" ", // 1184
-    u" ", // 1185
-    u" ", // 1186
+    // 1160-1189: Test Gateway window: formats, writes, counters, CSV log of values.
+    u"Format", // 1160 ValueFormatColumn
+    u"Single requests", // 1161 SingleRequests
+    u"Write", // 1162 WriteLabel
+    u"Write to this row...", // 1163 WriteToThisRow
+    u"Write with %1 to unit %2, address %3 of the gateway at %4?", // 1164 WriteConfirm
+    u"The gateway writes to serial slave %1, address %2 (row %3 of the translate table).", // 1165 WriteGoesToRow
+    u"In Routing Mode the gateway writes to serial slave %1, address %2.", // 1166 WriteGoesThrough
+    u"No row of the translate table covers these addresses: the gateway will likely refuse the write.", // 1167 WriteUncovered
+    u"Values: %1", // 1168 WriteValuesList
+    u"Written", // 1169 Written
+    u"Type the values to write.", // 1170 TypeValuesToWrite
+    u"\"%1\" is not a value of the format %2.", // 1171 NotValueOfFormat
+    u"%1 is out of range: %2 takes values from %3 to %4.", // 1172 ValueOutOfRange
+    u"Function %1 writes one point at a time; these values take %2.", // 1173 WritesOnePoint
+    u"Function %1 writes at most %2 points at a time; these values take %3.", // 1174 WritesAtMostPoints
+    u"Requests: %1   Answers: %2   Exceptions: %3   Time-outs: %4", // 1175 TrafficCounters
+    u"Log Values to CSV...", // 1176 LogValuesCsv
+    u"CSV files (*.csv)", // 1177 CsvFilesCsv
+    u"Logging values to %1: %2 lines", // 1178 LoggingValuesTo
+    u"The values could not be logged to \"%1\": %2", // 1179 ValuesCouldNotLogged
+    u"Unsigned 16-bit", // 1180 Unsigned16Bit
+    u"Signed 16-bit", // 1181 Signed16Bit
+    u"Unsigned 32-bit", // 1182 Unsigned32Bit
+    u"Signed 32-bit", // 1183 Signed32Bit
+    u"Float 32-bit", // 1184 Float32Bit
+    u"Bits", // 1185 BitsFormat
+    u"ASCII text", // 1186 AsciiText
     u" ", // 1187
     u" ", // 1188
     u" ", // 1189

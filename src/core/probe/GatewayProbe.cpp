@@ -25,6 +25,43 @@ void appendWord(QByteArray &bytes, quint16 value)
     bytes.append(char(value & 0xFF));
 }
 
+// A frame: the MBAP header (transaction, protocol 0, length), the unit, the PDU.
+QByteArray frameOf(quint16 transaction, quint8 unit, const QByteArray &pdu)
+{
+    QByteArray frame;
+    frame.reserve(kMbapLength + pdu.size());
+    appendWord(frame, transaction);
+    appendWord(frame, 0);
+    appendWord(frame, quint16(pdu.size() + 1));
+    frame.append(char(unit));
+    frame.append(pdu);
+    return frame;
+}
+
+// What every answer shares: its header, its unit, and an exception in place of the function. True
+// when the frame goes on as an answer of `function` (`check` still Malformed); false when `check`
+// is all there is to say.
+bool answerOfFunction(const QByteArray &frame, quint16 transaction, quint8 unit, quint8 function, AnswerCheck &check)
+{
+    if (frame.size() < kMbapLength + 2)
+        return false;
+    if (word(frame, 0) != transaction) {
+        check.kind = AnswerCheck::Kind::OtherTransaction;
+        return false;
+    }
+    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != unit)
+        return false;
+    const quint8 answered = quint8(frame.at(7));
+    if (answered == (function | 0x80)) {
+        if (frame.size() == kMbapLength + 2) {
+            check.kind = AnswerCheck::Kind::Exception;
+            check.exceptionCode = quint8(frame.at(8));
+        }
+        return false;
+    }
+    return answered == function;
+}
+
 } // namespace
 
 bool isBitFunction(int function)
@@ -35,6 +72,49 @@ bool isBitFunction(int function)
 int maxPointsPerRead(int function)
 {
     return isBitFunction(function) ? kMaxReadBits : kMaxReadRegisters;
+}
+
+bool isWriteFunction(int function)
+{
+    return function == WriteSingleCoil || function == WriteSingleRegister || function == WriteMultipleCoils
+        || function == WriteMultipleRegisters;
+}
+
+int readFunctionOf(int writeFunction)
+{
+    switch (writeFunction) {
+    case WriteSingleCoil:
+    case WriteMultipleCoils: return ReadCoils;
+    case WriteSingleRegister:
+    case WriteMultipleRegisters: return ReadHoldingRegisters;
+    default: return 0;
+    }
+}
+
+int writeFunctionFor(int readFunction, int count)
+{
+    switch (readFunction) {
+    case ReadCoils: return count == 1 ? WriteSingleCoil : WriteMultipleCoils;
+    case ReadHoldingRegisters: return count == 1 ? WriteSingleRegister : WriteMultipleRegisters;
+    default: return 0;
+    }
+}
+
+Status checkWriteRequest(int function, int address, int count)
+{
+    if (count < 1)
+        return fail(StringId::TypeValuesToWrite);
+    if (function == WriteSingleCoil || function == WriteSingleRegister) {
+        if (count != 1)
+            return fail(StringId::WritesOnePoint, function, count);
+    } else {
+        const int most = function == WriteMultipleCoils ? kMaxWriteCoils : kMaxWriteRegisters;
+        if (count > most)
+            return fail(StringId::WritesAtMostPoints, function, most, count);
+    }
+    if (address < 0 || address + count > 65536)
+        return fail(StringId::RangeRunsPastAddress);
+    return {};
 }
 
 QList<ProbeRequest> splitRange(int unit, int function, int address, int count)
@@ -80,6 +160,8 @@ QList<ProbeJob> translateTableJobs(const TranslateTable &table)
         job.unit = translateCellNumber(row.cell(ColSlaveIdTcp).trimmed());
         job.address = translateCellNumber(row.cell(ColAddressTcp).trimmed());
         job.count = translateCellNumber(row.cell(ColNPoint).trimmed());
+        job.serialUnit = translateCellNumber(row.cell(ColSlaveId).trimmed());
+        job.serialAddress = translateCellNumber(row.cell(ColAddress).trimmed());
         if (const int failure = checkTranslateRow(row)) {
             const QString type = row.cell(ColDataType).trimmed();
             job.function = type.isEmpty() ? -1 : dataTypeCode(type).toInt();
@@ -122,6 +204,45 @@ ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
     }
     c.jobs = translateTableJobs(load.table);
     return c;
+}
+
+SerialTarget serialTargetOf(const ProbeConfiguration &config, const WriteRequest &request)
+{
+    SerialTarget target;
+    const int first = request.address;
+    const int end = first + int(request.values.size());
+    if (!config.natMode) {
+        target.kind = SerialTarget::Kind::SameAddress;
+        target.slave = request.unit;
+        target.address = first;
+        return target;
+    }
+    const int function = readFunctionOf(request.function);
+    for (const ProbeJob &job : config.jobs) {
+        if (!job.notReadReason.isEmpty() || job.unit != request.unit || job.function != function
+            || first < job.address || end > job.address + job.count)
+            continue;
+        target.kind = SerialTarget::Kind::TableRow;
+        target.row = job.row;
+        target.slave = job.serialUnit;
+        target.address = job.serialAddress + (first - job.address);
+        return target;
+    }
+    return target;
+}
+
+TrafficCounters &TrafficCounters::operator+=(const TrafficCounters &other)
+{
+    requests += other.requests;
+    answers += other.answers;
+    exceptions += other.exceptions;
+    timeouts += other.timeouts;
+    return *this;
+}
+
+QString trafficText(const TrafficCounters &c)
+{
+    return Str(StringId::TrafficCounters).arg(c.requests).arg(c.answers).arg(c.exceptions).arg(c.timeouts);
 }
 
 QString exceptionMeaning(int code)
@@ -230,40 +351,19 @@ QString summaryText(const ProbeSummary &s)
 
 QByteArray requestFrame(quint16 transaction, const ProbeRequest &request)
 {
-    QByteArray frame;
-    frame.reserve(12);
-    appendWord(frame, transaction);
-    appendWord(frame, 0);   // protocol: Modbus
-    appendWord(frame, 6);   // unit + function + address + count
-    frame.append(char(request.unit));
-    frame.append(char(request.function));
-    appendWord(frame, request.address);
-    appendWord(frame, request.count);
-    return frame;
+    QByteArray pdu;
+    pdu.append(char(request.function));
+    appendWord(pdu, request.address);
+    appendWord(pdu, request.count);
+    return frameOf(transaction, request.unit, pdu);
 }
 
 AnswerCheck checkAnswer(const QByteArray &frame, quint16 transaction, const ProbeRequest &request)
 {
     AnswerCheck check;
-    if (frame.size() < kMbapLength + 2)
+    if (!answerOfFunction(frame, transaction, request.unit, request.function, check))
         return check;
-    if (word(frame, 0) != transaction) {
-        check.kind = AnswerCheck::Kind::OtherTransaction;
-        return check;
-    }
-    if (word(frame, 2) != 0 || word(frame, 4) != frame.size() - 6 || quint8(frame.at(6)) != request.unit)
-        return check;
-    const quint8 function = quint8(frame.at(7));
-    if (function == (request.function | 0x80)) {
-        if (frame.size() != kMbapLength + 2)
-            return check;
-        check.kind = AnswerCheck::Kind::Exception;
-        check.exceptionCode = quint8(frame.at(8));
-        return check;
-    }
-    if (function != request.function)
-        return check;
-    const bool bits = isBitFunction(function);
+    const bool bits = isBitFunction(request.function);
     const int expected = bits ? (request.count + 7) / 8 : request.count * 2;
     if (quint8(frame.at(8)) != expected || frame.size() != kMbapLength + 2 + expected)
         return check;
@@ -275,6 +375,53 @@ AnswerCheck checkAnswer(const QByteArray &frame, quint16 transaction, const Prob
         else
             check.values[i] = quint16((quint8(data[2 * i]) << 8) | quint8(data[2 * i + 1]));
     }
+    check.kind = AnswerCheck::Kind::Values;
+    return check;
+}
+
+QByteArray writeRequestFrame(quint16 transaction, const WriteRequest &request)
+{
+    QByteArray pdu;
+    pdu.append(char(request.function));
+    appendWord(pdu, request.address);
+    const qsizetype count = request.values.size();
+    switch (request.function) {
+    case WriteSingleCoil:
+        appendWord(pdu, request.values.value(0) ? 0xFF00 : 0x0000);
+        break;
+    case WriteSingleRegister:
+        appendWord(pdu, request.values.value(0));
+        break;
+    case WriteMultipleCoils: {
+        appendWord(pdu, quint16(count));
+        QByteArray packed((count + 7) / 8, '\0');
+        for (qsizetype i = 0; i < count; ++i)
+            if (request.values.at(i))
+                packed[i / 8] = char(quint8(packed.at(i / 8)) | (1 << (i % 8)));   // first coil in the lowest bit
+        pdu.append(char(packed.size()));
+        pdu.append(packed);
+        break;
+    }
+    default:
+        appendWord(pdu, quint16(count));
+        pdu.append(char(count * 2));
+        for (quint16 v : request.values)
+            appendWord(pdu, v);
+        break;
+    }
+    return frameOf(transaction, request.unit, pdu);
+}
+
+AnswerCheck checkWriteAnswer(const QByteArray &frame, quint16 transaction, const WriteRequest &request)
+{
+    AnswerCheck check;
+    // Every write is answered by its function, its address and a word that repeats the value
+    // (5, 6) or the quantity (15, 16).
+    if (!answerOfFunction(frame, transaction, request.unit, request.function, check) || frame.size() != kMbapLength + 5)
+        return check;
+    const QByteArray sent = writeRequestFrame(transaction, request);
+    if (frame.mid(kMbapLength + 1, 4) != sent.mid(kMbapLength + 1, 4))
+        return check;
     check.kind = AnswerCheck::Kind::Values;
     return check;
 }

@@ -3,6 +3,8 @@
 // protocol's limits), what came back (values, an exception, silence, a lost connection), the
 // frames on the wire, and the words for all of it.
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -39,14 +41,50 @@ struct ProbeRequest
 // range is empty or runs past address 65535 (no request can name it).
 QList<ProbeRequest> splitRange(int unit, int function, int address, int count);
 
+// The write functions.
+enum ModbusWriteFunction : quint8 {
+    WriteSingleCoil = 5,
+    WriteSingleRegister = 6,
+    WriteMultipleCoils = 15,
+    WriteMultipleRegisters = 16,
+};
+bool isWriteFunction(int function);
+
+// Most points one write may carry.
+inline constexpr int kMaxWriteCoils = 1968;
+inline constexpr int kMaxWriteRegisters = 123;
+
+// The read function of the points a write function changes: coils (1) or holding registers (3).
+int readFunctionOf(int writeFunction);
+// The write function for `count` points of the kind `readFunction` reads: 5 or 15 for coils, 6 or
+// 16 for holding registers (16 as well for one register of a wider value); 0 for inputs, which no
+// function writes.
+int writeFunctionFor(int readFunction, int count);
+
+// One write as it goes on the wire: coils (0 or 1 each) or registers from `address` on.
+struct WriteRequest
+{
+    quint8 unit = 1;
+    quint8 function = WriteSingleRegister;
+    quint16 address = 0;
+    QVector<quint16> values;
+    bool operator==(const WriteRequest &) const = default;
+};
+
+// Whether the write can go out: as many points as its function carries at a time, none past
+// address 65535.
+Status checkWriteRequest(int function, int address, int count);
+
 // One thing to read: a translate-table row (row >= 1) or a single request of the user's (row 0).
 struct ProbeJob
 {
     int row = 0;
     int unit = 1;
-    int function = ReadHoldingRegisters;
+    int function = ReadHoldingRegisters;   // a write function for a write of the user's
     int address = 0;
     int count = 1;
+    int serialUnit = -1;      // a table row: the serial slave and address its first point goes to
+    int serialAddress = -1;
     QString mnemonic;
     QString notReadReason;   // set when the job cannot be sent (the row fails its checks, say)
     QList<ProbeRequest> requests;
@@ -67,6 +105,18 @@ struct ProbeConfiguration
 };
 ProbeConfiguration loadProbeConfiguration(const QString &configFolder);
 
+// Where the gateway takes a write on its serial line: the table row that covers every address of
+// it (NAT Mode), the same unit and address (Routing Mode), or nowhere it knows of.
+struct SerialTarget
+{
+    enum class Kind { TableRow, SameAddress, Uncovered };
+    Kind kind = Kind::Uncovered;
+    int row = 0;
+    int slave = 0;
+    int address = 0;
+};
+SerialTarget serialTargetOf(const ProbeConfiguration &config, const WriteRequest &request);
+
 // The rows of the table up to its end. A row that fails the editor's checks, or whose range runs
 // past address 65535, stays in the list with its reason and is not sent.
 QList<ProbeJob> translateTableJobs(const TranslateTable &table);
@@ -81,6 +131,19 @@ enum class ProbeOutcome {
     Stopped,         // the user stopped the run while this row was under way
 };
 
+// Requests on the wire and how they ended, over a watch of any length.
+struct TrafficCounters
+{
+    qint64 requests = 0;
+    qint64 answers = 0;      // values, or a write confirmed
+    qint64 exceptions = 0;
+    qint64 timeouts = 0;
+    TrafficCounters &operator+=(const TrafficCounters &other);
+    bool operator==(const TrafficCounters &) const = default;
+};
+// "Requests: 12   Answers: 10   Exceptions: 1   Time-outs: 1"
+QString trafficText(const TrafficCounters &counters);
+
 struct ProbeRowResult
 {
     ProbeJob job;
@@ -89,6 +152,7 @@ struct ProbeRowResult
     QVector<quint16> values;   // Answered: one per point (0/1 for bits)
     double roundTripMs = 0;    // sum over the row's requests
     QString detail;            // NotRead, BadAnswer, ConnectionLost: why
+    TrafficCounters traffic;   // of the row's requests
 };
 
 // Meaning of a Modbus exception code, in the user's language.
@@ -133,6 +197,12 @@ struct AnswerCheck
     QString problem;   // Malformed: what does not fit
 };
 AnswerCheck checkAnswer(const QByteArray &frame, quint16 transaction, const ProbeRequest &request);
+
+// A write's frame (the request must have passed checkWriteRequest).
+QByteArray writeRequestFrame(quint16 transaction, const WriteRequest &request);
+// A write is confirmed by an echo of its address and value (functions 5 and 6) or of its address
+// and quantity (15 and 16); Values then holds no values.
+AnswerCheck checkWriteAnswer(const QByteArray &frame, quint16 transaction, const WriteRequest &request);
 
 // One line of the traffic log.
 struct FrameLogEntry

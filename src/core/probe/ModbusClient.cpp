@@ -141,6 +141,22 @@ void ModbusClient::interrupt()
 
 ModbusExchange ModbusClient::exchange(const ProbeRequest &request)
 {
+    return transact([&request](quint16 transaction) { return requestFrame(transaction, request); },
+                    [&request](const QByteArray &answer, quint16 transaction) {
+                        return checkAnswer(answer, transaction, request);
+                    });
+}
+
+ModbusExchange ModbusClient::write(const WriteRequest &request)
+{
+    return transact([&request](quint16 transaction) { return writeRequestFrame(transaction, request); },
+                    [&request](const QByteArray &answer, quint16 transaction) {
+                        return checkWriteAnswer(answer, transaction, request);
+                    });
+}
+
+ModbusExchange ModbusClient::transact(const std::function<QByteArray(quint16)> &frame, const AnswerChecker &checkFrame)
+{
     ModbusExchange ex;
     if (m_interrupted) {
         ex.status = ModbusExchange::Status::Interrupted;
@@ -154,7 +170,7 @@ ModbusExchange ModbusClient::exchange(const ProbeRequest &request)
     }
 
     const quint16 transaction = ++m_transaction;
-    ex.request = requestFrame(transaction, request);
+    ex.request = frame(transaction);
     const qint64 limitNs = qint64(m_timeoutMs) * 1000000;
     QElapsedTimer clock;
     clock.start();
@@ -193,7 +209,7 @@ ModbusExchange ModbusClient::exchange(const ProbeRequest &request)
     for (;;) {
         if (m_reader.hasFrame()) {
             const QByteArray answer = m_reader.takeFrame();
-            AnswerCheck check = checkAnswer(answer, transaction, request);
+            AnswerCheck check = checkFrame(answer, transaction);
             if (check.kind == AnswerCheck::Kind::OtherTransaction) {
                 if (ex.ignored.size() < kKeptIgnoredFrames)
                     ex.ignored.append(answer);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -46,12 +47,17 @@ public:
     // however slowly its bytes come. Answers to other requests (a gateway that answered after their
     // time-out) are set aside and the wait goes on.
     ModbusExchange exchange(const ProbeRequest &request);
+    // The same for a write (the request must have passed checkWriteRequest).
+    ModbusExchange write(const WriteRequest &request);
 
     // Ends a pending connect or exchange and every later one (thread-safe).
     void interrupt();
     bool interrupted() const { return m_interrupted.load(); }
 
 private:
+    using AnswerChecker = std::function<AnswerCheck(const QByteArray &answer, quint16 transaction)>;
+    ModbusExchange transact(const std::function<QByteArray(quint16 transaction)> &frame, const AnswerChecker &check);
+
     struct Context;
     std::unique_ptr<Context> m_ctx;
     QString m_address;

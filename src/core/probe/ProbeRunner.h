@@ -1,7 +1,8 @@
 #pragma once
 // Reads a list of jobs through one gateway connection, in order, reporting each row and every
-// frame as it goes. Blocking: the window runs it on a worker thread, the command-line tool on its
-// own. stop() may be called from any thread.
+// frame as it goes, and sends the user's writes. Blocking: the window runs it on a worker thread,
+// the command-line tool on its own. stop() may be called from any thread; the other calls come one
+// at a time.
 
 #include "GatewayProbe.h"
 
@@ -13,6 +14,7 @@
 #include <mutex>
 
 class ModbusClient;
+struct ModbusExchange;
 
 struct ProbeTarget
 {
@@ -41,15 +43,29 @@ public:
     explicit ProbeRunner(ProbeTarget target);
     ~ProbeRunner();
 
+    // A watch that reads again and again keeps its connection from one run to the next, until
+    // close(); by default each run closes it at its end.
+    void setKeepOpen(bool keep) { m_keepOpen = keep; }
+
     ProbeRunResult run(const QList<ProbeJob> &jobs, const Callbacks &callbacks = {});
-    // Ends the run: the row under way ends as stopped, later rows are not read.
+    // Sends one write (it must have passed checkWriteRequest) and reports it as a row of its own:
+    // Answered when the gateway confirmed it. `row` is the table row it aims at, or 0.
+    ProbeRowResult write(const WriteRequest &request, int row, const Callbacks &callbacks = {});
+    // Closes a connection kept open.
+    void close(const Callbacks &callbacks = {});
+    // Ends the run: the row under way ends as stopped, later rows are not read. For good: the
+    // runner sends nothing more.
     void stop();
 
 private:
+    bool connect(ProbeRowResult *row, QString *connectError, const Callbacks &callbacks);
+    ModbusExchange exchange(const std::function<ModbusExchange()> &send, ProbeRowResult *row, const Callbacks &callbacks);
+    void finish(const Callbacks &callbacks);
+
     ProbeTarget m_target;
+    bool m_keepOpen = false;
     std::atomic<bool> m_stop {false};
-    std::mutex m_clientMutex;
-    ModbusClient *m_client = nullptr;   // while run() is under way
+    std::unique_ptr<ModbusClient> m_client;
 };
 
 // The command-line tool's and the window's address rule: numeric IPv4 only, never a name lookup.

@@ -1,6 +1,7 @@
 #include "TwinModel.h"
 
 #include "BankInspect.h"
+#include "EnabledFunctions.h"
 #include "GatewayProbe.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
@@ -92,6 +93,24 @@ Result<TwinModel> twinModelFromBankFiles(const QList<BankInspection> &files, con
                 continue;   // an unused entry
             m.rows.push_back({e.index, e.dataType, e.tcpDevice, e.tcpAddress, e.rtuDevice, e.rtuAddress, e.points});
         }
+    }
+    return m;
+}
+
+TwinModel twinModelOfTable(const TranslateTable &table, const EnabledFunctions &functions)
+{
+    TwinModel m;
+    for (int r = 1; r <= EnabledFunctions::kCount; ++r)
+        if (!functions.row(r).enabled)
+            m.disabledFunctions |= 1u << EnabledFunctions::code(r);
+    const int used = table.usedRows();
+    for (int r = 1; r <= used; ++r) {
+        const TranslateRow &row = table.row(r);
+        if (checkTranslateRow(row) != 0)
+            continue;
+        m.rows.push_back({r, dataTypeNumber(row.cell(ColDataType)), translateCellNumber(row.cell(ColSlaveIdTcp)),
+                          translateCellNumber(row.cell(ColAddressTcp)), translateCellNumber(row.cell(ColSlaveId)),
+                          translateCellNumber(row.cell(ColAddress)), translateCellNumber(row.cell(ColNPoint))});
     }
     return m;
 }

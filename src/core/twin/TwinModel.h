@@ -13,6 +13,8 @@
 #include <vector>
 
 struct BankInspection;
+class EnabledFunctions;
+class TranslateTable;
 
 struct TwinRow
 {
@@ -40,6 +42,10 @@ struct TwinModel
 // The model of the bank files of one set (bank1 or bank_k or the Wi-Fi record, and the entry
 // table), decoded as `inspect` decodes them. Fails when the set holds no device record.
 Result<TwinModel> twinModelFromBankFiles(const QList<BankInspection> &files, const QString &configName);
+
+// A NAT Mode model of a table being edited and the functions as saved: the rows up to the end of
+// the table that pass the editor's checks, as the bank files would hold them.
+TwinModel twinModelOfTable(const TranslateTable &table, const EnabledFunctions &functions);
 
 // The eleven function codes the gateway accepts.
 bool gatewayAcceptsFunction(int function);

@@ -10,6 +10,7 @@
 #include "ReadLimits.h"
 #include "TableCsv.h"
 #include "TableLint.h"
+#include "TwinModel.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "XmlDocs.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QCheckBox>
 #include <QDir>
@@ -35,6 +37,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTimer>
 
@@ -181,6 +185,9 @@ TFTranslateTable_893::TFTranslateTable_893(const Workspace &workspace, QWidget *
     separator3->setSeparator(true);
     Grid->addActions({separator3, A_FillDown, A_SortAscending, A_SortDescending});
     Grid->addAction(A_FindReplace);
+    A_WhereDoesThisGo = new QAction(Grid);
+    connect(A_WhereDoesThisGo, &QAction::triggered, this, &TFTranslateTable_893::showWhereDoesThisGo);
+    Grid->addAction(A_WhereDoesThisGo);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grid->viewport()->installEventFilter(this);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFTranslateTable_893::nameSortActions);
@@ -218,6 +225,13 @@ void TFTranslateTable_893::Set_Lang()
     A_FillDown->setText(Str(StringId::FillDown));
     nameSortActions();
     A_FindReplace->setText(Str(StringId::FindReplaceMenu));
+    A_WhereDoesThisGo->setText(Str(StringId::WhereDoesThisGo));
+    if (D_Where) {
+        delete D_Where;   // built again in the new language when asked for
+        D_Where = nullptr;
+        E_WhereUnit = E_WhereFunction = E_WhereAddress = E_WhereCount = nullptr;
+        L_WhereAnswer = nullptr;
+    }
     for (QAction *a : {A_Undo, A_Redo, A_Cut, A_Copy, A_Paste, A_Clear, A_FillDown, A_FindReplace})
         a->setShortcutVisibleInContextMenu(true);
     if (D_FindReplace) {
@@ -716,6 +730,72 @@ int TFTranslateTable_893::replaceAll()
         L_FindStatus->setText(count > 0 ? Str(StringId::CellsReplaced).arg(count)
                                         : Str(StringId::TextNotFound).arg(currentSearch().text));
     return count;
+}
+
+void TFTranslateTable_893::showWhereDoesThisGo()
+{
+    Grid->commitEdit();
+    // The enabled functions as saved: the documents are the editors' only link.
+    m_functions = loadEnabledFunctions(m_workspace.EnableFunctionsFile).functions;
+    if (!D_Where) {
+        D_Where = new QDialog(this);
+        D_Where->setObjectName(QStringLiteral("D_Where"));
+        D_Where->setWindowTitle(Str(StringId::WhereTitle));
+        auto *form = new QFormLayout(D_Where);
+        auto spin = [this](int low, int high, const char *name) {
+            auto *s = new QSpinBox(D_Where);
+            s->setRange(low, high);
+            s->setObjectName(QLatin1String(name));
+            connect(s, &QSpinBox::valueChanged, this, &TFTranslateTable_893::updateWhere);
+            return s;
+        };
+        E_WhereUnit = spin(0, 255, "E_WhereUnit");
+        E_WhereFunction = spin(1, 127, "E_WhereFunction");
+        E_WhereAddress = spin(0, 65535, "E_WhereAddress");
+        E_WhereCount = spin(1, 2000, "E_WhereCount");
+        L_WhereAnswer = new QLabel(D_Where);
+        L_WhereAnswer->setObjectName(QStringLiteral("L_WhereAnswer"));
+        L_WhereAnswer->setWordWrap(true);
+        L_WhereAnswer->setMinimumSize(360, 48);
+        form->addRow(Str(StringId::UnitLabel), E_WhereUnit);
+        form->addRow(Str(StringId::FunctionLabel), E_WhereFunction);
+        form->addRow(Str(StringId::AddressLabel), E_WhereAddress);
+        form->addRow(Str(StringId::QuantityLabel), E_WhereCount);
+        form->addRow(L_WhereAnswer);
+    }
+    // The current row's own range asked, as the TCP client would ask it.
+    const int row = std::max(1, Grid->currentRowNumber());
+    const TranslateTable &t = Model->table();
+    const int type = dataTypeNumber(t.cell(row, ColDataType));
+    {
+        const QSignalBlocker a(E_WhereUnit), b(E_WhereFunction), c(E_WhereAddress), d(E_WhereCount);
+        E_WhereUnit->setValue(std::max(0, translateCellNumber(t.cell(row, ColSlaveIdTcp))));
+        E_WhereFunction->setValue(type ? type : 3);
+        E_WhereAddress->setValue(std::max(0, translateCellNumber(t.cell(row, ColAddressTcp))));
+        E_WhereCount->setValue(std::clamp(translateCellNumber(t.cell(row, ColNPoint)), 1, 2000));
+    }
+    updateWhere();
+    D_Where->show();
+    D_Where->raise();
+    D_Where->activateWindow();
+}
+
+void TFTranslateTable_893::updateWhere()
+{
+    if (!D_Where)
+        return;
+    const TwinModel model = twinModelOfTable(Model->table(), m_functions);
+    TwinRequest request;
+    request.unit = quint8(E_WhereUnit->value());
+    request.function = quint8(E_WhereFunction->value());
+    request.address = quint16(E_WhereAddress->value());
+    request.count = quint16(E_WhereCount->value());
+    request.writeAddress = request.address;
+    request.writeCount = quint16(std::min<int>(request.count, 121));
+    TwinRoute route = routeTwinRequest(model, request);
+    if (!route.exception && E_WhereAddress->value() + E_WhereCount->value() - 1 > 65535)
+        route.exception = 2;
+    L_WhereAnswer->setText(describeTwinRoute(model, request, route));
 }
 
 void TFTranslateTable_893::Btn_DelRowClick()

@@ -16,6 +16,7 @@ class QCheckBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QListWidget;
 class QSplitter;
 class QToolButton;
@@ -71,6 +72,9 @@ public:
     void replaceCurrent();
     // Every match replaced as one undo step; the number of cells changed.
     int replaceAll();
+    // The box that tells where a typed request goes by the table as it is being edited, its fields
+    // filled from the current row.
+    void showWhereDoesThisGo();
 
     // Reads a CSV file; with rows in the grid, asks whether to replace them or append.
     bool importCsvFile(const QString &path);
@@ -107,6 +111,13 @@ public:
     QAction *A_SortAscending = nullptr;
     QAction *A_SortDescending = nullptr;
     QAction *A_FindReplace = nullptr;
+    QAction *A_WhereDoesThisGo = nullptr;
+    QDialog *D_Where = nullptr;
+    QSpinBox *E_WhereUnit = nullptr;
+    QSpinBox *E_WhereFunction = nullptr;
+    QSpinBox *E_WhereAddress = nullptr;
+    QSpinBox *E_WhereCount = nullptr;
+    QLabel *L_WhereAnswer = nullptr;
     QDialog *D_FindReplace = nullptr;
     QLineEdit *E_Find = nullptr;
     QLineEdit *E_Replace = nullptr;
@@ -142,6 +153,7 @@ private:
     QString lastFolder() const;
     CellSearch currentSearch() const;
     void buildFindReplace();
+    void updateWhere();
     // The sort actions name the current cell's column.
     void nameSortActions();
     void selectRows(int first, int last);

@@ -2,10 +2,14 @@
 #include "ModbusClient.h"
 #include "ModbusEmulator.h"
 #include "ProbeRunner.h"
+#include "TestSupport.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
+#include "ValueFormat.h"
+#include "ValueLog.h"
 
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -14,6 +18,8 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(ProbeRequest)
+Q_DECLARE_METATYPE(WriteRequest)
+Q_DECLARE_METATYPE(ValueFormat)
 
 namespace {
 
@@ -137,6 +143,19 @@ private slots:
     void noGateway();
     void deadlineBoundsTheWholeAnswer_data();
     void deadlineBoundsTheWholeAnswer();
+    void decodeValues_data();
+    void decodeValues();
+    void encodeValues_data();
+    void encodeValues();
+    void writeLimits_data();
+    void writeLimits();
+    void writeFrames_data();
+    void writeFrames();
+    void writeAnswers_data();
+    void writeAnswers();
+    void serialTargets();
+    void watchKeepsOneConnectionAndWrites();
+    void valueLogLines();
 };
 
 void TestProbeCore::splitting_data()
@@ -440,6 +459,346 @@ void TestProbeCore::deadlineBoundsTheWholeAnswer()
         QCOMPARE(setAside, kKeptIgnoredFrames);
         QVERIFY2(!discarded.isEmpty(), "the discarded frames are not counted");
     }
+}
+
+namespace {
+
+constexpr ValueFormat u16 {ValueKind::Unsigned16, ByteOrder::ABCD};
+constexpr ValueFormat s16 {ValueKind::Signed16, ByteOrder::ABCD};
+constexpr ValueFormat bitsFormat {ValueKind::Bits, ByteOrder::ABCD};
+
+ValueFormat fmt(ValueKind kind, ByteOrder order = ByteOrder::ABCD)
+{
+    return {kind, order};
+}
+
+} // namespace
+
+// Every byte order against values whose bytes all differ, so that any swap of words or bytes shows.
+void TestProbeCore::decodeValues_data()
+{
+    QTest::addColumn<QVector<quint16>>("registers");
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<ValueFormat>("format");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QStringList>("texts");
+    using K = ValueKind;
+    using O = ByteOrder;
+    // 123.456f is 0x42F6E979.
+    QTest::newRow("float ABCD") << QVector<quint16> {0x42F6, 0xE979} << false << fmt(K::Float32, O::ABCD) << false
+                                << QStringList {"123.456"};
+    QTest::newRow("float CDAB") << QVector<quint16> {0xE979, 0x42F6} << false << fmt(K::Float32, O::CDAB) << false
+                                << QStringList {"123.456"};
+    QTest::newRow("float BADC") << QVector<quint16> {0xF642, 0x79E9} << false << fmt(K::Float32, O::BADC) << false
+                                << QStringList {"123.456"};
+    QTest::newRow("float DCBA") << QVector<quint16> {0x79E9, 0xF642} << false << fmt(K::Float32, O::DCBA) << false
+                                << QStringList {"123.456"};
+    // -2 is 0xFFFFFFFE: only the byte that differs tells the orders apart.
+    QTest::newRow("int32 -2 ABCD") << QVector<quint16> {0xFFFF, 0xFFFE} << false << fmt(K::Signed32, O::ABCD) << false
+                                   << QStringList {"-2"};
+    QTest::newRow("int32 -2 CDAB") << QVector<quint16> {0xFFFE, 0xFFFF} << false << fmt(K::Signed32, O::CDAB) << false
+                                   << QStringList {"-2"};
+    QTest::newRow("int32 -2 BADC") << QVector<quint16> {0xFFFF, 0xFEFF} << false << fmt(K::Signed32, O::BADC) << false
+                                   << QStringList {"-2"};
+    QTest::newRow("int32 -2 DCBA") << QVector<quint16> {0xFEFF, 0xFFFF} << false << fmt(K::Signed32, O::DCBA) << false
+                                   << QStringList {"-2"};
+    QTest::newRow("the same words unsigned") << QVector<quint16> {0xFFFF, 0xFFFE} << false << fmt(K::Unsigned32) << false
+                                             << QStringList {"4294967294"};
+    QTest::newRow("uint32 CDAB in hexadecimal") << QVector<quint16> {0x5678, 0x1234} << false
+                                                << fmt(K::Unsigned32, O::CDAB) << true << QStringList {"0x12345678"};
+    QTest::newRow("odd count: the last register alone")
+        << QVector<quint16> {0x42F6, 0xE979, 0x0005} << false << fmt(K::Float32) << false
+        << QStringList {"123.456", "[0x0005]"};
+    QTest::newRow("one register of a 32-bit format") << QVector<quint16> {0xABCD} << false << fmt(K::Signed32) << false
+                                                     << QStringList {"[0xABCD]"};
+    QTest::newRow("signed 16") << QVector<quint16> {0xFFFE, 0x7FFF, 0x8000} << false << s16 << false
+                               << QStringList {"-2", "32767", "-32768"};
+    QTest::newRow("signed 16 in hexadecimal: the raw word")
+        << QVector<quint16> {0xFFFE, 0x000A} << false << s16 << true << QStringList {"0xFFFE", "0x000A"};
+    QTest::newRow("ASCII, NUL padding dropped") << QVector<quint16> {0x4142, 0x4300, 0x0000} << false << fmt(K::Ascii)
+                                                << false << QStringList {"ABC"};
+    QTest::newRow("ASCII, a NUL inside shown") << QVector<quint16> {0x4100, 0x4243, 0x0000} << false << fmt(K::Ascii)
+                                               << false << QStringList {"A\\0BC"};
+    QTest::newRow("ASCII, bytes swapped") << QVector<quint16> {0x4241, 0x0043} << false << fmt(K::Ascii, O::BADC)
+                                          << false << QStringList {"ABC"};
+    QTest::newRow("ASCII, escapes") << QVector<quint16> {0x5C07, 0xE92E} << false << fmt(K::Ascii) << false
+                                    << QStringList {"\\\\\\x07\\xE9."};
+    QTest::newRow("ASCII, all NUL") << QVector<quint16> {0, 0} << false << fmt(K::Ascii) << false << QStringList {""};
+    QTest::newRow("bits of a register") << QVector<quint16> {0x000A, 0x8001} << false << bitsFormat << true
+                                        << QStringList {"0000000000001010", "1000000000000001"};
+    QTest::newRow("a bit row ignores the format") << QVector<quint16> {1, 0, 1} << true << fmt(K::Float32) << true
+                                                  << QStringList {"1", "0", "1"};
+}
+
+void TestProbeCore::decodeValues()
+{
+    QFETCH(QVector<quint16>, registers);
+    QFETCH(bool, bits);
+    QFETCH(ValueFormat, format);
+    QFETCH(bool, hex);
+    QFETCH(QStringList, texts);
+    ValueStyle style;
+    style.hexadecimal = hex;
+    QStringList got;
+    int next = 0;
+    for (const DecodedValue &v : ::decodeValues(registers, bits, format, style)) {
+        got << v.text;
+        QCOMPARE(v.offset, next);   // each value starts where the one before ended
+        next += v.registers;
+    }
+    QCOMPARE(got, texts);
+    QCOMPARE(next, int(registers.size()));
+    QCOMPARE(valueCount(int(registers.size()), bits, format), int(texts.size()));
+}
+
+void TestProbeCore::encodeValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<ValueFormat>("format");
+    QTest::addColumn<QVector<quint16>>("registers");
+    QTest::addColumn<QString>("error");
+    using K = ValueKind;
+    using O = ByteOrder;
+    const QVector<quint16> none;
+    QTest::newRow("float CDAB") << "123.456" << false << fmt(K::Float32, O::CDAB) << QVector<quint16> {0xE979, 0x42F6} << "";
+    QTest::newRow("float with a decimal comma") << "123,456" << false << fmt(K::Float32, O::DCBA)
+                                                << QVector<quint16> {0x79E9, 0xF642} << "";
+    QTest::newRow("int32 -2 BADC") << "-2" << false << fmt(K::Signed32, O::BADC) << QVector<quint16> {0xFFFF, 0xFEFF} << "";
+    QTest::newRow("hexadecimal, blanks and semicolons") << " 0x12345678 ;1 " << false << fmt(K::Unsigned32)
+                                                        << QVector<quint16> {0x1234, 0x5678, 0, 1} << "";
+    QTest::newRow("signed 16 at its ends") << "-32768 32767" << false << s16 << QVector<quint16> {0x8000, 0x7FFF} << "";
+    QTest::newRow("signed 16 as raw bits") << "0xFFFF" << false << s16 << QVector<quint16> {0xFFFF} << "";
+    QTest::newRow("text padded with NUL") << "ABC" << false << fmt(K::Ascii) << QVector<quint16> {0x4142, 0x4300} << "";
+    QTest::newRow("text, bytes swapped") << "ABC" << false << fmt(K::Ascii, O::BADC) << QVector<quint16> {0x4241, 0x0043}
+                                         << "";
+    QTest::newRow("coils") << "1 0 1" << true << u16 << QVector<quint16> {1, 0, 1} << "";
+    QTest::newRow("bits of a register") << "1010" << false << bitsFormat << QVector<quint16> {0x000A} << "";
+
+    QTest::newRow("nothing typed") << "  " << false << u16 << none << "Type the values to write.";
+    QTest::newRow("signed 16 too large") << "40000" << false << s16 << none
+                                         << "40000 is out of range: Signed 16-bit takes values from -32768 to 32767.";
+    QTest::newRow("unsigned 16 negative") << "5 -1" << false << u16 << none
+                                          << "-1 is out of range: Unsigned 16-bit takes values from 0 to 65535.";
+    QTest::newRow("unsigned 32 too large") << "4294967296" << false << fmt(K::Unsigned32, O::CDAB) << none
+                                           << "4294967296 is out of range: Unsigned 32-bit CDAB takes values from 0 to 4294967295.";
+    QTest::newRow("digits without end") << "123456789012345678901234" << false << fmt(K::Signed32) << none
+                                        << "123456789012345678901234 is out of range: Signed 32-bit ABCD takes values from "
+                                           "-2147483648 to 2147483647.";
+    QTest::newRow("a word for a float") << "abc" << false << fmt(K::Float32) << none
+                                        << "\"abc\" is not a value of the format Float 32-bit ABCD.";
+    QTest::newRow("a float past its range") << "1e39" << false << fmt(K::Float32) << none
+                                            << "1e39 is out of range: Float 32-bit ABCD takes values from -3.4028235e+38 "
+                                               "to 3.4028235e+38.";
+    QTest::newRow("a fraction for an integer") << "1.5" << false << u16 << none
+                                               << "\"1.5\" is not a value of the format Unsigned 16-bit.";
+    QTest::newRow("a coil of 2") << "1 2" << true << u16 << none << "\"2\" is not a value of the format Bits.";
+    QTest::newRow("text beyond ASCII") << "Gr\u00fc\u00dfe" << false << fmt(K::Ascii) << none
+                                       << "\"\u00fc\" is not a value of the format ASCII text AB.";
+}
+
+void TestProbeCore::encodeValues()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bits);
+    QFETCH(ValueFormat, format);
+    QFETCH(QVector<quint16>, registers);
+    QFETCH(QString, error);
+    const Result<QVector<quint16>> encoded = ::encodeValues(text, bits, format);
+    QCOMPARE(encoded.message(), error);
+    if (encoded)
+        QCOMPARE(*encoded, registers);
+}
+
+void TestProbeCore::writeLimits_data()
+{
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("1968 coils") << 15 << 0 << 1968 << "";
+    QTest::newRow("1969 coils") << 15 << 0 << 1969 << "Function 15 writes at most 1968 points at a time; these values take 1969.";
+    QTest::newRow("123 registers") << 16 << 100 << 123 << "";
+    QTest::newRow("124 registers") << 16 << 100 << 124 << "Function 16 writes at most 123 points at a time; these values take 124.";
+    QTest::newRow("two values for function 6") << 6 << 0 << 2 << "Function 6 writes one point at a time; these values take 2.";
+    QTest::newRow("the last coil") << 5 << 65535 << 1 << "";
+    QTest::newRow("past the last register") << 16 << 65535 << 2 << "The range runs past address 65535";
+}
+
+void TestProbeCore::writeLimits()
+{
+    QFETCH(int, function);
+    QFETCH(int, address);
+    QFETCH(int, count);
+    QFETCH(QString, error);
+    QCOMPARE(checkWriteRequest(function, address, count).message(), error);
+}
+
+void TestProbeCore::writeFrames_data()
+{
+    QTest::addColumn<WriteRequest>("request");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("5: a coil on") << WriteRequest {1, 5, 10, {1}} << hex("0007 0000 0006 01 05 000A FF00");
+    QTest::newRow("5: a coil off") << WriteRequest {1, 5, 10, {0}} << hex("0007 0000 0006 01 05 000A 0000");
+    QTest::newRow("6") << WriteRequest {2, 6, 100, {0x1234}} << hex("0007 0000 0006 02 06 0064 1234");
+    // Coils 19..28 = 1011 0011 10: the first coil in the lowest bit of the first byte.
+    QTest::newRow("15") << WriteRequest {1, 15, 19, {1, 0, 1, 1, 0, 0, 1, 1, 1, 0}}
+                        << hex("0007 0000 0009 01 0F 0013 000A 02 CD 01");
+    QTest::newRow("16") << WriteRequest {1, 16, 1, {0x000A, 0x0102}} << hex("0007 0000 000B 01 10 0001 0002 04 000A 0102");
+}
+
+void TestProbeCore::writeFrames()
+{
+    QFETCH(WriteRequest, request);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(writeRequestFrame(7, request), frame);
+}
+
+void TestProbeCore::writeAnswers_data()
+{
+    QTest::addColumn<WriteRequest>("request");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("exception");
+    using K = AnswerCheck::Kind;
+    const WriteRequest six {2, 6, 100, {0x1234}};
+    const WriteRequest sixteen {1, 16, 1, {0x000A, 0x0102}};
+    QTest::newRow("6 echoed") << six << hex("0007 0000 0006 02 06 0064 1234") << int(K::Values) << 0;
+    QTest::newRow("6 echoed with another value") << six << hex("0007 0000 0006 02 06 0064 1235") << int(K::Malformed) << 0;
+    QTest::newRow("6 echoed at another address") << six << hex("0007 0000 0006 02 06 0065 1234") << int(K::Malformed) << 0;
+    QTest::newRow("16 confirmed") << sixteen << hex("0007 0000 0006 01 10 0001 0002") << int(K::Values) << 0;
+    QTest::newRow("16 with another quantity") << sixteen << hex("0007 0000 0006 01 10 0001 0003") << int(K::Malformed) << 0;
+    QTest::newRow("16 answered as a read") << sixteen << hex("0007 0000 0007 01 03 04 000A 0102") << int(K::Malformed) << 0;
+    QTest::newRow("16 refused") << sixteen << hex("0007 0000 0003 01 90 02") << int(K::Exception) << 2;
+    QTest::newRow("another transaction") << six << hex("0008 0000 0006 02 06 0064 1234") << int(K::OtherTransaction) << 0;
+}
+
+void TestProbeCore::writeAnswers()
+{
+    QFETCH(WriteRequest, request);
+    QFETCH(QByteArray, frame);
+    QFETCH(int, kind);
+    QFETCH(int, exception);
+    const AnswerCheck check = checkWriteAnswer(frame, 7, request);
+    QCOMPARE(int(check.kind), kind);
+    QCOMPARE(check.exceptionCode, exception);
+}
+
+void TestProbeCore::serialTargets()
+{
+    TranslateTable t = tableOf({{"Holding Register", 1, 100, 10}, {"Coil Status", 1, 100, 16}, {"Input Register", 2, 0, 4}});
+    t.setCell(1, ColSlaveId, QStringLiteral("7"));
+    t.setCell(1, ColAddress, QStringLiteral("1000"));
+    t.setCell(2, ColSlaveId, QStringLiteral("9"));
+    t.setCell(2, ColAddress, QStringLiteral("40"));
+    ProbeConfiguration nat;
+    nat.natMode = true;
+    nat.jobs = translateTableJobs(t);
+
+    const SerialTarget registers = serialTargetOf(nat, {1, 16, 102, {1, 2}});
+    QCOMPARE(int(registers.kind), int(SerialTarget::Kind::TableRow));
+    QCOMPARE(registers.row, 1);
+    QCOMPARE(registers.slave, 7);
+    QCOMPARE(registers.address, 1002);
+    const SerialTarget coil = serialTargetOf(nat, {1, 5, 115, {1}});
+    QCOMPARE(coil.row, 2);
+    QCOMPARE(coil.slave, 9);
+    QCOMPARE(coil.address, 55);
+    // Past the row's last point, of another unit, or of a type the row does not hold: nowhere known.
+    for (const WriteRequest &r : {WriteRequest {1, 16, 109, {1, 2}}, WriteRequest {3, 6, 100, {1}},
+                                  WriteRequest {2, 6, 0, {1}}, WriteRequest {1, 15, 99, {1, 1}}})
+        QCOMPARE(int(serialTargetOf(nat, r).kind), int(SerialTarget::Kind::Uncovered));
+
+    ProbeConfiguration routing;
+    const SerialTarget through = serialTargetOf(routing, {17, 6, 300, {1}});
+    QCOMPARE(int(through.kind), int(SerialTarget::Kind::SameAddress));
+    QCOMPARE(through.slave, 17);
+    QCOMPARE(through.address, 300);
+}
+
+void TestProbeCore::watchKeepsOneConnectionAndWrites()
+{
+    ModbusEmulator gateway;
+    gateway.setUnit(5, Behaviour::Exception, 0x02);
+    const QList<ProbeJob> jobs = translateTableJobs(tableOf({{"Holding Register", 1, 200, 2}, {"Coil Status", 1, 30, 4}}));
+    QList<FrameLogEntry> log;
+    ProbeRunner runner({gateway.address(), gateway.port(), 1000});
+    runner.setKeepOpen(true);
+    const ProbeRunner::Callbacks callbacks {[&log](const FrameLogEntry &e) { log << e; }, nullptr};
+    QCOMPARE(runner.run(jobs, callbacks).summary.answered, 2);
+
+    // Writes go out on the same connection, change what the next pass reads, and are counted.
+    const ProbeRowResult registers = runner.write({1, 16, 200, {7, 8}}, 1, callbacks);
+    QCOMPARE(registers.outcome, ProbeOutcome::Answered);
+    QCOMPARE(registers.traffic, (TrafficCounters {1, 1, 0, 0}));
+    const ProbeRowResult coils = runner.write({1, 15, 30, {0, 1, 1, 0}}, 2, callbacks);
+    QCOMPARE(coils.outcome, ProbeOutcome::Answered);
+    const ProbeRowResult refused = runner.write({5, 6, 0, {1}}, 0, callbacks);
+    QCOMPARE(refused.outcome, ProbeOutcome::Exception);
+    QCOMPARE(refused.exceptionCode, 2);
+    QCOMPARE(refused.traffic, (TrafficCounters {1, 0, 1, 0}));
+    QCOMPARE(gateway.holdingRegister(200), quint16(7));
+    QCOMPARE(gateway.holdingRegister(201), quint16(8));
+    QCOMPARE(gateway.coil(30), quint8(0));
+    QCOMPARE(gateway.coil(31), quint8(1));
+
+    const ProbeRunResult again = runner.run(jobs, callbacks);
+    QCOMPARE(again.rows.at(0).values, (QVector<quint16> {7, 8}));
+    QCOMPARE(again.rows.at(1).values, (QVector<quint16> {0, 1, 1, 0}));
+    QCOMPARE(gateway.connections(), 1);
+    QCOMPARE(gateway.received().at(2), hex("0003 0000 000B 01 10 00C8 0002 04 0007 0008"));
+
+    QVERIFY(log.last().note != Str(StringId::ConnectionClosed));
+    runner.close(callbacks);
+    QCOMPARE(log.last().note, Str(StringId::ConnectionClosed));
+    // Without keeping it, a run closes its connection at its end.
+    ProbeRunner once({gateway.address(), gateway.port(), 1000});
+    QCOMPARE(once.run(jobs).summary.answered, 2);
+    QCOMPARE(once.run(jobs).summary.answered, 2);
+    QCOMPARE(gateway.connections(), 3);
+}
+
+void TestProbeCore::valueLogLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.csv"));
+    TranslateTable t = tableOf({{"Holding Register", 1, 100, 5}, {"Coil Status", 2, 7, 3}, {"Holding Register", 1, 300, 2},
+                                {"Holding Register", 0, 0, 4}, {"Input Register", 3, 10, 1}});
+    t.setCell(1, ColMnemonic, QStringLiteral("Tank; level"));
+    t.setCell(3, ColMnemonic, QStringLiteral("Label"));
+    const QList<ProbeJob> jobs = translateTableJobs(t);
+    const QList<ValueFormat> formats {fmt(ValueKind::Float32, ByteOrder::CDAB), u16, fmt(ValueKind::Ascii), u16, s16};
+    ValueCsvLog log(QLatin1Char(';'));
+    QVERIFY2(log.start(path, jobs, formats).ok(), qPrintable(log.start(path, jobs, formats).message()));
+    QVERIFY(log.logs(jobs));
+
+    QList<ProbeRowResult> results(jobs.size());
+    for (int i = 0; i < jobs.size(); ++i) {
+        results[i].job = jobs.at(i);
+        results[i].outcome = ProbeOutcome::Answered;
+    }
+    results[0].values = {0xE979, 0x42F6, 0x0000, 0xBFC0, 0x0007};   // 123.456, -1.5, and a register alone
+    results[1].values = {1, 0, 1};
+    results[2].values = {0x3D31, 0x2B32};                           // "=1+2": no formula in a spreadsheet
+    results[4].values = {0xFFFE};
+    const QDateTime first = QDateTime(QDate(2026, 3, 1), QTime(10, 15, 30, 7), Qt::OffsetFromUTC, 3600);
+    QVERIFY(log.appendPass(first, results).ok());
+    results[4].outcome = ProbeOutcome::Timeout;
+    results[4].values.clear();
+    results[1].values = {0, 0, 1};
+    QVERIFY(log.appendPass(first.addMSecs(1500), results).ok());
+    QCOMPARE(log.passes(), 2);
+
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    QCOMPARE(lines.size(), 4);   // the header, two passes, and nothing after the last line end
+    QCOMPARE(lines.at(0), QByteArray("\xEF\xBB\xBFTime;\"#1 1:100 Tank; level\";\"#1 1:102 Tank; level\";"
+                                     "\"#1 1:104 Tank; level\";#2 2:7;#2 2:8;#2 2:9;#3 1:300 Label;#5 3:10\r"));
+    QCOMPARE(lines.at(1), QByteArray("2026-03-01T10:15:30.007+01:00;123,456;-1,5;[0x0007];1;0;1;'=1+2;-2\r"));
+    QCOMPARE(lines.at(2), QByteArray("2026-03-01T10:15:31.507+01:00;123,456;-1,5;[0x0007];0;0;1;'=1+2;\r"));
+    QVERIFY(lines.at(3).isEmpty());
+
+    // A pass over other rows is not this log's.
+    QVERIFY(!log.logs(jobs.mid(1)));
 }
 
 QTEST_GUILESS_MAIN(TestProbeCore)

@@ -2,6 +2,7 @@
 // (links out of the folder, FIFOs, devices, huge sparse files, folders), and the text it
 // hands on to a terminal.
 #include "FileSteps.h"
+#include "LineFile.h"
 #include "ReadLimits.h"
 #include "TerminalText.h"
 #include "TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +85,9 @@ private slots:
     void anEndedUpdaterNotYetCollectedHoldsNothing();
     void lockNameHoldingAFolderIsNamed();
     void lockOnAFullDiskSaysTheDiskIsFull();
+    void lineFileReplacesALinkAndAppends();
+    void lineFileKilledMidWatchHoldsWholeLines();
+    void lineFileOnAFullDiskKeepsTheLinesBefore();
 };
 
 void TestFileLayer::initTestCase()
@@ -336,6 +341,76 @@ void TestFileLayer::lockOnAFullDiskSaysTheDiskIsFull()
     QVERIFY(!held);
     QCOMPARE(reason, Str(StringId::LockFileCannotCreatedDisk).arg(QDir::toNativeSeparators(QFileInfo(configurationLockPath(config)).absoluteFilePath())));
     fs.release();
+}
+
+// A log started over a link replaces the link; the file it led to is never written.
+void TestFileLayer::lineFileReplacesALinkAndAppends()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.csv"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    plant(QStringLiteral("link-out"), path, outside);
+    LineFile file;
+    QString error;
+    QVERIFY2(file.start(path, "time;a\r\n", &error), qPrintable(error));
+    QVERIFY(!isLink(path));
+    QVERIFY(file.append("1;2\r\n", &error));
+    QVERIFY(file.append("3;4\r\n", &error));
+    QCOMPARE(readFile(path), QByteArray("time;a\r\n1;2\r\n3;4\r\n"));
+    QCOMPARE(readFile(QDir(outside).filePath(QStringLiteral("secret"))), QByteArray("outside"));
+    file.close();
+    QVERIFY(!file.append("5;6\r\n", &error));
+    QCOMPARE(readFile(path), QByteArray("time;a\r\n1;2\r\n3;4\r\n"));
+}
+
+// A process killed while it appends as fast as it can leaves only whole lines behind.
+void TestFileLayer::lineFileKilledMidWatchHoldsWholeLines()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the writer is forked");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.csv"));
+    const QByteArray line = QByteArray("2026-03-01T10:15:30.007+01:00;") + QByteArray(4000, '7') + "\r\n";
+    LineFile file;
+    QString error;
+    QVERIFY2(file.start(path, "time;values\r\n", &error), qPrintable(error));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;)
+            file.append(line, nullptr);
+    }
+    QVERIFY(child > 0);
+    QTRY_VERIFY(QFileInfo(path).size() > 200 * line.size());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    file.close();
+    const QByteArray bytes = readFile(path);
+    QVERIFY(bytes.startsWith("time;values\r\n"));
+    const QByteArray lines = bytes.mid(13);
+    QCOMPARE(lines.size() % line.size(), 0);
+    QCOMPARE(lines, line.repeated(lines.size() / line.size()));
+#endif
+}
+
+// On a full disk an append fails, says so, and takes back the part that went in.
+void TestFileLayer::lineFileOnAFullDiskKeepsTheLinesBefore()
+{
+    SmallFileSystem fs(SmallFileSystem::Kind::Tmpfs, 256);
+    if (!fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    const QString path = QDir(fs.path()).filePath(QStringLiteral("values.csv"));
+    LineFile file;
+    QString error;
+    QVERIFY2(file.start(path, "time;a\r\n", &error), qPrintable(error));
+    QVERIFY(file.append("1;2\r\n", &error));
+    QVERIFY(fs.fill());
+    QVERIFY(!file.append(QByteArray(64 * 1024, '9') + "\r\n", &error));
+    QCOMPARE(error, Str(StringId::DiskFullFileLeft));
+    QCOMPARE(readFile(path), QByteArray("time;a\r\n1;2\r\n"));
+    fs.release();
+    QVERIFY2(file.append("3;4\r\n", &error), qPrintable(error));
+    QCOMPARE(readFile(path), QByteArray("time;a\r\n1;2\r\n3;4\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFileLayer)

@@ -1,5 +1,6 @@
 #include "GridView.h"
 #include "ModbusEmulator.h"
+#include "TableCsv.h"
 #include "ParGenDocument.h"
 #include "PictureButton.h"
 #include "TestSupport.h"
@@ -9,18 +10,28 @@
 #include "UQuiltoreFirmWare.h"
 #include "UTestGateway.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -36,13 +47,21 @@ struct Row
     const char *mnemonic;
 };
 
+// Where a row's points go on the serial line.
+struct Serial
+{
+    int slave;
+    int address;
+};
+
 // A program folder with the active configuration "Plant": its parameter document (NAT or Routing
-// Mode, the gateway's port) and its translate table.
+// Mode, the gateway's port) and its translate table; rows go to serial slave 1 from address 0
+// unless `serial` says otherwise.
 struct PlantFolder
 {
     QTemporaryDir dir;
     Workspace ws;
-    explicit PlantFolder(const QList<Row> &rows, int port, bool nat = true)
+    explicit PlantFolder(const QList<Row> &rows, int port, bool nat = true, const QList<Serial> &serial = {})
     {
         ws.Init_Folders(dir.path());
         QDir(ws.ProjectsFolder).mkpath(QStringLiteral("Plant"));
@@ -50,9 +69,9 @@ struct PlantFolder
         ParameterSet p = defaultParameters();
         p.setPosition(Par::MODE, nat ? 1 : 0);
         p.setText(Par::TCP_PORT, QString::number(port));
-        // The configuration's own address is a loopback one too: whichever address a window
-        // picks, nothing leaves this machine.
-        const char *octets[] = {"127", "0", "0", "2"};
+        // The configuration's own address is the stand-in's; the last update's is another loopback
+        // one: whichever address a window picks, nothing leaves this machine.
+        const char *octets[] = {"127", "0", "0", "1"};
         for (int i = 0; i < 4; ++i)
             p.setText(Par::Id(Par::TCP_IP1 + i), QString::fromLatin1(octets[i]));
         QString error;
@@ -63,20 +82,63 @@ struct PlantFolder
             t.setCell(r, ColDataType, QString::fromLatin1(row.type));
             t.setCell(r, ColSlaveIdTcp, QString::number(row.unit));
             t.setCell(r, ColAddressTcp, QString::number(row.address));
-            t.setCell(r, ColSlaveId, QStringLiteral("1"));
-            t.setCell(r, ColAddress, QStringLiteral("0"));
+            const Serial to = serial.value(r - 1, {1, 0});
+            t.setCell(r, ColSlaveId, QString::number(to.slave));
+            t.setCell(r, ColAddress, QString::number(to.address));
             t.setCell(r, ColNPoint, QString::number(row.count));
             t.setCell(r, ColMnemonic, QString::fromLatin1(row.mnemonic));
             ++r;
         }
         QVERIFY2(saveTranslateTable(t, ws.VarFile, &error), qPrintable(error));
-        ws.LastIpAddress = QStringLiteral("127.0.0.1");
+        ws.LastIpAddress = QStringLiteral("127.0.0.3");
     }
 };
 
 QString cell(const TFTestGateway &w, int row, int column)
 {
     return w.Results->item(row, column) ? w.Results->item(row, column)->text() : QString();
+}
+
+QString singleCell(const TFTestGateway &w, int row, int column)
+{
+    return w.SingleResults->item(row, column) ? w.SingleResults->item(row, column)->text() : QString();
+}
+
+// Opens the context menu of a grid's cell as a right click does and picks `entry` with the keyboard;
+// false when the menu holds no such entry that can be chosen.
+bool chooseFromContextMenu(QAbstractItemView *view, const QModelIndex &index, const QString &entry)
+{
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    const QPoint at = view->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return chosen;
+}
+
+// Turns the mouse wheel over the log: up (> 0) or down, by notches.
+void wheel(QPlainTextEdit *log, int notches)
+{
+    const QPoint at = log->viewport()->rect().center();
+    QWheelEvent event(at, log->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(log->viewport(), &event);
 }
 
 // The frames the log shows as sent, read back from its text.
@@ -90,6 +152,14 @@ QList<QByteArray> sentFrames(const QString &log)
             frames << QByteArray::fromHex(m.captured(1).toLatin1());
     }
     return frames;
+}
+
+// Reads the table's rows once, as the button does; false when the pass did not end in time.
+bool readAllOnce(TFTestGateway &w)
+{
+    QSignalSpy finished(&w, &TFTestGateway::passFinished);
+    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
+    return finished.wait(10000);
 }
 
 void clickWhenEnabled(QWidget *button)
@@ -110,6 +180,11 @@ private slots:
     void singleRequestInRoutingMode();
     void logCopyAndSave();
     void opensFromMainWindow();
+    void formatsPerRow();
+    void writeToARowAfterConfirmation();
+    void writeInRoutingMode();
+    void csvLogOfTwoPasses();
+    void logFollowsTheNewestLine();
 };
 
 void TestTestGateway::readAllRows()
@@ -146,9 +221,9 @@ void TestTestGateway::readAllRows()
     TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // Address of the last update first, the configuration's own offered; the configuration's port.
+    // The configuration's own address first, the last update's offered; the configuration's port.
     QCOMPARE(w.CB_Address->currentText(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(w.CB_Address->itemText(1), QStringLiteral("127.0.0.2"));
+    QCOMPARE(w.CB_Address->itemText(1), QStringLiteral("127.0.0.3"));
     QCOMPARE(w.E_Port->value(), gateway.port());
     QCOMPARE(w.L_Rows->text(), QStringLiteral("20 rows in the translate table"));
     w.E_Timeout->setValue(300);
@@ -193,9 +268,17 @@ void TestTestGateway::readAllRows()
     const QList<QByteArray> sent = sentFrames(w.logText());
     QCOMPARE(sent.size(), 20);   // 127 registers take two requests; the row past 65535 none
     QCOMPARE(sent, gateway.received());
+    QCOMPARE(w.L_Counters->text(), QStringLiteral("Requests: 20   Answers: 15   Exceptions: 3   Time-outs: 1"));
+    QCOMPARE(w.SingleResults->rowCount(), 0);
 
-    w.CB_Hex->setChecked(true);
+    // In hexadecimal the longest row is still shown whole: its column grows, the grid scrolls.
+    QTest::mouseClick(w.CB_Hex, Qt::LeftButton);
     QCOMPARE(cell(w, 1, TFTestGateway::ColValues), QStringLiteral("0xFF9B 0xFF9A 0xFF99 0xFF98"));
+    const QString longest = cell(w, 4, TFTestGateway::ColValues);
+    QCOMPARE(longest.size(), 127 * 7 - 1);
+    QVERIFY(w.sgResults->columnWidth(TFTestGateway::ColValues)
+            >= QFontMetrics(w.sgResults->font()).horizontalAdvance(longest));
+    QVERIFY(w.Results->item(4, TFTestGateway::ColValues)->toolTip().startsWith(QStringLiteral("40: 0x0028   41: 0x0029")));
     saveScreenshot(&w, QStringLiteral("test-gateway"));
 }
 
@@ -263,19 +346,40 @@ void TestTestGateway::singleRequestInRoutingMode()
     w.CB_Repeat->setChecked(true);
     w.E_Repeat->setValue(1);
     QTest::mouseClick(w.Btn_Send, Qt::LeftButton);
-    QTRY_COMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 101 102"));
-    QVERIFY(w.Results->item(0, TFTestGateway::ColValues)->background().style() == Qt::NoBrush);
-    // Repeated until stopped: the next pass shows a value that moved, and marks it.
+    // Single requests have a grid of their own; the table's rows are not touched.
+    QCOMPARE(w.PC_Results->currentIndex(), int(TFTestGateway::PageSingle));
+    QTRY_COMPARE(singleCell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 101 102"));
+    QCOMPARE(w.Results->rowCount(), 0);
+    QVERIFY(w.SingleResults->item(0, TFTestGateway::ColValues)->background().style() == Qt::NoBrush);
+    // Repeated until stopped, on one connection: the next pass shows a value that moved, and marks it.
     gateway.setHoldingRegister(101, 7);
-    QTRY_COMPARE_WITH_TIMEOUT(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 7 102"), 10000);
-    QVERIFY(w.Results->item(0, TFTestGateway::ColValues)->background().style() != Qt::NoBrush);
+    QTRY_COMPARE_WITH_TIMEOUT(singleCell(w, 0, TFTestGateway::ColValues), QStringLiteral("100 7 102"), 10000);
+    QVERIFY(w.SingleResults->item(0, TFTestGateway::ColValues)->background().style() != Qt::NoBrush);
     QVERIFY(w.active());
+    QTRY_VERIFY(gateway.received().size() >= 3);
     clickWhenEnabled(w.Btn_Stop);
     QTRY_VERIFY(!w.active());
     const int passes = int(gateway.received().size());
     QTest::qWait(1500);
     QCOMPARE(gateway.received().size(), passes);
+    QCOMPARE(gateway.connections(), 1);
+    QCOMPARE(w.traffic().requests, passes);
+    QVERIFY(w.traffic().answers >= passes - 1);   // Stop may have caught the last request under way
     QCOMPARE(gateway.received().first(), QByteArray::fromHex("0001 0000 0006 11 03 0064 0003"));
+    QCOMPARE(gateway.received().at(1), QByteArray::fromHex("0002 0000 0006 11 03 0064 0003"));
+    QVERIFY(w.logText().endsWith(QStringLiteral("Connection closed")));
+
+    // The same request again takes its entry; another one gets its own.
+    w.CB_Repeat->setChecked(false);
+    QSignalSpy finished(&w, &TFTestGateway::passFinished);
+    QTest::mouseClick(w.Btn_Send, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    w.E_SAddress->setValue(200);
+    QTest::mouseClick(w.Btn_Send, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(w.SingleResults->rowCount(), 2);
+    QCOMPARE(singleCell(w, 1, TFTestGateway::ColValues), QStringLiteral("200 201 202"));
+    QCOMPARE(w.traffic().requests, 1);   // counted anew from each Send
     w.close();
 }
 
@@ -286,9 +390,7 @@ void TestTestGateway::logCopyAndSave()
     TFTestGateway w(plant.ws);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy finished(&w, &TFTestGateway::passFinished);
-    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(readAllOnce(w));
 
     const QString log = w.logText();
     QVERIFY2(log.contains(QStringLiteral("#1    TX  00 01 00 00 00 06 01 03 00 64 00 03")), qPrintable(log));
@@ -337,6 +439,257 @@ void TestTestGateway::opensFromMainWindow()
     QTest::mouseClick(main.Btn_TestGateway, Qt::LeftButton);
     QVERIFY(opened);
     main.close();
+}
+
+void TestTestGateway::formatsPerRow()
+{
+    ModbusEmulator gateway;
+    // 123.456 and -1.5 as floats with their words swapped (CDAB).
+    const quint16 words[] = {0xE979, 0x42F6, 0x0000, 0xBFC0};
+    for (int i = 0; i < 4; ++i)
+        gateway.setHoldingRegister(100 + i, words[i]);
+    PlantFolder plant({{"Holding Register", 1, 100, 4, "Flow"}, {"Coil Status", 1, 0, 4, "Relays"}}, gateway.port());
+    TFTestGateway w(plant.ws);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(readAllOnce(w));
+    QCOMPARE(cell(w, 0, TFTestGateway::ColFormat), QStringLiteral("Unsigned 16-bit"));
+    QCOMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("59769 17142 0 49088"));
+    // A bit row has no choice to make.
+    QCOMPARE(cell(w, 1, TFTestGateway::ColFormat), QStringLiteral("Bits"));
+    QVERIFY(!(w.Results->item(1, TFTestGateway::ColFormat)->flags() & Qt::ItemIsEditable));
+
+    // The Format cell opens its list on a double click; the choice takes effect at once.
+    const QModelIndex format = w.Results->index(0, TFTestGateway::ColFormat);
+    // The events of a real double click: press, release, press, double click, release.
+    const QPoint at = w.sgResults->visualRect(format).center();
+    QTest::mouseClick(w.sgResults->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(w.sgResults->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.sgResults->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w.sgResults->viewport(), Qt::LeftButton, {}, at);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY((list = w.sgResults->findChild<QComboBox *>()) && list->isVisible());
+    const int wanted = list->findText(QStringLiteral("Float 32-bit CDAB"));
+    QVERIFY(wanted > 0);
+    QTRY_VERIFY(list->view()->isVisible());
+    list->view()->setCurrentIndex(list->model()->index(wanted, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_COMPARE(cell(w, 0, TFTestGateway::ColFormat), QStringLiteral("Float 32-bit CDAB"));
+    QCOMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("123.456 -1.5"));
+    QCOMPARE(w.Results->item(0, TFTestGateway::ColValues)->toolTip(), QStringLiteral("100: 123.456   102: -1.5"));
+
+    // The choice stays with the row when the table is read again.
+    QVERIFY(readAllOnce(w));
+    QCOMPARE(w.rowFormat(TFTestGateway::PageRows, 0), (ValueFormat {ValueKind::Float32, ByteOrder::CDAB}));
+    QCOMPARE(cell(w, 0, TFTestGateway::ColValues), QStringLiteral("123.456 -1.5"));
+    w.close();
+}
+
+void TestTestGateway::writeToARowAfterConfirmation()
+{
+    ModbusEmulator gateway;
+    PlantFolder plant({{"Holding Register", 1, 100, 4, "Set points"}, {"Input Register", 1, 300, 2, "Levels"}},
+                      gateway.port(), true, {{7, 1000}, {7, 2000}});
+    TFTestGateway w(plant.ws);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(readAllOnce(w));
+
+    // Input registers cannot be written; holding registers can, and the row fills the write area.
+    const QString writeToRow = QStringLiteral("Write to this row...");
+    QVERIFY(!chooseFromContextMenu(w.sgResults, w.Results->index(1, TFTestGateway::ColValues), writeToRow));
+    QVERIFY(chooseFromContextMenu(w.sgResults, w.Results->index(0, TFTestGateway::ColValues), writeToRow));
+    QCOMPARE(w.CB_WFunction->currentData().toInt(), 16);
+    QCOMPARE(w.E_WUnit->value(), 1);
+    QCOMPARE(w.E_WAddress->value(), 100);
+    QCOMPARE(w.E_WValues->text(), QStringLiteral("100 101 102 103"));
+    QVERIFY(w.E_WValues->hasFocus());
+
+    const qsizetype before = gateway.received().size();
+    w.CB_WFormat->setCurrentIndex(w.CB_WFormat->findText(QStringLiteral("Float 32-bit CDAB")));
+    // Bad values are named before anything is asked or sent.
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w.E_WValues->selectAll();
+        QTest::keyClicks(w.E_WValues, QStringLiteral("12.5 abc"));
+        QTest::mouseClick(w.Btn_Write, Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("\"abc\" is not a value of the format Float 32-bit CDAB.")});
+    }
+    // A refused confirmation sends nothing.
+    w.E_WValues->selectAll();
+    QTest::keyClicks(w.E_WValues, QStringLiteral("12.5 -1"));
+    {
+        BoxAnswerer boxes(QMessageBox::No);
+        QTest::mouseClick(w.Btn_Write, Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
+        const QString question = boxes.texts.at(0);
+        QVERIFY2(question.startsWith(QStringLiteral("Write with Function 16 / Preset Multiple Registers to unit 1, "
+                                                    "address 100\u2013103 of the gateway at 127.0.0.1:%1?")
+                                         .arg(gateway.port())),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("The gateway writes to serial slave 7, address 1000\u20131003 "
+                                                  "(row 1 of the translate table).")),
+                 qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("Values: 12.5 -1  (0x0000 0x4148 0x0000 0xBF80)")), qPrintable(question));
+    }
+    QTest::qWait(200);
+    QCOMPARE(gateway.received().size(), before);
+    QCOMPARE(gateway.holdingRegister(100), quint16(100));
+
+    // Confirmed, the very frame goes out and the gateway's confirmation is shown.
+    QSignalSpy written(&w, &TFTestGateway::writeFinished);
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::keyClick(w.E_WValues, Qt::Key_Return);
+        QVERIFY(written.wait(10000));
+    }
+    QCOMPARE(gateway.received().size(), before + 1);
+    QCOMPARE(gateway.received().last(), QByteArray::fromHex("0001 0000 000F 01 10 0064 0004 08 0000 4148 0000 BF80"));
+    QCOMPARE(gateway.holdingRegister(101), quint16(0x4148));
+    QCOMPARE(w.PC_Results->currentIndex(), int(TFTestGateway::PageSingle));
+    QCOMPARE(singleCell(w, 0, TFTestGateway::ColType), QStringLiteral("Function 16 / Preset Multiple Registers"));
+    QCOMPARE(singleCell(w, 0, TFTestGateway::ColResult), QStringLiteral("Written"));
+    QCOMPARE(singleCell(w, 0, TFTestGateway::ColValues), QStringLiteral("12.5 -1"));
+    QCOMPARE(w.L_Summary->text(), QStringLiteral("Written"));
+    QVERIFY(!w.active());
+
+    // A function that writes one value refuses two.
+    w.CB_WFunction->setCurrentIndex(w.CB_WFunction->findData(6));
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::mouseClick(w.Btn_Write, Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList {QStringLiteral("Function 6 writes one point at a time; these values take 4.")});
+    }
+    QCOMPARE(gateway.received().size(), before + 1);
+    w.close();
+}
+
+void TestTestGateway::writeInRoutingMode()
+{
+    ModbusEmulator gateway;
+    gateway.setUnit(9, Behaviour::Exception, 0x02);
+    PlantFolder plant({}, gateway.port(), false);
+    TFTestGateway w(plant.ws);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.CB_WFunction->setCurrentIndex(w.CB_WFunction->findData(5));
+    QVERIFY(!w.CB_WFormat->isEnabled());   // coils are 0 and 1
+    w.E_WUnit->setValue(2);
+    w.E_WAddress->setValue(7);
+    QTest::keyClicks(w.E_WValues, QStringLiteral("1"));
+    QSignalSpy written(&w, &TFTestGateway::writeFinished);
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::mouseClick(w.Btn_Write, Qt::LeftButton);
+        QVERIFY(written.wait(10000));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("In Routing Mode the gateway writes to serial slave 2, address 7.")),
+                 qPrintable(boxes.texts.at(0)));
+        QVERIFY2(boxes.texts.at(0).endsWith(QStringLiteral("Values: 1")), qPrintable(boxes.texts.at(0)));
+    }
+    QCOMPARE(gateway.received().last(), QByteArray::fromHex("0001 0000 0006 02 05 0007 FF00"));
+    QCOMPARE(gateway.coil(7), quint8(1));
+
+    // A write the gateway refuses is shown with its exception.
+    w.E_WUnit->setValue(9);
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::mouseClick(w.Btn_Write, Qt::LeftButton);
+        QVERIFY(written.wait(10000));
+    }
+    QCOMPARE(singleCell(w, 1, TFTestGateway::ColResult), QStringLiteral("Exception 02: Illegal data address"));
+    QCOMPARE(w.traffic().exceptions, 1);
+    w.close();
+}
+
+void TestTestGateway::csvLogOfTwoPasses()
+{
+    ModbusEmulator gateway;
+    PlantFolder plant({{"Holding Register", 1, 10, 2, "Speed, set"}, {"Coil Status", 1, 3, 2, ""}}, gateway.port());
+    TFTestGateway w(plant.ws);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString path = plant.dir.filePath(QStringLiteral("values.csv"));
+    w.CsvFileChooser = [&path] { return path; };
+    QTest::mouseClick(w.CB_LogCsv, Qt::LeftButton);
+    QVERIFY(w.CB_LogCsv->isChecked());
+    QVERIFY(w.csvLog().isOpen());
+    QCOMPARE(w.L_CsvLog->text(), QStringLiteral("Logging values to values.csv: 0 lines"));
+
+    w.CB_Repeat->setChecked(true);
+    w.E_Repeat->setValue(1);
+    QSignalSpy finished(&w, &TFTestGateway::passFinished);
+    QTest::mouseClick(w.Btn_ReadAll, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    gateway.setHoldingRegister(11, 77);   // the next pass comes a second later
+    QVERIFY(finished.wait(10000));
+    QTest::mouseClick(w.Btn_Stop, Qt::LeftButton);
+    QTRY_VERIFY(!w.active());
+    QCOMPARE(w.L_CsvLog->text(), QStringLiteral("Logging values to values.csv: 2 lines"));
+
+    const QChar separator = csvSeparatorForLocale(QLocale());
+    const QByteArray bytes = readFile(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4);
+    QStringList header;
+    for (const char *name : {"Time", "#1 1:10 Speed, set", "#1 1:11 Speed, set", "#2 1:3", "#2 1:4"})
+        header << delimitedField(QString::fromLatin1(name), separator);
+    QCOMPARE(lines.at(0), header.join(separator));
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)$"));
+    const QStringList first = lines.at(1).split(separator);
+    const QStringList second = lines.at(2).split(separator);
+    QVERIFY2(time.match(first.at(0)).hasMatch(), qPrintable(first.at(0)));
+    QVERIFY(QDateTime::fromString(second.at(0), Qt::ISODateWithMs) > QDateTime::fromString(first.at(0), Qt::ISODateWithMs));
+    // Coil 3 is on, coil 4 off; register 11 moved between the passes.
+    QCOMPARE(first.mid(1), (QStringList {"10", "11", "1", "0"}));
+    QCOMPARE(second.mid(1), (QStringList {"10", "77", "1", "0"}));
+    QVERIFY(lines.at(3).isEmpty());
+
+    // Unticked, the log ends; the file keeps its lines.
+    QTest::mouseClick(w.CB_LogCsv, Qt::LeftButton);
+    QVERIFY(!w.csvLog().isOpen());
+    QCOMPARE(w.L_CsvLog->text(), QString());
+    w.close();
+}
+
+void TestTestGateway::logFollowsTheNewestLine()
+{
+    ModbusEmulator gateway;
+    QList<Row> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append({"Holding Register", 1, i * 10, 2, ""});
+    PlantFolder plant(rows, gateway.port());
+    TFTestGateway w(plant.ws);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QScrollBar *bar = w.M_Log->verticalScrollBar();
+    const auto pass = [&] {
+        QVERIFY(readAllOnce(w));
+        QTest::qWait(100);   // the log takes its lines in batches
+    };
+    pass();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    pass();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // Scrolled up to read, the log stays where the user put it.
+    wheel(w.M_Log, 3);
+    const int reading = bar->value();
+    QVERIFY(reading < bar->maximum());
+    pass();
+    QCOMPARE(bar->value(), reading);
+    QVERIFY(bar->value() < bar->maximum());
+
+    // Back at the end, it follows again.
+    for (int turns = 0; turns < 200 && bar->value() < bar->maximum(); ++turns)
+        wheel(w.M_Log, -3);
+    QCOMPARE(bar->value(), bar->maximum());
+    pass();
+    QCOMPARE(bar->value(), bar->maximum());
+    w.close();
 }
 
 QTEST_MAIN(TestTestGateway)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
 #include <QHeaderView>
@@ -960,6 +961,16 @@ void TestTablesEditors::spreadsheetHabits()
     f.E_Find->setText(QStringLiteral("nowhere"));
     QVERIFY(!f.findNext());
     QCOMPARE(f.L_FindStatus->text(), QStringLiteral("\"nowhere\" was not found."));
+
+    // Where a request goes, by the table as edited: the current row's range, then another unit typed.
+    f.Grid->setCurrentIndex(f.Model->index(2, ColDataType));
+    f.A_WhereDoesThisGo->trigger();
+    QTRY_VERIFY(f.D_Where && f.D_Where->isVisible());
+    QCOMPARE(f.L_WhereAnswer->text(), QStringLiteral("Row 3 answers: serial slave 3, function 1, address 0, quantity 16."));
+    f.E_WhereUnit->selectAll();
+    QTest::keyClicks(f.E_WhereUnit, QStringLiteral("7"));
+    QCOMPARE(f.L_WhereAnswer->text(), QStringLiteral("No row of the table holds Coil Status 0 to 15 of Slave ID TCP 7: "
+                                                     "exception 02 (illegal data address)."));
 }
 
 // Check tells of rows that saving would drop (OK asks about them), and a short list leaves the grid its room.
