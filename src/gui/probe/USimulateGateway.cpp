@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,6 +101,7 @@ TFSimulateGateway::TFSimulateGateway(const Workspace &workspace, QWidget *parent
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *slavesHead = new QHBoxLayout;
     L_Slaves = new QLabel(left);
+    L_Slaves->setWordWrap(true);
     Btn_LoadSlaves = new TLbButton(QString(), left);
     Btn_LoadSlaves->setObjectName(QStringLiteral("Btn_LoadSlaves"));
     Btn_AddSetting = new TLbButton(QString(), left);
@@ -124,11 +126,11 @@ TFSimulateGateway::TFSimulateGateway(const Workspace &workspace, QWidget *parent
     // Right: the rows with their counters.
     G_Rows = grid(split, "G_Rows", RowColumnCount);
     G_Rows->setSortingEnabled(false);
+    G_Rows->setMinimumWidth(700);   // the counters in view beside the rows
     split->addWidget(left);
     split->addWidget(G_Rows);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    split->setSizes({500, 660});
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
     content->addWidget(split, 1);
 
     Btn_Close = addBandButton(QString(), Glyphs::cancel());
@@ -166,7 +168,9 @@ TFSimulateGateway::TFSimulateGateway(const Workspace &workspace, QWidget *parent
     E_Port->setValue(m_model.port >= 1024 ? m_model.port : 1502);
     fillRows();
 
-    setClientSize(1200, 640, false);
+    setClientSize(1300, 660, false);
+    // The rows and their counters get the larger part; the log's columns are short.
+    QTimer::singleShot(0, split, [split] { split->setSizes({split->width() * 4 / 10, split->width() * 6 / 10}); });
     setMinimumSize(760, 460);
     Set_Lang();
 }
@@ -395,7 +399,7 @@ void TFSimulateGateway::showEvent_(const TwinEvent &event)
     route->setToolTip(describeTwinRoute(m_model, event.request, event.route));
     G_Log->setItem(r, LogGoesTo, route);
     QTableWidgetItem *answer = cell(twinOutcomeText(event));
-    answer->setToolTip(hex(event.tcpAnswer));
+    answer->setToolTip(twinOutcomeText(event) + QLatin1Char('\n') + hex(event.tcpAnswer));
     if (exception || event.tcpAnswer.isEmpty())
         answer->setForeground(QColor(190, 60, 0));
     G_Log->setItem(r, LogAnswer, answer);
