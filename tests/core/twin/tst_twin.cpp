@@ -11,10 +11,15 @@
 #include "TwinSlaves.h"
 #include "ULanguage.h"
 
+#include <modbus.h>
+
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -75,6 +80,7 @@ private slots:
     void slavesFile();
     void serverAnswersTheProbe();
     void hostileClientsLeaveOthersServed();
+    void realSerialLine();
 };
 
 // Request PDU, unit -> the answer PDU the TCP client gets (empty: none), and the serial request made.
@@ -312,6 +318,57 @@ void TestTwin::hostileClientsLeaveOthersServed()
     good.write(read);
     QCOMPARE(exchangeRaw(second, QByteArray(), int(answer.size())), answer);
     QCOMPARE(exchangeRaw(good, QByteArray(), int(answer.size())), answer);
+}
+
+// The serial side on a real line: two pseudo-terminals joined by socat, a libmodbus RTU server as
+// slave 5 on the far end. The twin's request goes out with its CRC and the slave's answer comes back
+// whole; a slave that is not there is a time-out.
+void TestTwin::realSerialLine()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QSKIP("socat is not installed");
+    QTemporaryDir dir;
+    const QString near = dir.filePath(QStringLiteral("near"));
+    const QString far = dir.filePath(QStringLiteral("far"));
+    QProcess link;
+    link.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + near, QStringLiteral("pty,raw,echo=0,link=") + far});
+    QVERIFY(link.waitForStarted());
+    QTRY_VERIFY(QFileInfo::exists(near) && QFileInfo::exists(far));
+
+    std::atomic<bool> done {false};
+    std::thread slave([&] {
+        modbus_t *ctx = modbus_new_rtu(far.toLocal8Bit().constData(), 19200, 'N', 8, 1);
+        modbus_set_slave(ctx, 5);
+        modbus_set_indication_timeout(ctx, 0, 100000);
+        modbus_mapping_t *map = modbus_mapping_new(0, 0, 100, 0);
+        for (int i = 0; i < 100; ++i)
+            map->tab_registers[i] = quint16(i * 3);
+        if (modbus_connect(ctx) == 0) {
+            uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+            while (!done.load()) {
+                const int n = modbus_receive(ctx, query);
+                if (n > 0)
+                    modbus_reply(ctx, query, n, map);
+            }
+        }
+        modbus_mapping_free(map);
+        modbus_close(ctx);
+        modbus_free(ctx);
+    });
+
+    QString error;
+    std::unique_ptr<TwinSerialSide> line = openSerialLine({near, 19200, 'N', 8, 1}, &error);
+    QVERIFY2(line, qPrintable(error));
+    TwinModel routing;
+    routing.natMode = false;
+    routing.timeoutMs = 300;
+    QCOMPARE(twinAnswer(routing, *line, frame(1, 5, pdu({3, 0, 10, 0, 2})), nullptr), frame(1, 5, pdu({3, 4, 0, 30, 0, 33})));
+    QCOMPARE(twinAnswer(routing, *line, frame(2, 5, pdu({3, 0, 200, 0, 1})), nullptr), frame(2, 5, pdu({0x83, 2})));   // its own exception
+    QCOMPARE(twinAnswer(routing, *line, frame(3, 6, pdu({3, 0, 10, 0, 1})), nullptr), frame(3, 6, pdu({0x83, 0x0B})));  // nobody there
+    done.store(true);
+    slave.join();
+    link.terminate();
+    link.waitForFinished(3000);
 }
 
 QTEST_MAIN(TestTwin)
