@@ -1,12 +1,15 @@
 // The gateway twin on arbitrary bytes. An even first byte: the rest is a Modbus TCP stream cut into
 // frames and answered as the twin answers them (the serial side simulated, without waiting); every
 // answer must be one well-formed frame for the request's transaction and unit. An odd first byte:
-// the rest is a slaves file.
+// the rest is a slaves file, or (with bit 1 set) a saved link-health run compared with itself.
+#include "LinkHealth.h"
 #include "ModbusFrameReader.h"
 #include "TwinServer.h"
 #include "TwinSlaves.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     if (data[0] & 1) {
-        (void)SimulatedSlaves::fromFileBytes(bytes);
+        if (data[0] & 2) {
+            const QJsonObject run = QJsonDocument::fromJson(bytes).object();
+            if (!compareLinkHealth(run, run).isEmpty())
+                abort();   // a run compared with itself changed
+        } else {
+            (void)SimulatedSlaves::fromFileBytes(bytes);
+        }
         return 0;
     }
     Immediate serial;

@@ -1,7 +1,12 @@
 #include "CliWorkspace.h"
 #include "Commands.h"
 
+#include "Configuration.h"
 #include "GatewayProbe.h"
+#include "LinkHealth.h"
+#include "ParGenDocument.h"
+#include "ReadLimits.h"
+#include "UComon.h"
 #include "ProbeRunner.h"
 #include "TranslateTable.h"
 #include "ULanguage.h"
@@ -12,6 +17,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 // probe CONFIG --ip ADDR [--port N] [--timeout MS] [--json]: reads every translate-table row of
 // CONFIG through the gateway at ADDR and prints one line per row, or one JSON document. Exit 0 when
@@ -30,6 +43,42 @@ const QCommandLineOption kTimeout(QStringLiteral("timeout"),
                                                  "(default 1000)."),
                                   QStringLiteral("MS"));
 const QCommandLineOption kJson(QStringLiteral("json"), QStringLiteral("Print the results as one JSON document."));
+const QCommandLineOption kRounds(QStringLiteral("rounds"),
+                                 QStringLiteral("Read every row N times (1 to 1000) and report response times per row "
+                                                "and per serial slave, with the time-out they recommend."),
+                                 QStringLiteral("N"));
+const QCommandLineOption kInterval(QStringLiteral("interval"),
+                                   QStringLiteral("Wait MS milliseconds between rounds (0 to 600000, default 0)."),
+                                   QStringLiteral("MS"));
+const QCommandLineOption kCompare(QStringLiteral("compare"),
+                                  QStringLiteral("Compare the saved run OLD (probe --rounds --json) with the run named "
+                                                 "in place of CONFIG: what got slower, started failing, recovered."),
+                                  QStringLiteral("OLD"));
+
+// A saved run (probe --rounds --json) read from a file the user names.
+bool readRun(const QString &path, QJsonObject *health, QString *error)
+{
+    QByteArray bytes;
+    if (!readImportFile(path, &bytes, error))
+        return false;
+    QJsonParseError parse;
+    const QJsonObject doc = QJsonDocument::fromJson(bytes, &parse).object();
+    if (parse.error != QJsonParseError::NoError) {
+        *error = parse.errorString();
+        return false;
+    }
+    *health = doc.contains(QStringLiteral("health")) ? doc.value(QStringLiteral("health")).toObject() : doc;
+    return true;
+}
+
+bool stderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(fileno(stderr));
+#endif
+}
 
 bool numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value)
 {
@@ -83,9 +132,80 @@ QJsonObject rowJson(const ProbeRowResult &r)
     return o;
 }
 
+// Every row read `rounds` times on one connection; the health per row and per serial slave.
+int probeRounds(const QString &config, const ProbeConfiguration &c, const ProbeTarget &target, int rounds, int intervalMs,
+                bool json, CliStreams io)
+{
+    const TranslateTableLoad table = loadTranslateTable(joinPath(config, QStringLiteral("var.xml")));
+    const ParameterLoad parameters = loadParameterFile(joinPath(config, QStringLiteral("ParGen.xml")));
+    const int configured = translateCellNumber(parameters.values.text(Par::TIME_OUT));
+    LinkHealth health;
+    ProbeRunner runner(target);
+    runner.setKeepOpen(true);
+    const bool progress = !json && stderrIsTerminal();
+    QString connectError;
+    for (int round = 1; round <= rounds; ++round) {
+        ProbeRunner::Callbacks callbacks;
+        callbacks.onRow = [&](const ProbeRowResult &r, int done, int total) {
+            health.add(r, translateCellNumber(table.table.cell(r.job.row, ColSlaveId)));
+            if (progress) {
+                io.err << QStringLiteral("\rround %1 of %2, row %3 of %4 ").arg(round).arg(rounds).arg(done).arg(total);
+                io.err.flush();
+            }
+        };
+        const ProbeRunResult result = runner.run(c.jobs, callbacks);
+        if (!result.connectError.isEmpty()) {
+            connectError = result.connectError;
+            break;
+        }
+        if (round < rounds && intervalMs > 0)
+            QThread::msleep(ulong(intervalMs));
+    }
+    runner.close();
+    if (progress)
+        io.err << "\n";
+    if (json) {
+        QJsonObject doc {{QStringLiteral("address"), target.address},
+                         {QStringLiteral("port"), target.port},
+                         {QStringLiteral("timeoutMs"), target.timeoutMs},
+                         {QStringLiteral("rounds"), rounds},
+                         {QStringLiteral("configuredTimeoutMs"), configured},
+                         {QStringLiteral("health"), health.toJson()}};
+        if (!connectError.isEmpty())
+            doc.insert(QStringLiteral("error"), connectError);
+        io.out << QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    } else {
+        for (const QString &line : describeLinkHealth(health, configured))
+            io.out << line << "\n";
+    }
+    if (!connectError.isEmpty()) {
+        io.err << "quiltor-cli probe: " << connectError << "\n";
+        return 1;
+    }
+    for (const HealthCounts &counts : health.rows())
+        if (counts.failures() > 0)
+            return 1;
+    return 0;
+}
+
 int cmdProbe(const QCommandLineParser &parser, CliStreams io)
 {
     const QString config = parser.positionalArguments().at(0);
+    if (parser.isSet(kCompare)) {
+        QJsonObject before;
+        QJsonObject after;
+        QString error;
+        if (!readRun(parser.value(kCompare), &before, &error))
+            return cliFailure(kName, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parser.value(kCompare)), error), io);
+        if (!readRun(config, &after, &error))
+            return cliFailure(kName, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(config), error), io);
+        const QStringList changes = compareLinkHealth(before, after);
+        for (const QString &line : changes)
+            io.out << line << "\n";
+        if (changes.isEmpty())
+            io.out << "No row got slower, started failing or recovered.\n";
+        return changes.isEmpty() ? 0 : 1;
+    }
     if (!parser.isSet(kIp))
         return cliUsageError(kName, QStringLiteral("no gateway address given (--ip)"), io);
     const QString address = parser.value(kIp).trimmed();
@@ -98,6 +218,10 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
     if (!numberOption(parser, kTimeout, 10, 60000, &timeoutMs))
         return cliUsageError(kName, QStringLiteral("--timeout takes a number of milliseconds from 10 to 60000"), io);
     const bool json = parser.isSet(kJson);
+    int rounds = 0;
+    int intervalMs = 0;
+    if (!numberOption(parser, kRounds, 1, 1000, &rounds) || !numberOption(parser, kInterval, 0, 600000, &intervalMs))
+        return cliUsageError(kName, QStringLiteral("--rounds takes 1 to 1000, --interval 0 to 600000 milliseconds"), io);
 
     if (!cliExistingFolder(kName, config, io))
         return 1;
@@ -112,6 +236,8 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
         return cliFailure(kName, QStringLiteral("the translate table has no rows"), io);
 
     ProbeTarget target {address, port ? port : c.port, timeoutMs};
+    if (rounds > 0)
+        return probeRounds(config, c, target, rounds, intervalMs, json, io);
     ProbeRunner runner(target);
     ProbeRunner::Callbacks callbacks;
     if (!json) {
@@ -158,5 +284,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     kName,
     QStringLiteral("Read every translate-table row through the gateway and report what answered."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {kIp, kPort, kTimeout, kJson},
+    {kIp, kPort, kTimeout, kJson, kRounds, kInterval, kCompare},
     cmdProbe});

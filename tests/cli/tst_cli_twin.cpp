@@ -6,6 +6,7 @@
 #include "UComon.h"
 #include "ULanguage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -49,6 +50,7 @@ private slots:
     void route_data();
     void route();
     void probeAnsweredByTheTwin();
+    void linkHealthAgainstSlowSlaves();
 };
 
 void TestCliTwin::route_data()
@@ -123,6 +125,76 @@ void TestCliTwin::probeAnsweredByTheTwin()
     QCOMPARE(first.value(QStringLiteral("row")).toInt(), 1);
     QCOMPARE(first.value(QStringLiteral("slave")).toInt(), 1);
     QVERIFY(QString::fromUtf8(twin.readAllStandardError()).contains(QStringLiteral("ended after %1 requests").arg(rows)));
+}
+
+namespace {
+
+// The twin of `config` with `slaves` on a port the system picks, its lines to a file; the port.
+QString startTwin(QProcess &twin, const QString &config, const QString &slaves, const QString &lines)
+{
+    twin.setStandardOutputFile(lines);
+    twin.start(cliPath(), {QStringLiteral("simulate"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                           QStringLiteral("--slaves"), slaves});
+    if (!twin.waitForStarted())
+        return QString();
+    QString said;
+    const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+);"));
+    for (int i = 0; i < 300 && !listening.match(said).hasMatch(); ++i) {
+        twin.waitForReadyRead(100);
+        said += QString::fromUtf8(twin.readAllStandardError());
+    }
+    return listening.match(said).captured(1);
+}
+
+} // namespace
+
+// Rows read in rounds through a twin whose slaves answer after known delays: the times per slave,
+// the silent slave's 0B kept out of them, the recommended time-out from the slowest slave; then the
+// comparison with a run in which one slave got slower.
+void TestCliTwin::linkHealthAgainstSlowSlaves()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("Plant"));
+    QDir().mkpath(config);
+    for (const QString &doc : {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml")})
+        QVERIFY(QFile::copy(QStringLiteral(QUILTOR_FIXTURES "/history/base/") + doc, QDir(config).filePath(doc)));
+    // Rows 1 and 2 are slave 2's, row 3 slave 3's, row 4 slave 4's, row 5 slave 5's.
+    auto run = [&](const QByteArray &slaves, const QString &name) {
+        const QString file = dir.filePath(name + QStringLiteral(".csv"));
+        writeFile(file, slaves);
+        QProcess twin;
+        const QString port = startTwin(twin, config, file, dir.filePath(name + QStringLiteral(".lines")));
+        const CliRun r = runProgram(cliPath(), {QStringLiteral("probe"), config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("--port"), port, QStringLiteral("--timeout"), QStringLiteral("3000"),
+                                                QStringLiteral("--rounds"), QStringLiteral("2"), QStringLiteral("--json")},
+                                    120000);
+        endProcess(twin.processId());
+        twin.waitForFinished(10000);
+        writeFile(dir.filePath(name + QStringLiteral(".json")), r.out.toUtf8());
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    };
+    const QJsonObject first = run("slave,kind,address,value\n2,delay,,20\n3,delay,,150\n4,delay,,280\n5,silent,,\n",
+                                  QStringLiteral("first"));
+    const QJsonObject health = first.value(QStringLiteral("health")).toObject();
+    QMap<int, QJsonObject> slaves;
+    for (const QJsonValue &v : health.value(QStringLiteral("slaves")).toArray())
+        slaves.insert(v.toObject().value(QStringLiteral("slave")).toInt(), v.toObject());
+    QCOMPARE(slaves.value(2).value(QStringLiteral("reads")).toInt(), 4);   // two rows, two rounds
+    QVERIFY(slaves.value(2).value(QStringLiteral("p50")).toDouble() >= 20);
+    QVERIFY(slaves.value(3).value(QStringLiteral("p50")).toDouble() >= 150);
+    QVERIFY(slaves.value(4).value(QStringLiteral("p99")).toDouble() >= 280);
+    QCOMPARE(slaves.value(5).value(QStringLiteral("exceptions")).toObject().value(QStringLiteral("0B")).toInt(), 2);
+    QCOMPARE(slaves.value(5).value(QStringLiteral("p99")).toDouble(), 0.0);
+    const int recommended = health.value(QStringLiteral("recommendedTimeoutMs")).toInt();
+    QVERIFY2(recommended >= 420 && recommended % 10 == 0, qPrintable(QString::number(recommended)));   // 280 ms × 1.5
+    QCOMPARE(first.value(QStringLiteral("configuredTimeoutMs")).toInt(), 1000);
+
+    run("slave,kind,address,value\n2,delay,,20\n3,delay,,450\n4,delay,,280\n5,silent,,\n", QStringLiteral("second"));
+    const CliRun compared = runProgram(cliPath(), {QStringLiteral("probe"), QStringLiteral("--compare"), dir.filePath(QStringLiteral("first.json")),
+                                                   dir.filePath(QStringLiteral("second.json"))});
+    QCOMPARE(compared.exitCode, 1);
+    QVERIFY2(compared.out.startsWith(QStringLiteral("row 3: slower, p95 ")), qPrintable(compared.out));
+    QCOMPARE(compared.out.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_MAIN(TestCliTwin)
