@@ -4,6 +4,8 @@
 #include "Configuration.h"
 #include "GatewayProbe.h"
 #include "LinkHealth.h"
+#include "ModbusCapture.h"
+#include "XmlDocs.h"
 #include "ParGenDocument.h"
 #include "ReadLimits.h"
 #include "UComon.h"
@@ -50,6 +52,10 @@ const QCommandLineOption kRounds(QStringLiteral("rounds"),
 const QCommandLineOption kInterval(QStringLiteral("interval"),
                                    QStringLiteral("Wait MS milliseconds between rounds (0 to 600000, default 0)."),
                                    QStringLiteral("MS"));
+const QCommandLineOption kPcap(QStringLiteral("pcap"),
+                               QStringLiteral("Also write every request and answer to FILE as a capture (pcap, raw IPv4) "
+                                              "that Wireshark's Modbus/TCP dissector reads."),
+                               QStringLiteral("FILE"));
 const QCommandLineOption kCompare(QStringLiteral("compare"),
                                   QStringLiteral("Compare the saved run OLD (probe --rounds --json) with the run named "
                                                  "in place of CONFIG: what got slower, started failing, recovered."),
@@ -134,7 +140,7 @@ QJsonObject rowJson(const ProbeRowResult &r)
 
 // Every row read `rounds` times on one connection; the health per row and per serial slave.
 int probeRounds(const QString &config, const ProbeConfiguration &c, const ProbeTarget &target, int rounds, int intervalMs,
-                bool json, CliStreams io)
+                bool json, ModbusCapture *capture, CliStreams io)
 {
     const TranslateTableLoad table = loadTranslateTable(joinPath(config, QStringLiteral("var.xml")));
     const ParameterLoad parameters = loadParameterFile(joinPath(config, QStringLiteral("ParGen.xml")));
@@ -146,6 +152,8 @@ int probeRounds(const QString &config, const ProbeConfiguration &c, const ProbeT
     QString connectError;
     for (int round = 1; round <= rounds; ++round) {
         ProbeRunner::Callbacks callbacks;
+        if (capture)
+            callbacks.onFrame = [capture](const FrameLogEntry &e) { capture->add(e); };
         callbacks.onRow = [&](const ProbeRowResult &r, int done, int total) {
             health.add(r, translateCellNumber(table.table.cell(r.job.row, ColSlaveId)));
             if (progress) {
@@ -236,10 +244,25 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
         return cliFailure(kName, QStringLiteral("the translate table has no rows"), io);
 
     ProbeTarget target {address, port ? port : c.port, timeoutMs};
-    if (rounds > 0)
-        return probeRounds(config, c, target, rounds, intervalMs, json, io);
+    const QString pcap = parser.value(kPcap);
+    ModbusCapture capture;
+    // The capture is written at the end, whole, through the one atomic writer.
+    auto saveCapture = [&]() {
+        QString error;
+        if (!pcap.isEmpty() && !saveFileAtomically(pcap, capture.pcapBytes(target.address, target.port), &error)) {
+            io.err << "quiltor-cli probe: " << QDir::toNativeSeparators(pcap) << ": " << error << "\n";
+            return false;
+        }
+        return true;
+    };
+    if (rounds > 0) {
+        const int code = probeRounds(config, c, target, rounds, intervalMs, json, pcap.isEmpty() ? nullptr : &capture, io);
+        return saveCapture() ? code : 1;
+    }
     ProbeRunner runner(target);
     ProbeRunner::Callbacks callbacks;
+    if (!pcap.isEmpty())
+        callbacks.onFrame = [&capture](const FrameLogEntry &e) { capture.add(e); };
     if (!json) {
         io.out << "Reading " << c.jobs.size() << " rows through " << target.address << ":" << target.port << "\n";
         io.out.flush();
@@ -275,6 +298,8 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
     }
     if (!result.connectError.isEmpty())
         io.err << "quiltor-cli probe: " << result.connectError << "\n";
+    if (!saveCapture())
+        return 1;
     return result.summary.allAnswered() ? 0 : 1;
 }
 
@@ -284,5 +309,5 @@ QUILTOR_CLI_COMMAND(CliCommand {
     kName,
     QStringLiteral("Read every translate-table row through the gateway and report what answered."),
     {{QStringLiteral("CONFIG"), QStringLiteral("the configuration folder")}},
-    {kIp, kPort, kTimeout, kJson, kRounds, kInterval, kCompare},
+    {kIp, kPort, kTimeout, kJson, kRounds, kInterval, kPcap, kCompare},
     cmdProbe});

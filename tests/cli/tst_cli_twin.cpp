@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,7 @@ private slots:
     void route();
     void probeAnsweredByTheTwin();
     void linkHealthAgainstSlowSlaves();
+    void captureDecodedByTshark();
 };
 
 void TestCliTwin::route_data()
@@ -195,6 +197,57 @@ void TestCliTwin::linkHealthAgainstSlowSlaves()
     QCOMPARE(compared.exitCode, 1);
     QVERIFY2(compared.out.startsWith(QStringLiteral("row 3: slower, p95 ")), qPrintable(compared.out));
     QCOMPARE(compared.out.count(QLatin1Char('\n')), 1);
+}
+
+// probe --pcap: the capture opens in tshark, whose Modbus/TCP dissector finds every transaction with
+// the unit, function and values the probe read.
+void TestCliTwin::captureDecodedByTshark()
+{
+    const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
+    if (tshark.isEmpty())
+        QSKIP("tshark is not installed");
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("Plant"));
+    QDir().mkpath(config);
+    for (const QString &doc : {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml")})
+        QVERIFY(QFile::copy(QStringLiteral(QUILTOR_FIXTURES "/history/base/") + doc, QDir(config).filePath(doc)));
+    const QString slaves = dir.filePath(QStringLiteral("slaves.csv"));
+    QVERIFY(writeFile(slaves, "slave,kind,address,value\n3,exception,,4\n"));
+    QProcess twin;
+    const QString port = startTwin(twin, config, slaves, dir.filePath(QStringLiteral("lines")));
+    const QString pcap = dir.filePath(QStringLiteral("probe.pcap"));
+    const CliRun probe = runProgram(cliPath(), {QStringLiteral("probe"), config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("--port"), port, QStringLiteral("--json"), QStringLiteral("--pcap"), pcap});
+    endProcess(twin.processId());
+    twin.waitForFinished(10000);
+    const QJsonArray rows = QJsonDocument::fromJson(probe.out.toUtf8()).object().value(QStringLiteral("rows")).toArray();
+    QCOMPARE(rows.size(), 8);
+
+    const CliRun decoded = runProgram(tshark, {QStringLiteral("-r"), pcap, QStringLiteral("-o"), QStringLiteral("mbtcp.tcp.port:") + port,
+                                               QStringLiteral("-Y"), QStringLiteral("tcp.srcport == ") + port + QStringLiteral(" && mbtcp"),
+                                               QStringLiteral("-T"), QStringLiteral("fields"), QStringLiteral("-E"), QStringLiteral("separator=|"),
+                                               QStringLiteral("-e"), QStringLiteral("mbtcp.trans_id"), QStringLiteral("-e"), QStringLiteral("mbtcp.unit_id"),
+                                               QStringLiteral("-e"), QStringLiteral("modbus.func_code"), QStringLiteral("-e"),
+                                               QStringLiteral("modbus.exception_code"), QStringLiteral("-e"), QStringLiteral("modbus.regval_uint16"),
+                                               QStringLiteral("-e"), QStringLiteral("modbus.bitval")});
+    QCOMPARE(decoded.exitCode, 0);
+    const QStringList answers = decoded.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(answers.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        const QStringList f = answers.at(i).split(QLatin1Char('|'));
+        QCOMPARE(f.value(0).toInt(), i + 1);   // transactions in order
+        QCOMPARE(f.value(1).toInt(), row.value(QStringLiteral("unit")).toInt());
+        QCOMPARE(f.value(2).toInt(), row.value(QStringLiteral("function")).toInt());
+        if (row.value(QStringLiteral("outcome")).toString() == QLatin1String("exception")) {
+            QCOMPARE(f.value(3).toInt(), row.value(QStringLiteral("exception")).toInt());
+            continue;
+        }
+        QStringList values;
+        for (const QJsonValue &v : row.value(QStringLiteral("values")).toArray())
+            values << QString::number(v.toInt());
+        QCOMPARE(f.value(4).isEmpty() ? f.value(5) : f.value(4), values.join(QLatin1Char(',')));
+    }
 }
 
 QTEST_MAIN(TestCliTwin)
