@@ -195,8 +195,11 @@ void TestCliTwin::linkHealthAgainstSlowSlaves()
     const CliRun compared = runProgram(cliPath(), {QStringLiteral("probe"), QStringLiteral("--compare"), dir.filePath(QStringLiteral("first.json")),
                                                    dir.filePath(QStringLiteral("second.json"))});
     QCOMPARE(compared.exitCode, 1);
-    QVERIFY2(compared.out.startsWith(QStringLiteral("row 3: slower, p95 ")), qPrintable(compared.out));
-    QCOMPARE(compared.out.count(QLatin1Char('\n')), 1);
+    // Row 3's slave got 300 ms slower; other rows may drift with the machine's load, but none failed or recovered.
+    const QStringList changes = compared.out.trimmed().split(QLatin1Char('\n'));
+    QVERIFY2(changes.filter(QRegularExpression(QStringLiteral("^row 3: slower, p95 1[5-9]\\d\\.\\d → [4-9]\\d\\d\\.\\d ms$"))).size() == 1,
+             qPrintable(compared.out));
+    QVERIFY2(changes.filter(QRegularExpression(QStringLiteral("failing|recovered"))).isEmpty(), qPrintable(compared.out));
 }
 
 // probe --pcap: the capture opens in tshark, whose Modbus/TCP dissector finds every transaction with

@@ -551,27 +551,27 @@ const char16_t *const kOwnDefaults[kStringCount - kFirstOwnString] = {
     u"no answer (serial time-out)", // 1228 TwinGatewaySilent
     u"answered", // 1229 AnsweredWord
     u"serial time-out", // 1230 SerialTimeoutWord
-    u" ", // 1231
-    u" ", // 1232
-    u" ", // 1233
-    u" ", // 1234
-    u" ", // 1235
-    u" ", // 1236
-    u" ", // 1237
-    u" ", // 1238
-    u" ", // 1239
-    u" ", // 1240
-    u" ", // 1241
-    u" ", // 1242
-    u" ", // 1243
-    u" ", // 1244
-    u" ", // 1245
-    u" ", // 1246
-    u" ", // 1247
-    u" ", // 1248
-    u" ", // 1249
-    u" ", // 1250
-    u" ", // 1251
+    u"Link Health…", // 1231 LinkHealthButton
+    u"Link Health", // 1232 LinkHealthTitle
+    u"Every row read in rounds: response times per serial slave and the time-out they call for", // 1233 LinkHealthDesc
+    u"Rounds:", // 1234 RoundsLabel
+    u"Pause between rounds (ms):", // 1235 IntervalLabel
+    u"%1 of %2 reads, about %3 s left", // 1236 RowsDoneTimeLeft
+    u"Recommended Modbus master TimeOut: %1 ms (slave %2's p99 × 1.5, at least its slowest answer + 20 ms); configured: %3 ms", // 1237 RecommendedTimeout
+    u"Use This Time-out", // 1238 UseThisTimeout
+    u"The Modbus master TimeOut of \"%1\" is now %2 ms.", // 1239 TimeoutSet
+    u"Save Chart…", // 1240 SaveChart
+    u"Save Capture…", // 1241 SaveCapture
+    u"Save Run…", // 1242 SaveRun
+    u"Compare with a Saved Run…", // 1243 CompareWithRun
+    u"No row got slower, started failing or recovered.", // 1244 NothingChanged
+    u"PNG images (*.png)", // 1245 PngFilter
+    u"Captures (*.pcap)", // 1246 PcapFilter
+    u"Saved runs (*.json)", // 1247 JsonFilter
+    u"The file \"%1\" could not be saved: %2", // 1248 FileNotSaved
+    u"Response times per serial slave (ms)", // 1249 ResponseTimesPerSlave
+    u"Rows by outcome (green: every read answered, orange: some failed, red: none answered)", // 1250 RowsByOutcome
+    u"Answered", // 1251 AnsweredColumn
     u" ", // 1252
     u" ", // 1253
     u" ", // 1254

@@ -8,6 +8,7 @@
 #include "TableCsv.h"
 #include "TranslateTable.h"
 #include "UComon.h"
+#include "ULinkHealth.h"
 #include "ULanguage.h"
 #include "XmlDocs.h"
 
@@ -186,6 +187,11 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     L_Rows->setObjectName(QStringLiteral("L_Rows"));
     L_Rows->setWordWrap(true);
     table->addWidget(Btn_ReadAll);
+    Btn_LinkHealth = new TLbButton(P_Content);
+    Btn_LinkHealth->setObjectName(QStringLiteral("Btn_LinkHealth"));
+    Btn_LinkHealth->setGlyph(Glyphs::ping());
+    Btn_LinkHealth->setMinimumSize(150, 28);
+    table->addWidget(Btn_LinkHealth);
     table->addSpacing(10);
     table->addWidget(L_Rows, 1);
     content->addLayout(table);
@@ -352,6 +358,13 @@ TFTestGateway::TFTestGateway(const Workspace &workspace, QWidget *parent)
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
 
     connect(Btn_ReadAll, &QPushButton::clicked, this, &TFTestGateway::Btn_ReadAllClick);
+    connect(Btn_LinkHealth, &QPushButton::clicked, this, [this] {
+        ProbeTarget target;
+        if (active() || !readTarget(&target))
+            return;
+        TFLinkHealth health(m_workspace, target, this);
+        health.exec();
+    });
     connect(Btn_Send, &QPushButton::clicked, this, &TFTestGateway::Btn_SendClick);
     connect(Btn_Write, &QPushButton::clicked, this, &TFTestGateway::Btn_WriteClick);
     connect(E_WValues, &QLineEdit::returnPressed, this, &TFTestGateway::Btn_WriteClick);
@@ -458,6 +471,7 @@ void TFTestGateway::Set_Lang()
     L_Port->setText(Str(StringId::Port));
     L_Timeout->setText(Str(StringId::TimeOutMs));
     Btn_ReadAll->setText(Str(StringId::ReadAllRows));
+    Btn_LinkHealth->setText(Str(StringId::LinkHealthButton));
     L_Single->setText(Str(StringId::SingleRequest));
     const int function = CB_Function->currentIndex() >= 0 ? CB_Function->currentIndex() : 2;   // holding registers
     CB_Function->clear();
@@ -588,6 +602,7 @@ void TFTestGateway::updateReadAllState()
     L_Rows->setText(text);
     L_Rows->setStyleSheet(problem ? QStringLiteral("color: rgb(160,0,0);") : QString());
     Btn_ReadAll->setEnabled(!active() && !problem);
+    Btn_LinkHealth->setEnabled(!active() && !problem);
 }
 
 void TFTestGateway::updateWriteFormat()

@@ -55,6 +55,7 @@ public:
     QLabel *L_Timeout = nullptr;
     QSpinBox *E_Timeout = nullptr;
     TLbButton *Btn_ReadAll = nullptr;
+    TLbButton *Btn_LinkHealth = nullptr;   // the rows read in rounds: response times and the time-out they call for
     QLabel *L_Rows = nullptr;
     QLabel *L_Single = nullptr;
     QComboBox *CB_Function = nullptr;

@@ -504,7 +504,7 @@ void TestTestGateway::writeToARowAfterConfirmation()
     QCOMPARE(w.E_WUnit->value(), 1);
     QCOMPARE(w.E_WAddress->value(), 100);
     QCOMPARE(w.E_WValues->text(), QStringLiteral("100 101 102 103"));
-    QVERIFY(w.E_WValues->hasFocus());
+    QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.E_WValues));   // the window's focus, active or not
 
     const qsizetype before = gateway.received().size();
     w.CB_WFormat->setCurrentIndex(w.CB_WFormat->findText(QStringLiteral("Float 32-bit CDAB")));
