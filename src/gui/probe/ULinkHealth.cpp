@@ -93,16 +93,19 @@ void HealthChart::paintEvent(QPaintEvent *)
         painter.drawLine(labelWidth, y + rowHeight - 1, labelWidth + plotWidth, y + rowHeight - 1);
         y += rowHeight;
     }
-    // The scale under the histograms.
+    // The scale under the histograms, once there are times to scale.
     painter.setPen(palette().color(QPalette::WindowText));
-    for (int t = 0; t <= 4; ++t) {
+    bool any = false;
+    for (const HealthCounts &c : m_health->slaves())
+        any = any || !c.ms.empty();
+    for (int t = 0; any && t <= 4; ++t) {
         const int x = labelWidth + plotWidth * t / 4;
         const QString text = QString::number(top * t / 4, 'f', 0);
         painter.drawText(x - fm.horizontalAdvance(text) / 2, y + fm.ascent() + 2, text);
     }
 
     // The strip of rows.
-    painter.drawText(8, stripTop + fm.ascent(), Str(StringId::RowsByOutcome));
+    painter.drawText(8, stripTop + fm.ascent(), fm.elidedText(Str(StringId::RowsByOutcome), Qt::ElideRight, width() - 16));
     const int cells = std::max<int>(1, int(m_rows.size()));
     const double cellWidth = double(width() - 16) / cells;
     for (int i = 0; i < int(m_rows.size()); ++i) {
