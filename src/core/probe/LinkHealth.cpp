@@ -30,15 +30,14 @@ QString figuresText(const HealthCounts &c)
     QStringList exceptions;
     for (auto it = c.exceptions.cbegin(); it != c.exceptions.cend(); ++it)
         exceptions << QStringLiteral("%1×%2").arg(it.value()).arg(it.key(), 2, 16, QLatin1Char('0'));
+    // A slave that never answered has no times to show.
+    const auto time = [&c](double ms) { return c.ms.empty() ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
     return QStringLiteral("reads %1  answered %2  time-outs %3  exceptions %4  p50 %5  p95 %6  p99 %7  max %8 ms")
         .arg(c.reads)
         .arg(c.answered)
         .arg(c.timeouts)
         .arg(exceptions.isEmpty() ? QStringLiteral("0") : exceptions.join(QLatin1Char(' ')))
-        .arg(f.p50, 0, 'f', 1)
-        .arg(f.p95, 0, 'f', 1)
-        .arg(f.p99, 0, 'f', 1)
-        .arg(f.max, 0, 'f', 1);
+        .arg(time(f.p50), time(f.p95), time(f.p99), time(f.max));
 }
 
 } // namespace
@@ -186,7 +185,7 @@ QStringList compareLinkHealth(const QJsonObject &before, const QJsonObject &afte
                          .arg(b.value(QStringLiteral("reads")).toInt());
         else if (failures(a) > 0 && failures(b) == 0)
             lines << QStringLiteral("row %1: recovered (every read answered)").arg(it.key());
-        if (p95b > p95a * 1.2 && p95b - p95a > 5.0)
+        if (p95b > p95a * 1.2 && p95b - p95a > 10.0)
             lines << QStringLiteral("row %1: slower, p95 %2 → %3 ms").arg(it.key()).arg(p95a, 0, 'f', 1).arg(p95b, 0, 'f', 1);
     }
     return lines;

@@ -63,6 +63,6 @@ private:
 QStringList describeLinkHealth(const LinkHealth &health, int configuredTimeoutMs);
 
 // What changed from one saved run (toJson) to another, one line per row that got slower (p95 up by
-// more than 20 % and 5 ms), started failing or recovered; empty when nothing did. The runs are read
+// more than 20 % and 10 ms), started failing or recovered; empty when nothing did. The runs are read
 // from files the user names: anything not a run is skipped.
 QStringList compareLinkHealth(const QJsonObject &before, const QJsonObject &after);

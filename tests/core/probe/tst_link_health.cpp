@@ -85,7 +85,7 @@ void TestLinkHealth::compareRuns()
         before.add(result(3, ProbeOutcome::Exception, 5, 2), 4);
         after.add(result(3, ProbeOutcome::Answered, 5), 4);          // recovered
         before.add(result(4, ProbeOutcome::Answered, 10), 5);
-        after.add(result(4, ProbeOutcome::Answered, 14), 5);         // within 5 ms: unchanged
+        after.add(result(4, ProbeOutcome::Answered, 14), 5);         // within 10 ms: unchanged
     }
     QCOMPARE(compareLinkHealth(before.toJson(), after.toJson()),
              (QStringList {"row 1: slower, p95 100.0 → 300.0 ms", "row 2: started failing (5 of 5 reads)",
