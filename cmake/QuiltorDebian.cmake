@@ -24,7 +24,7 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quiltor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Zentiq)
+set(CPACK_PACKAGE_VENDOR ${QUILTOR_PUBLISHER})
 set(CPACK_PACKAGE_CONTACT "Quiltor maintainers <quiltor@zentiq.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator for VU42893 Modbus TCP to serial gateways")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -2,7 +2,8 @@
 #
 # On Windows the program folder is the prefix itself, as windeployqt lays it out: the executables at the top
 # with Qt's DLLs, the compiler's runtime DLLs and the plug-in folders (platforms, styles, imageformats, tls)
-# beside them, and LANGUAGE inside. The target quiltor_windows_zip installs into BUILD/deploy and zips it.
+# beside them, and LANGUAGE inside. The target quiltor_windows_zip installs into BUILD/deploy and zips it;
+# quiltor_windows_setup makes the setup program of the same folder.
 #
 # Elsewhere the layout is the system's: the executables in bin, the shipped languages and flags read-only in
 # share/quiltor/LANGUAGE (the programs find them at ../share/quiltor beside their own folder and copy them into
@@ -110,7 +111,24 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${_deploy}/${QUILTOR_DEPLOY_NAME} --strip
     COMMAND ${CMAKE_COMMAND} -E chdir ${_deploy}
             ${CMAKE_COMMAND} -E tar cf ${QUILTOR_DEPLOY_NAME}.zip --format=zip ${QUILTOR_DEPLOY_NAME}
-    DEPENDS quiltor quiltor-cli quiltor_languages
     COMMENT "Deployment folder and zip: ${_deploy}/${QUILTOR_DEPLOY_NAME}.zip"
     VERBATIM)
+  # Everything the install rules take from the build (an install step builds nothing itself).
+  add_dependencies(quiltor_windows_zip quiltor quiltor-cli quiltor_ondemand quiltor_languages)
+  if(TARGET quiltor_qt_translations)
+    add_dependencies(quiltor_windows_zip quiltor_qt_translations)
+  endif()
+
+  # The setup program of that folder: BUILD/deploy/Quiltor-VERSION-windows-x64-setup.exe, made by NSIS's
+  # makensis from data/windows/quiltor.nsi.
+  add_custom_target(quiltor_windows_setup
+    COMMAND ${CMAKE_COMMAND} -DNSI=${PROJECT_SOURCE_DIR}/data/windows/quiltor.nsi
+            -DDEPLOY=${_deploy}/${QUILTOR_DEPLOY_NAME} -DOUT=${_deploy}/${QUILTOR_DEPLOY_NAME}-setup.exe
+            -DWORK=${CMAKE_BINARY_DIR}/setup
+            -DVERSION=${PROJECT_VERSION} -DPUBLISHER=${QUILTOR_PUBLISHER} -DCOPYRIGHT=${QUILTOR_COPYRIGHT}
+            -DSITE=${QUILTOR_MAKER_SITE} -DICON=${PROJECT_SOURCE_DIR}/data/icons/quiltor.ico
+            -P ${PROJECT_SOURCE_DIR}/cmake/MakeWindowsSetup.cmake
+    COMMENT "Setup program: ${_deploy}/${QUILTOR_DEPLOY_NAME}-setup.exe"
+    VERBATIM)
+  add_dependencies(quiltor_windows_setup quiltor_windows_zip)
 endif()

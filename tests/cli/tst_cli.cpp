@@ -175,8 +175,9 @@ void TestCli::folderArguments()
 
 void TestCli::relativeProgramFolder()
 {
-    // Taken from the working folder at start, and said so.
-    QTemporaryDir dir;
+    // Taken from the working folder at start, and said so. The folder lies below the working folder: the
+    // temporary folder may be on another drive, to which no relative path leads.
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("relative-XXXXXX")));
     const QString relative = QDir::current().relativeFilePath(dir.path());
     QVERIFY(QDir::isRelativePath(relative));
     const CliRun r = runProgram(cliPath(), {QStringLiteral("folders"), QStringLiteral("--program-folder"), relative});

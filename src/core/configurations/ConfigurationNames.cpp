@@ -94,16 +94,20 @@ int checkNewConfigurationName(const QString &projectsFolder, const QString &name
 {
     if (const int problem = newConfigurationNameProblem(name))
         return problem;
-    // A dangling link counts as taken: creating through it would write wherever it points.
-    const QFileInfo target(joinPath(projectsFolder, name));
-    if (target.exists() || target.isSymLink())
-        return StringId::ConfigurationNameTaken;
-    // Another name in another case: one folder on Windows and macOS, two that look alike elsewhere.
+    // The names as spelt in the folder decide: a file system that ignores case (Windows, macOS) finds
+    // "pump STATION" when "Pump Station" exists, which is another case of a name, not the name itself.
     const QStringList present = QDir(projectsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                | QDir::NoDotAndDotDot);
+    if (present.contains(name))
+        return StringId::ConfigurationNameTaken;
+    // Another name in another case: one folder on Windows and macOS, two that look alike elsewhere.
     for (const QString &other : present) {
         if (other != renaming && other.compare(name, Qt::CaseInsensitive) == 0)
             return StringId::ConfigurationWhoseNameDiffers;
     }
+    // A dangling link counts as taken: creating through it would write wherever it points.
+    const QFileInfo target(joinPath(projectsFolder, name));
+    if (target.exists() || target.isSymLink())
+        return StringId::ConfigurationNameTaken;
     return 0;
 }

@@ -21,11 +21,14 @@ QString cleanFolder(const QString &folder)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
-// The bin folder of an installed copy has the program's data beside it in ../share/quiltor; there a
-// writable bin folder (root's /usr/bin) must not fill up with MASTER, PROJECTS and LANGUAGE.
-bool installedBinFolder(const QString &executableFolder)
+// The folder of an installed copy must not fill up with MASTER, PROJECTS and LANGUAGE even where it can be
+// written: root's /usr/bin (the program's data beside it in ../share/quiltor), a per-user install of the
+// Windows setup program in the user's own Programs folder (its marker file beside the programs).
+bool installedProgramsFolder(const QString &executableFolder)
 {
-    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/quiltor/LANGUAGE"))).isDir();
+    const QDir exe(executableFolder);
+    return QFileInfo(exe.filePath(QStringLiteral("../share/quiltor/LANGUAGE"))).isDir()
+           || QFileInfo(exe.filePath(QLatin1String(kInstalledMarker))).isFile();
 }
 
 const QString kRecordName = QStringLiteral(".shipped");
@@ -101,7 +104,7 @@ ProgramFolderChoice chooseProgramFolder(const ProgramFolderInputs &in)
     // Only files count: a folder of either name is no sign of a portable copy.
     if (QFileInfo(exe.filePath(QStringLiteral("Quiltor.xml"))).isFile()
         || QFileInfo(exe.filePath(QLatin1String(kPortableMarker))).isFile()
-        || (!installedBinFolder(in.executableFolder) && folderWritable(in.executableFolder)))
+        || (!installedProgramsFolder(in.executableFolder) && folderWritable(in.executableFolder)))
         return {cleanFolder(in.executableFolder), ProgramFolderSource::Executable};
     return {cleanFolder(in.perUserFolder), ProgramFolderSource::PerUser, QString()};
 }

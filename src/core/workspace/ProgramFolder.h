@@ -4,8 +4,10 @@
 //   1. the folder given with --program-folder, else the one in QUILTOR_PROGRAM_FOLDER (a relative one is
 //      made absolute once, at start, from the working folder, and the choice says so);
 //   2. else the executable's folder, when it holds the file "Quiltor.xml" or a file "portable", or when it
-//      can be written and is not the bin folder of an installed copy (build trees, unzipped copies and
-//      portable installs keep everything together, as they always did);
+//      can be written and is not the folder of an installed copy (build trees, unzipped copies and
+//      portable installs keep everything together, as they always did). An installed copy is the system's
+//      layout (../share/quiltor beside a bin folder) or what the Windows setup program installed (the file
+//      "installed" beside the programs);
 //   3. else the per-user data folder, created at first start, whose LANGUAGE receives the shipped
 //      languages and flags.
 
@@ -15,6 +17,9 @@
 
 inline constexpr char kProgramFolderVariable[] = "QUILTOR_PROGRAM_FOLDER";
 inline constexpr char kPortableMarker[] = "portable";
+// Written by the Windows setup program beside the programs it installs: Program Files and the user's own
+// Programs folder keep the programs only, the work goes to the per-user folder.
+inline constexpr char kInstalledMarker[] = "installed";
 
 enum class ProgramFolderSource { Option, Environment, Executable, PerUser };
 

@@ -381,7 +381,8 @@ void TestBankSets::readerMendsASwapCutShort()
         QVERIFY(!QFileInfo::exists(QDir(config).filePath(QStringLiteral("bin"))));
     }
     const QString folder = currentBankSetFolder(config);
-    QCOMPARE(folder, QDir(config).filePath(QStringLiteral("bin")));
+    // Named with the platform's separators, as every path the core hands out.
+    QCOMPARE(QDir::fromNativeSeparators(folder), QDir(config).filePath(QStringLiteral("bin")));
     QCOMPARE(bankFilesIn(config), m_plain[1]);
     QCOMPARE(leftovers(config), QStringList());
 }

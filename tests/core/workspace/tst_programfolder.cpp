@@ -48,25 +48,32 @@ void TestProgramFolder::choice_data()
     QTest::addColumn<bool>("option");
     QTest::addColumn<bool>("variable");
     QTest::addColumn<QString>("plant");       // file planted beside the executable
-    QTest::addColumn<bool>("installed");      // ../share/quiltor/LANGUAGE beside the executable's folder
+    QTest::addColumn<QString>("installed");   // "share": ../share/quiltor/LANGUAGE beside the executable's
+                                              // folder; "setup": the Windows setup program's marker in it
     QTest::addColumn<bool>("readOnly");       // the executable's folder cannot be written
     QTest::addColumn<int>("expected");
 
     using S = ProgramFolderSource;
-    QTest::newRow("option before variable") << true << true << "" << false << false << int(S::Option);
-    QTest::newRow("variable before executable") << false << true << "" << false << false << int(S::Environment);
-    QTest::newRow("writable executable folder") << false << false << "" << false << false << int(S::Executable);
-    QTest::newRow("read-only, holds Quiltor.xml") << false << false << "Quiltor.xml" << false << true << int(S::Executable);
-    QTest::newRow("read-only, portable marker") << false << false << "portable" << false << true << int(S::Executable);
-    QTest::newRow("read-only, nothing") << false << false << "" << false << true << int(S::PerUser);
-    QTest::newRow("installed, read-only") << false << false << "" << true << true << int(S::PerUser);
+    QTest::newRow("option before variable") << true << true << "" << "" << false << int(S::Option);
+    QTest::newRow("variable before executable") << false << true << "" << "" << false << int(S::Environment);
+    QTest::newRow("writable executable folder") << false << false << "" << "" << false << int(S::Executable);
+    QTest::newRow("read-only, holds Quiltor.xml") << false << false << "Quiltor.xml" << "" << true << int(S::Executable);
+    QTest::newRow("read-only, portable marker") << false << false << "portable" << "" << true << int(S::Executable);
+    QTest::newRow("read-only, nothing") << false << false << "" << "" << true << int(S::PerUser);
+    QTest::newRow("installed, read-only") << false << false << "" << "share" << true << int(S::PerUser);
     // Root can write /usr/bin: that must not make it the program folder.
-    QTest::newRow("installed, writable bin") << false << false << "" << true << false << int(S::PerUser);
-    QTest::newRow("installed, made portable") << false << false << "portable" << true << false << int(S::Executable);
+    QTest::newRow("installed, writable bin") << false << false << "" << "share" << false << int(S::PerUser);
+    QTest::newRow("installed, made portable") << false << false << "portable" << "share" << false << int(S::Executable);
+    // A per-user install on Windows lies in a folder the user can write (AppData\Local\Programs).
+    QTest::newRow("setup program's copy, writable") << false << false << "" << "setup" << false << int(S::PerUser);
+    QTest::newRow("setup program's copy, made portable") << false << false << "portable" << "setup" << false
+                                                         << int(S::Executable);
     // Only a file is the marker: a folder of that name once made the folder portable.
-    QTest::newRow("read-only, folder named portable") << false << false << "portable/" << false << true << int(S::PerUser);
-    QTest::newRow("installed, folder named Quiltor.xml") << false << false << "Quiltor.xml/" << true << false
+    QTest::newRow("read-only, folder named portable") << false << false << "portable/" << "" << true << int(S::PerUser);
+    QTest::newRow("installed, folder named Quiltor.xml") << false << false << "Quiltor.xml/" << "share" << false
                                                          << int(S::PerUser);
+    QTest::newRow("writable, folder named installed") << false << false << "installed/" << "" << false
+                                                      << int(S::Executable);
 }
 
 void TestProgramFolder::choice()
@@ -74,21 +81,29 @@ void TestProgramFolder::choice()
     QFETCH(bool, option);
     QFETCH(bool, variable);
     QFETCH(QString, plant);
-    QFETCH(bool, installed);
+    QFETCH(QString, installed);
     QFETCH(bool, readOnly);
     QFETCH(int, expected);
 
     QTemporaryDir root;
     const QString bin = root.filePath(QStringLiteral("prefix/bin"));
     QVERIFY(QDir().mkpath(bin));
-    if (installed)
+    QStringList beside;   // what lies beside the executable before the choice
+    if (installed == QLatin1String("share"))
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("prefix/share/quiltor/LANGUAGE"))));
+    if (installed == QLatin1String("setup")) {
+        QVERIFY(writeFile(QDir(bin).filePath(QLatin1String(kInstalledMarker)), QByteArray()));
+        beside << QLatin1String(kInstalledMarker);
+    }
     if (plant.endsWith(QLatin1Char('/'))) {
         plant.chop(1);
         QVERIFY(QDir(bin).mkdir(plant));
     } else if (!plant.isEmpty()) {
         QVERIFY(writeFile(QDir(bin).filePath(plant), QByteArray()));
     }
+    if (!plant.isEmpty())
+        beside << plant;
+    beside.sort();
     std::unique_ptr<ReadOnlyGuard> guard;
     if (readOnly) {
         guard = std::make_unique<ReadOnlyGuard>(bin);
@@ -110,8 +125,7 @@ void TestProgramFolder::choice()
                                                                                        : in.perUserFolder;
     QCOMPARE(c.folder, QDir::toNativeSeparators(expectedFolder));
     // Deciding writes nothing beside the executable.
-    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             plant.isEmpty() ? QStringList() : QStringList {plant});
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), beside);
 }
 
 void TestProgramFolder::firstStartOfPerUserFolder()
