@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "WholeNumber.h"
 
 #include "UComon.h"
 
@@ -111,6 +112,17 @@ bool cliSeconds(const QCommandLineParser &parser, const QCommandLineOption &opti
     if (!ok || seconds < 1 || seconds > 86400)
         return false;
     *ms = seconds * 1000;
+    return true;
+}
+
+bool cliNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value)
+{
+    if (!parser.isSet(option))
+        return true;
+    int v = 0;
+    if (!parseWholeNumber(parser.value(option).trimmed(), &v) || v < low || v > high)
+        return false;
+    *value = v;
     return true;
 }
 

@@ -86,17 +86,6 @@ bool stderrIsTerminal()
 #endif
 }
 
-bool numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value)
-{
-    if (!parser.isSet(option))
-        return true;
-    int v = 0;
-    if (!parseWholeNumber(parser.value(option).trimmed(), &v) || v < low || v > high)
-        return false;
-    *value = v;
-    return true;
-}
-
 QString rowLine(const ProbeRowResult &r, int timeoutMs)
 {
     const ProbeJob &j = r.job;
@@ -220,15 +209,15 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
     if (!isProbeAddress(address))
         return cliUsageError(kName, QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(address), io);
     int port = 0;
-    if (!numberOption(parser, kPort, 1, 65535, &port))
+    if (!cliNumber(parser, kPort, 1, 65535, &port))
         return cliUsageError(kName, QStringLiteral("--port takes a number from 1 to 65535"), io);
     int timeoutMs = 1000;
-    if (!numberOption(parser, kTimeout, 10, 60000, &timeoutMs))
+    if (!cliNumber(parser, kTimeout, 10, 60000, &timeoutMs))
         return cliUsageError(kName, QStringLiteral("--timeout takes a number of milliseconds from 10 to 60000"), io);
     const bool json = parser.isSet(kJson);
     int rounds = 0;
     int intervalMs = 0;
-    if (!numberOption(parser, kRounds, 1, 1000, &rounds) || !numberOption(parser, kInterval, 0, 600000, &intervalMs))
+    if (!cliNumber(parser, kRounds, 1, 1000, &rounds) || !cliNumber(parser, kInterval, 0, 600000, &intervalMs))
         return cliUsageError(kName, QStringLiteral("--rounds takes 1 to 1000, --interval 0 to 600000 milliseconds"), io);
 
     if (!cliExistingFolder(kName, config, io))

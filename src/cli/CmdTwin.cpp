@@ -25,17 +25,6 @@
 // files; `route` tells where one request would go.
 namespace {
 
-bool numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value)
-{
-    if (!parser.isSet(option))
-        return true;
-    int v = 0;
-    if (!parseWholeNumber(parser.value(option).trimmed(), &v) || v < low || v > high)
-        return false;
-    *value = v;
-    return true;
-}
-
 // ---- route
 
 const QCommandLineOption kUnit(QStringLiteral("unit"), QStringLiteral("The unit (Slave ID TCP) asked, 0 to 255."),
@@ -58,8 +47,8 @@ int cmdRoute(const QCommandLineParser &parser, CliStreams io)
     int count = 1;
     if (!parser.isSet(kUnit) || !parser.isSet(kFunction) || !parser.isSet(kAddress))
         return cliUsageError(name, QStringLiteral("--unit, --function and --address are needed"), io);
-    if (!numberOption(parser, kUnit, 0, 255, &unit) || !numberOption(parser, kFunction, 1, 127, &function)
-        || !numberOption(parser, kAddress, 0, 65535, &address) || !numberOption(parser, kCount, 1, 2000, &count))
+    if (!cliNumber(parser, kUnit, 0, 255, &unit) || !cliNumber(parser, kFunction, 1, 127, &function)
+        || !cliNumber(parser, kAddress, 0, 65535, &address) || !cliNumber(parser, kCount, 1, 2000, &count))
         return cliUsageError(name, QStringLiteral("a number is out of its range (see --help)"), io);
     if (!cliExistingFolder(name, folder, io))
         return 1;
@@ -153,8 +142,8 @@ int cmdSimulate(const QCommandLineParser &parser, CliStreams io)
     int duration = 0;
     int baud = 19200;
     int stopBits = 1;
-    if (!numberOption(parser, kDuration, 1, 604800, &duration) || !numberOption(parser, kBaud, 300, 4000000, &baud)
-        || !numberOption(parser, kStopBits, 1, 2, &stopBits))
+    if (!cliNumber(parser, kDuration, 1, 604800, &duration) || !cliNumber(parser, kBaud, 300, 4000000, &baud)
+        || !cliNumber(parser, kStopBits, 1, 2, &stopBits))
         return cliUsageError(name, QStringLiteral("a number is out of its range (see --help)"), io);
     const QString parity = parser.value(kParity).trimmed().toUpper();
     if (parser.isSet(kParity) && parity != QLatin1String("N") && parity != QLatin1String("E") && parity != QLatin1String("O"))

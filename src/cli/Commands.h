@@ -57,6 +57,10 @@ int cliUsageError(const QString &command, const QString &reason, CliStreams io);
 // option is not given, false when its value is not a whole number of seconds from 1 to 86400.
 bool cliSeconds(const QCommandLineParser &parser, const QCommandLineOption &option, int *ms);
 
+// The value of a whole-number option: true and `value` unchanged when the option is not given, false
+// when its value is not a whole number from `low` to `high`.
+bool cliNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int low, int high, int *value);
+
 // A failure of a command: "quiltor-cli COMMAND: reason" on stderr, exit 1.
 int cliFailure(const QString &command, const QString &reason, CliStreams io);
 
