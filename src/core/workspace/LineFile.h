@@ -2,8 +2,9 @@
 // A user's file that grows by whole lines while something is watched (the values a gateway
 // answers, pass after pass). It begins as a new file through the one save function, so that a link
 // at its name is replaced, never followed; it is then opened for appending, again without
-// following a link. Each append reaches the system in one write, so a kill at any moment leaves
-// whole lines only, and a write that fails part-way (a full disk) is cut back to the lines before.
+// following a link. Each append reaches the system in one write, so a kill leaves the lines before it
+// whole and at most the line under way cut short (the system may stop a write midway for a kill), and a
+// write that fails part-way (a full disk) is cut back to the lines before.
 
 #include <QByteArray>
 #include <QString>

@@ -363,7 +363,8 @@ void TestFileLayer::lineFileReplacesALinkAndAppends()
     QCOMPARE(readFile(path), QByteArray("time;a\r\n1;2\r\n3;4\r\n"));
 }
 
-// A process killed while it appends as fast as it can leaves only whole lines behind.
+// A process killed while it appends as fast as it can leaves whole lines behind, and at most the line
+// under way cut short at the end: the system may stop a write to a file midway for a kill.
 void TestFileLayer::lineFileKilledMidWatchHoldsWholeLines()
 {
 #ifdef Q_OS_WIN
@@ -388,8 +389,9 @@ void TestFileLayer::lineFileKilledMidWatchHoldsWholeLines()
     const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith("time;values\r\n"));
     const QByteArray lines = bytes.mid(13);
-    QCOMPARE(lines.size() % line.size(), 0);
-    QCOMPARE(lines, line.repeated(lines.size() / line.size()));
+    const qsizetype whole = lines.size() / line.size();
+    QCOMPARE(lines.left(whole * line.size()), line.repeated(whole));
+    QVERIFY(line.startsWith(lines.mid(whole * line.size())));
 #endif
 }
 
