@@ -49,8 +49,9 @@ static void BM_Probe2000Rows(benchmark::State &state)
 }
 BENCHMARK(BM_Probe2000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor: one loopback round trip per request, nothing else.
-static void BM_LoopbackRoundTrips2000(benchmark::State &state)
+// The floors: `rounds` times the table's requests as bare loopback round trips on one connection,
+// nothing else.
+static void bareRoundTrips(benchmark::State &state, int rounds)
 {
     ModbusEmulator gateway;
     for (auto _ : state) {
@@ -60,14 +61,21 @@ static void BM_LoopbackRoundTrips2000(benchmark::State &state)
             break;
         }
         uint16_t values[kPoints];
-        for (int r = 1; r <= kRows; ++r) {
-            modbus_set_slave(ctx, 1 + r % 247);
-            if (modbus_read_registers(ctx, r * kPoints, kPoints, values) != kPoints)
-                state.SkipWithError("no answer");
+        for (int round = 0; round < rounds; ++round) {
+            for (int r = 1; r <= kRows; ++r) {
+                modbus_set_slave(ctx, 1 + r % 247);
+                if (modbus_read_registers(ctx, r * kPoints, kPoints, values) != kPoints)
+                    state.SkipWithError("no answer");
+            }
         }
         modbus_close(ctx);
         modbus_free(ctx);
     }
+}
+
+static void BM_LoopbackRoundTrips2000(benchmark::State &state)
+{
+    bareRoundTrips(state, 1);
     state.counters["per_row"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate
                                                               | benchmark::Counter::kInvert);
 }
@@ -104,24 +112,7 @@ BENCHMARK(BM_LinkHealth10Rounds2000Rows)->Unit(benchmark::kMillisecond)->UseReal
 // The floor: 20 000 bare round trips on one connection.
 static void BM_LoopbackRoundTrips10x2000(benchmark::State &state)
 {
-    ModbusEmulator gateway;
-    for (auto _ : state) {
-        modbus_t *ctx = modbus_new_tcp("127.0.0.1", gateway.port());
-        if (!ctx || modbus_connect(ctx) == -1) {
-            state.SkipWithError("no connection");
-            break;
-        }
-        uint16_t values[kPoints];
-        for (int round = 0; round < 10; ++round) {
-            for (int r = 1; r <= kRows; ++r) {
-                modbus_set_slave(ctx, 1 + r % 247);
-                if (modbus_read_registers(ctx, r * kPoints, kPoints, values) != kPoints)
-                    state.SkipWithError("no answer");
-            }
-        }
-        modbus_close(ctx);
-        modbus_free(ctx);
-    }
+    bareRoundTrips(state, 10);
     state.counters["per_request"] = benchmark::Counter(10 * kRows, benchmark::Counter::kIsIterationInvariantRate
                                                                        | benchmark::Counter::kInvert);
 }

@@ -128,12 +128,10 @@ QJsonObject rowJson(const ProbeRowResult &r)
 }
 
 // Every row read `rounds` times on one connection; the health per row and per serial slave.
-int probeRounds(const QString &config, const ProbeConfiguration &c, const ProbeTarget &target, int rounds, int intervalMs,
+int probeRounds(const ProbeConfiguration &c, const ProbeTarget &target, int rounds, int intervalMs,
                 bool json, ModbusCapture *capture, CliStreams io)
 {
-    const TranslateTableLoad table = loadTranslateTable(joinPath(config, QStringLiteral("var.xml")));
-    const ParameterLoad parameters = loadParameterFile(joinPath(config, QStringLiteral("ParGen.xml")));
-    const int configured = translateCellNumber(parameters.values.text(Par::TIME_OUT));
+    const int configured = c.serialTimeoutMs;
     LinkHealth health;
     ProbeRunner runner(target);
     runner.setKeepOpen(true);
@@ -144,7 +142,7 @@ int probeRounds(const QString &config, const ProbeConfiguration &c, const ProbeT
         if (capture)
             callbacks.onFrame = [capture](const FrameLogEntry &e) { capture->add(e); };
         callbacks.onRow = [&](const ProbeRowResult &r, int done, int total) {
-            health.add(r, translateCellNumber(table.table.cell(r.job.row, ColSlaveId)));
+            health.add(r, r.job.serialUnit);
             if (progress) {
                 io.err << QStringLiteral("\rround %1 of %2, row %3 of %4 ").arg(round).arg(rounds).arg(done).arg(total);
                 io.err.flush();
@@ -245,7 +243,7 @@ int cmdProbe(const QCommandLineParser &parser, CliStreams io)
         return true;
     };
     if (rounds > 0) {
-        const int code = probeRounds(config, c, target, rounds, intervalMs, json, pcap.isEmpty() ? nullptr : &capture, io);
+        const int code = probeRounds(c, target, rounds, intervalMs, json, pcap.isEmpty() ? nullptr : &capture, io);
         return saveCapture() ? code : 1;
     }
     ProbeRunner runner(target);

@@ -43,6 +43,41 @@ QString makeConfig(const QTemporaryDir &dir, int rows)
 
 } // namespace
 
+namespace {
+
+// The twin of `config` with `slaves` on a port the system picks, its lines to a file; the port.
+// Its lines go to a file: a pipe nobody reads while a probe runs would stop it.
+QString startTwin(QProcess &twin, const QString &config, const QString &slaves, const QString &lines,
+                  const QStringList &more = {})
+{
+    twin.setStandardOutputFile(lines);
+    twin.start(cliPath(), QStringList {QStringLiteral("simulate"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                                       QStringLiteral("--slaves"), slaves} + more);
+    if (!twin.waitForStarted())
+        return QString();
+    QString said;
+    const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+);"));
+    for (int i = 0; i < 300 && !listening.match(said).hasMatch(); ++i) {
+        twin.waitForReadyRead(100);
+        said += QString::fromUtf8(twin.readAllStandardError());
+    }
+    return listening.match(said).captured(1);
+}
+
+// The history fixture's three documents in a configuration folder "Plant" of `dir`; empty when one
+// could not be copied.
+QString copyFixture(const QTemporaryDir &dir)
+{
+    const QString config = dir.filePath(QStringLiteral("Plant"));
+    QDir().mkpath(config);
+    for (const QString &doc : {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml")})
+        if (!QFile::copy(QStringLiteral(QUILTOR_FIXTURES "/history/base/") + doc, QDir(config).filePath(doc)))
+            return QString();
+    return config;
+}
+
+} // namespace
+
 class TestCliTwin : public QObject
 {
     Q_OBJECT
@@ -95,18 +130,9 @@ void TestCliTwin::probeAnsweredByTheTwin()
     QVERIFY(writeFile(slaves, "slave,kind,address,value\n7,silent,,\n8,exception,,4\n3,delay,,5\n"));
 
     QProcess twin;
-    // Its lines go to a file: a pipe nobody reads while the probe runs would stop it.
     const QString lines = dir.filePath(QStringLiteral("twin.jsonl"));
-    twin.setStandardOutputFile(lines);
-    twin.start(cliPath(), {QStringLiteral("simulate"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                           QStringLiteral("--slaves"), slaves, QStringLiteral("--json")});
-    QVERIFY(twin.waitForStarted());
-    QString said;
-    const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+);"));
-    QRegularExpressionMatch match;
-    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(twin.readAllStandardError()), match = listening.match(said)).hasMatch(),
-                             30000);
-    const QString port = match.captured(1);
+    const QString port = startTwin(twin, config, slaves, lines, {QStringLiteral("--json")});
+    QVERIFY(!port.isEmpty());
 
     const CliRun probe = runProgram(cliPath(), {QStringLiteral("probe"), config, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
                                                 QStringLiteral("--port"), port, QStringLiteral("--timeout"), QStringLiteral("2000"),
@@ -129,37 +155,14 @@ void TestCliTwin::probeAnsweredByTheTwin()
     QVERIFY(QString::fromUtf8(twin.readAllStandardError()).contains(QStringLiteral("ended after %1 requests").arg(rows)));
 }
 
-namespace {
-
-// The twin of `config` with `slaves` on a port the system picks, its lines to a file; the port.
-QString startTwin(QProcess &twin, const QString &config, const QString &slaves, const QString &lines)
-{
-    twin.setStandardOutputFile(lines);
-    twin.start(cliPath(), {QStringLiteral("simulate"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                           QStringLiteral("--slaves"), slaves});
-    if (!twin.waitForStarted())
-        return QString();
-    QString said;
-    const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+);"));
-    for (int i = 0; i < 300 && !listening.match(said).hasMatch(); ++i) {
-        twin.waitForReadyRead(100);
-        said += QString::fromUtf8(twin.readAllStandardError());
-    }
-    return listening.match(said).captured(1);
-}
-
-} // namespace
-
 // Rows read in rounds through a twin whose slaves answer after known delays: the times per slave,
 // the silent slave's 0B kept out of them, the recommended time-out from the slowest slave; then the
 // comparison with a run in which one slave got slower.
 void TestCliTwin::linkHealthAgainstSlowSlaves()
 {
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("Plant"));
-    QDir().mkpath(config);
-    for (const QString &doc : {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml")})
-        QVERIFY(QFile::copy(QStringLiteral(QUILTOR_FIXTURES "/history/base/") + doc, QDir(config).filePath(doc)));
+    const QString config = copyFixture(dir);
+    QVERIFY(!config.isEmpty());
     // Rows 1 and 2 are slave 2's, row 3 slave 3's, row 4 slave 4's, row 5 slave 5's.
     auto run = [&](const QByteArray &slaves, const QString &name) {
         const QString file = dir.filePath(name + QStringLiteral(".csv"));
@@ -210,10 +213,8 @@ void TestCliTwin::captureDecodedByTshark()
     if (tshark.isEmpty())
         QSKIP("tshark is not installed");
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("Plant"));
-    QDir().mkpath(config);
-    for (const QString &doc : {QStringLiteral("ParGen.xml"), QStringLiteral("var.xml"), QStringLiteral("EnableFunctions.xml")})
-        QVERIFY(QFile::copy(QStringLiteral(QUILTOR_FIXTURES "/history/base/") + doc, QDir(config).filePath(doc)));
+    const QString config = copyFixture(dir);
+    QVERIFY(!config.isEmpty());
     const QString slaves = dir.filePath(QStringLiteral("slaves.csv"));
     QVERIFY(writeFile(slaves, "slave,kind,address,value\n3,exception,,4\n"));
     QProcess twin;

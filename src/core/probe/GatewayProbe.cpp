@@ -193,6 +193,7 @@ ProbeConfiguration loadProbeConfiguration(const QString &configFolder)
     quint32 numeric = 0;
     if (parseNumericIPv4(address, &numeric))
         c.address = address;
+    c.serialTimeoutMs = translateCellNumber(parameters.text(Par::TIME_OUT));
     if (!c.natMode)
         return c;
     const QString varFile = joinPath(configFolder, QStringLiteral("var.xml"));

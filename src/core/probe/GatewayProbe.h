@@ -102,6 +102,7 @@ struct ProbeConfiguration
     QList<ProbeJob> jobs;    // NAT Mode: the rows up to the end of the table
     int port = 502;          // TCP_PORT; 502 when it is no port number
     QString address;         // TCP_IP1..4 as a dotted address; empty when it is none
+    int serialTimeoutMs = 0; // TIME_OUT, the serial master's time-out; -1 when it is no number
 };
 ProbeConfiguration loadProbeConfiguration(const QString &configFolder);
 

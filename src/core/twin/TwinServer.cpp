@@ -64,11 +64,6 @@ constexpr size_t kMaxQueuedFrames = 256;
 // Answers a client leaves unread; past this it is let go (a client that never reads).
 constexpr qsizetype kMaxUnsentBytes = 64 * 1024;
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
 } // namespace
 
 struct TwinServer::Client
@@ -146,16 +141,16 @@ QString twinOutcomeText(const TwinEvent &e)
 QString twinEventLine(const TwinModel &model, const TwinEvent &e)
 {
     const QString outcome = twinOutcomeText(e);
-    QString line = QStringLiteral("TCP [%1] -> %2").arg(hex(e.tcpRequest), describeTwinRoute(model, e.request, e.route));
+    QString line = QStringLiteral("TCP [%1] -> %2").arg(hexBytes(e.tcpRequest), describeTwinRoute(model, e.request, e.route));
     if (!e.serialRequest.isEmpty())
         line += QStringLiteral(" serial [%1 %2] -> %3")
                     .arg(e.route.slave, 2, 16, QLatin1Char('0'))
-                    .arg(hex(e.serialRequest))
-                    .arg(e.serial.kind == SerialReply::Kind::Answer ? QStringLiteral("[%1]").arg(hex(e.serial.pdu))
+                    .arg(hexBytes(e.serialRequest))
+                    .arg(e.serial.kind == SerialReply::Kind::Answer ? QStringLiteral("[%1]").arg(hexBytes(e.serial.pdu))
                                                                      : Str(StringId::SerialTimeoutWord));
     line += QStringLiteral(" => %1").arg(outcome);
     if (!e.tcpAnswer.isEmpty())
-        line += QStringLiteral(" [%1]").arg(hex(e.tcpAnswer));
+        line += QStringLiteral(" [%1]").arg(hexBytes(e.tcpAnswer));
     return line;
 }
 

@@ -128,10 +128,7 @@ TFLinkHealth::TFLinkHealth(const Workspace &workspace, const ProbeTarget &target
 
     const ProbeConfiguration c = loadProbeConfiguration(m_workspace.ConfigFolder);
     m_jobs = c.jobs;
-    const TranslateTableLoad table = loadTranslateTable(m_workspace.VarFile);
-    for (const ProbeJob &j : std::as_const(m_jobs))
-        m_slaveOfRow.insert(j.row, translateCellNumber(table.table.cell(j.row, ColSlaveId)));
-    m_configuredTimeout = translateCellNumber(loadParameterFile(m_workspace.ParGenFile).values.text(Par::TIME_OUT));
+    m_configuredTimeout = c.serialTimeoutMs;
 
     auto *content = new QVBoxLayout(P_Content);
     content->setContentsMargins(16, 10, 16, 8);
@@ -324,7 +321,7 @@ void TFLinkHealth::Btn_StartClick()
 
 void TFLinkHealth::rowRead(const ProbeRowResult &result, int, int)
 {
-    m_health.add(result, m_slaveOfRow.value(result.job.row));
+    m_health.add(result, result.job.serialUnit);
     ++m_done;
     PB_Progress->setValue(m_done);
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startedMs;

@@ -89,7 +89,6 @@ private:
     const Workspace &m_workspace;
     ProbeTarget m_target;
     QList<ProbeJob> m_jobs;
-    QHash<int, int> m_slaveOfRow;
     int m_configuredTimeout = 0;
     LinkHealth m_health;
     ModbusCapture m_capture;

@@ -1,6 +1,7 @@
 #include "USimulateGateway.h"
 
 #include "FileDialogs.h"
+#include "GatewayProbe.h"
 #include "MessageBoxes.h"
 #include "PictureButton.h"
 #include "ReadLimits.h"
@@ -48,11 +49,6 @@ QTableWidgetItem *cell(const QString &text, bool number = false)
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
-}
-
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
 } // namespace
@@ -379,7 +375,7 @@ void TFSimulateGateway::showEvent_(const TwinEvent &event)
                                          .arg(event.request.function)
                                          .arg(event.request.address)
                                          .arg(event.request.count));
-    request->setToolTip(hex(event.tcpRequest));
+    request->setToolTip(hexBytes(event.tcpRequest));
     G_Log->setItem(r, LogRequest, request);
     // Where it went, short: the row and the serial request (or the exception); the whole sentence on hovering.
     QString goesTo;
@@ -399,7 +395,7 @@ void TFSimulateGateway::showEvent_(const TwinEvent &event)
     route->setToolTip(describeTwinRoute(m_model, event.request, event.route));
     G_Log->setItem(r, LogGoesTo, route);
     QTableWidgetItem *answer = cell(twinOutcomeText(event));
-    answer->setToolTip(twinOutcomeText(event) + QLatin1Char('\n') + hex(event.tcpAnswer));
+    answer->setToolTip(twinOutcomeText(event) + QLatin1Char('\n') + hexBytes(event.tcpAnswer));
     if (exception || event.tcpAnswer.isEmpty())
         answer->setForeground(QColor(190, 60, 0));
     G_Log->setItem(r, LogAnswer, answer);
